@@ -1,0 +1,1 @@
+// Keeps object libraries non-empty while a folder has no sources yet.

@@ -1,0 +1,84 @@
+#pragma once
+// Base of every behaviour attached to an object. The world calls the lifecycle hooks in the
+// documented frame order (docs/architecture.md); physics and UI deliver their callbacks here.
+#include "platform/core/reflect.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/type_info.h"
+
+namespace lf {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    static const TypeInfo& StaticType();
+    virtual const TypeInfo& Type() const { return StaticType(); }
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // Fields by name (Field for scene data, State for private state) and methods by name.
+    virtual void Reflect(Reflector& r) {}
+
+    // Lifecycle, in the order an object sees them.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Physics callbacks, delivered after each step to every component of the object.
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+
+    // Routines run until they finish, their object is destroyed or deactivated, or they are stopped.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+    // Calls a method registered with Reflector::Method after `delay` seconds of game time.
+    // An unknown name is logged and ignored.
+    void Invoke(const char* method, float delay);
+    void CancelInvoke(const char* method);
+    void CancelInvoke();
+    bool IsInvoking(const char* method) const;
+
+    // A registered method of this component by name, or null.
+    MethodPtr FindMethod(std::string_view name);
+
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class SceneBuilder;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
+};
+
+}  // namespace lf
+
+#include "platform/core/game_object.h"
+
+namespace lf {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+}  // namespace lf

@@ -1,0 +1,64 @@
+#include "platform/core/layers.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/world.h"
+
+namespace lf {
+
+LayerTable::LayerTable() : names_{"Default"} {}
+
+bool LayerTable::Load(const std::filesystem::path& projectFile, std::string& error) {
+    std::ifstream in(projectFile);
+    if (!in) {
+        error = projectFile.string() + ": cannot be read";
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array()) {
+        error = projectFile.string() + ": expected an object with a \"layers\" array";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const auto& n : doc["layers"]) {
+        if (!n.is_string()) {
+            error = projectFile.string() + ": layers: every entry must be a name";
+            return false;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    if (names.empty() || names.size() > 32) {
+        error = projectFile.string() + ": layers: between 1 and 32 names expected";
+        return false;
+    }
+    names_ = std::move(names);
+    return true;
+}
+
+int LayerTable::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& LayerTable::NameOf(int index) const {
+    static const std::string empty;
+    return index >= 0 && index < Count() ? names_[static_cast<size_t>(index)] : empty;
+}
+
+const LayerTable& LayerTable::Current() {
+    static const LayerTable builtIn;
+    const World* w = World::Current();
+    return w ? w->Layers() : builtIn;
+}
+
+int LayerMaskOf(std::initializer_list<std::string_view> names) {
+    int mask = 0;
+    for (auto n : names) mask |= LayerTable::Current().MaskOf(n);
+    return mask;
+}
+
+int NameToLayer(std::string_view name) { return LayerTable::Current().IndexOf(name); }
+
+}  // namespace lf

@@ -1,0 +1,27 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+
+namespace lf {
+
+static Log::Sink& CurrentSink() {
+    static Log::Sink sink;
+    return sink;
+}
+
+void Log::Write(LogLevel level, std::string_view line) {
+    if (auto& sink = CurrentSink()) {
+        sink(level, line);
+        return;
+    }
+    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+}
+
+Log::Sink Log::SetSink(Sink sink) {
+    Sink old = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return old;
+}
+
+}  // namespace lf

@@ -1,0 +1,22 @@
+#pragma once
+// The platform log: plain lines on stderr, or wherever a sink sends them (tests capture it).
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lf {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+public:
+    static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+    static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+    static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+    static void Write(LogLevel level, std::string_view line);
+    // Replaces the output; an empty function restores stderr. Returns the previous sink.
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+    static Sink SetSink(Sink sink);
+};
+
+}  // namespace lf

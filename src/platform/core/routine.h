@@ -1,0 +1,81 @@
+#pragma once
+// Routines: C++20 coroutines resumed by the world between frames.
+//
+//   Routine Blink() { for (;;) { Toggle(); co_await WaitForSeconds(0.5f); } }
+//   StartCoroutine(Blink());
+//
+// A started routine runs at once up to its first co_await. WaitForSeconds resumes on the first
+// frame whose game clock has reached the wake time, and never in the frame that waited.
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace lf {
+
+using RoutineId = std::uint64_t;
+
+class Routine {
+public:
+    struct promise_type {
+        double wakeTime = 0;
+        std::int64_t wakeFrame = 0;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+        // Coroutine frames come from a free list so starting routines in play does not touch the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size);
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(o.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+    Handle Release() { return std::exchange(handle_, {}); }
+
+private:
+    Handle handle_;
+};
+
+// Game clock and frame number the awaiters read; kept by the running world.
+double RoutineClockNow();
+std::int64_t RoutineFrameNow();
+
+struct WaitForSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wakeTime = RoutineClockNow() + static_cast<double>(seconds);
+        h.promise().wakeFrame = RoutineFrameNow() + 1;
+    }
+    void await_resume() const noexcept {}
+};
+
+// Resumes on the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wakeTime = 0;
+        h.promise().wakeFrame = RoutineFrameNow() + 1;
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace lf

@@ -1,0 +1,18 @@
+#pragma once
+// The scene dump: every loaded scene's objects with their registered fields and private state,
+// in the scene-file vocabulary (docs/cli.md).
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace lf {
+
+class World;
+class GameObject;
+
+nlohmann::json DumpWorld(const World& world);
+nlohmann::json DumpObject(const GameObject& object);
+bool WriteSceneDump(const World& world, const std::filesystem::path& file, std::string& error);
+
+}  // namespace lf

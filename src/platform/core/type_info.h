@@ -1,0 +1,48 @@
+#pragma once
+// Runtime type names of components, for scene files, dumps and AddComponent by name.
+#include <string_view>
+#include <vector>
+
+namespace lf {
+
+class Component;
+
+struct TypeInfo {
+    const char* name;
+    Component* (*create)();  // null for abstract types
+    const TypeInfo* base;
+
+    bool IsA(const TypeInfo& other) const {
+        for (const TypeInfo* t = this; t; t = t->base)
+            if (t == &other) return true;
+        return false;
+    }
+};
+
+class ComponentRegistry {
+public:
+    static bool Register(const TypeInfo& type);
+    static const TypeInfo* Find(std::string_view name);
+    static const std::vector<const TypeInfo*>& All();
+};
+
+}  // namespace lf
+
+// Inside a component class: LF_COMPONENT(Name, Base). In its .cpp: LF_REGISTER_COMPONENT(Name).
+#define LF_COMPONENT(T, BaseT)                                                 \
+public:                                                                        \
+    using Super = BaseT;                                                       \
+    static const ::lf::TypeInfo& StaticType();                                 \
+    const ::lf::TypeInfo& Type() const override { return T::StaticType(); }    \
+                                                                               \
+private:
+
+#define LF_REGISTER_TYPE_(T, CREATE)                                            \
+    const ::lf::TypeInfo& T::StaticType() {                                     \
+        static const ::lf::TypeInfo info{#T, CREATE, &Super::StaticType()};     \
+        return info;                                                            \
+    }                                                                           \
+    [[maybe_unused]] static const bool lf_registered_##T = ::lf::ComponentRegistry::Register(T::StaticType());
+
+#define LF_REGISTER_COMPONENT(T) LF_REGISTER_TYPE_(T, []() -> ::lf::Component* { return new T(); })
+#define LF_REGISTER_ABSTRACT(T) LF_REGISTER_TYPE_(T, nullptr)

@@ -1,0 +1,469 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/object_path.h"
+#include "platform/core/scene_builder.h"
+#include "platform/services/analytics.h"
+#include "platform/services/preferences.h"
+
+namespace lf {
+
+namespace {
+World* g_current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 17;  // a third of a second of 50 Hz steps
+}  // namespace
+
+World* World::Current() { return g_current; }
+
+World::World(WorldOptions options) : options_(std::move(options)) {
+    previous_ = g_current;
+    g_current = this;
+    if (options_.assetsDir.empty()) options_.assetsDir = FindAssetsDir();
+    layers_ = std::make_unique<LayerTable>();
+    std::string error;
+    const auto project = options_.assetsDir / "project.json";
+    if (std::filesystem::exists(project) && !layers_->Load(project, error)) Log::Error(error);
+    if (options_.build.scenes.empty()) {
+        const auto build = options_.assetsDir / "build.json";
+        if (std::filesystem::exists(build) && !BuildList::Load(build, options_.build, error)) Log::Error(error);
+    }
+    active_ = std::make_unique<Scene>();
+    active_->name = "Untitled";
+    persistent_ = std::make_unique<Scene>();
+    persistent_->name = "DontDestroyOnLoad";
+    persistent_->persistent = true;
+    prefs_ = std::make_unique<MemoryPreferences>();
+    analytics_ = std::make_unique<RecordingAnalytics>();
+    objects_.reserve(1024);
+    pendingStart_.reserve(256);
+    pendingDestroy_.reserve(64);
+    dueDestroy_.reserve(64);
+}
+
+World::~World() {
+    // Objects go first, while modules and services they talk to still exist.
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        const std::vector<GameObject*> roots = s->roots_;
+        for (GameObject* r : roots) DestroyNow(*r);
+    }
+    objects_.clear();
+    scheduler_.Clear();
+    modules_.clear();
+    g_current = previous_;
+}
+
+void World::SetPreferences(std::unique_ptr<Preferences> prefs) { prefs_ = std::move(prefs); }
+void World::SetAnalytics(std::unique_ptr<Analytics> analytics) { analytics_ = std::move(analytics); }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto o = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = o.get();
+    objects_.push_back(std::move(o));
+    if (parent) {
+        raw->transform().SetParent(parent, false);
+        raw->world_ = this;
+    } else {
+        raw->world_ = this;
+        raw->scene_ = active_.get();
+        active_->roots_.push_back(raw);
+    }
+    return raw;
+}
+
+void World::RootsChanged(GameObject& object, Transform* oldParent) {
+    Transform& t = object.transform();
+    if (!oldParent && t.Parent()) {  // a root became a child
+        if (Scene* s = object.scene_) std::erase(s->roots_, &object);
+        object.scene_ = nullptr;
+    } else if (oldParent && !t.Parent()) {  // a child became a root of its old root's scene
+        Scene* s = oldParent->Root()->gameObject().scene_;
+        object.scene_ = s ? s : active_.get();
+        object.scene_->roots_.push_back(&object);
+    }
+}
+
+void World::Destroy(Object* target, float delay) {
+    if (!target || !target->Alive()) return;
+    if (delay > 0) {
+        scheduler_.DestroyLater(*target, clock_.time + static_cast<double>(delay));
+        return;
+    }
+    pendingDestroy_.push_back(target);
+    destroyLives_.push_back(target->GetLife());
+}
+
+void World::DestroyImmediate(Object* target) {
+    if (!target || !target->Alive()) return;
+    if (auto* o = dynamic_cast<GameObject*>(target)) DestroyNow(*o);
+    else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(*c);
+    sweepNeeded_ = true;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (!c.Alive()) return;
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    scheduler_.StopAll(c);
+    c.MarkDead();
+    sweepNeeded_ = true;
+}
+
+void World::DestroyNow(GameObject& object) {
+    if (!object.Alive()) return;
+    if (object.ActiveInHierarchy()) DeactivateTree(object);
+    // OnDestroy for the whole tree, then the modules hear of it, then it reads as dead.
+    std::vector<GameObject*> tree;
+    std::vector<Transform*> stack{&object.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (!t->gameObject().Alive()) continue;
+        tree.push_back(&t->gameObject());
+        for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) stack.push_back(*it);
+    }
+    for (GameObject* o : tree)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.Alive() && c.awoken_) c.OnDestroy();
+        }
+    for (GameObject* o : tree)
+        for (auto& [type, m] : modules_) m->OnObjectDestroyed(*o);
+    for (GameObject* o : tree) o->Kill();
+    if (Transform* p = object.transform().Parent()) {
+        object.transform().DetachFromParent();
+        (void)p;
+    } else if (object.scene_) {
+        std::erase(object.scene_->roots_, &object);
+        object.scene_ = nullptr;
+    }
+    sweepNeeded_ = true;
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->Alive()) return;
+    GameObject& root = object->transform().Root()->gameObject();
+    if (root.scene_ == persistent_.get()) return;
+    if (root.scene_) std::erase(root.scene_->roots_, &root);
+    root.scene_ = persistent_.get();
+    persistent_->roots_.push_back(&root);
+}
+
+GameObject* World::Instantiate(const ObjectTemplate& tmpl, Transform* parent) {
+    BuiltObjects built;
+    std::string error;
+    SceneBuilder builder(options_.assetsDir, tmpl.name.empty() ? "template" : tmpl.name, this);
+    if (!builder.BuildTemplate(tmpl, built, error) || built.roots.empty()) {
+        Log::Error("Instantiate: " + error);
+        return nullptr;
+    }
+    GameObject* root = built.roots.front();
+    AdoptStaged(built.objects, root, parent);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    ObjectTemplate t;
+    t.sceneObject = Ref<GameObject>(const_cast<GameObject*>(&original));
+    t.name = original.name;
+    GameObject* copy = Instantiate(t, parent);
+    if (copy) copy->name = original.name + "(Clone)";
+    return copy;
+}
+
+void World::AdoptStaged(std::vector<std::unique_ptr<GameObject>>& staged, GameObject* root, Transform* parent) {
+    for (auto& o : staged) o->world_ = this;
+    if (root) {
+        if (parent) {
+            root->transform().SetParent(parent, false);
+        } else {
+            root->scene_ = active_.get();
+            active_->roots_.push_back(root);
+        }
+    }
+    std::vector<GameObject*> roots;
+    for (auto& o : staged) {
+        if (!o->transform().Parent() && o.get() != root) {
+            o->scene_ = active_.get();
+            active_->roots_.push_back(o.get());
+        }
+        if (!o->transform().Parent() || o.get() == root) roots.push_back(o.get());
+        objects_.push_back(std::move(o));
+    }
+    staged.clear();
+    for (GameObject* r : roots)
+        if (r->ActiveInHierarchy()) ActivateTree(*r);
+}
+
+GameObject* World::Find(std::string_view path) const {
+    if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (const Scene* s : {active_.get(), persistent_.get()})
+        for (GameObject* r : s->roots_)
+            if (r->Alive() && r->name == first)
+                if (Transform* t = r->transform().Find(rest)) return &t->gameObject();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::ComponentAdded(Component& c) {
+    GameObject& o = c.gameObject();
+    if (!o.ActiveInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.Alive() && c.enabled_) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+    if (c.Alive() && !c.started_) pendingStart_.push_back(Ref<Component>(&c));
+}
+
+void World::ComponentEnabledChanged(Component& c) {
+    GameObject& o = c.gameObject();
+    if (!o.ActiveInHierarchy() || !c.Alive()) return;
+    if (c.enabled_ && !c.enabledCalled_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        c.enabledCalled_ = true;
+        c.OnEnable();
+        if (c.Alive() && !c.started_) pendingStart_.push_back(Ref<Component>(&c));
+    } else if (!c.enabled_ && c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+void World::OnActivationChanged(GameObject& object) {
+    if (object.ActiveInHierarchy()) ActivateTree(object);
+    else DeactivateTree(object);
+}
+
+void World::ActivateTree(GameObject& object) {
+    if (!object.Alive() || !object.ActiveInHierarchy()) return;
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (!c->Alive()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!object.Alive()) return;
+        if (c->Alive() && c->enabled_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+        if (!object.Alive()) return;
+        if (c->Alive() && !c->started_) pendingStart_.push_back(Ref<Component>(c));
+    }
+    for (size_t i = 0; i < object.transform().Children().size(); ++i)
+        ActivateTree(object.transform().Children()[i]->gameObject());
+}
+
+void World::DeactivateTree(GameObject& object) {
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (!c->Alive()) continue;
+        scheduler_.StopAll(*c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < object.transform().Children().size(); ++i) {
+        GameObject& child = object.transform().Children()[i]->gameObject();
+        if (child.ActiveSelf()) DeactivateTree(child);
+    }
+}
+
+void World::FlushStarts() {
+    if (pendingStart_.empty()) return;
+    const size_t count = pendingStart_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = pendingStart_[i].Get();
+        if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<long>(count));
+}
+
+void World::ForEachComponent(void (Component::*hook)()) {
+    const size_t count = objects_.size();
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        if (!o->Alive() || !o->ActiveInHierarchy()) continue;
+        const size_t n = o->components_.size();
+        for (size_t j = 0; j < n && o->Alive(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->Alive() && c->enabled_ && c->started_) (c->*hook)();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Step(float frameSeconds) {
+    stepping_ = true;
+    World* outer = g_current;
+    g_current = this;
+    ++clock_.frameCount;
+    clock_.unscaledDeltaTime = frameSeconds;
+    clock_.unscaledTime += frameSeconds;
+    const float dt = std::min(frameSeconds, clock_.maximumDeltaTime) * clock_.timeScale;
+    clock_.deltaTime = dt;
+    clock_.time += dt;
+
+    FlushStarts();
+    fixedAccumulator_ += dt;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= clock_.fixedDeltaTime;
+        clock_.fixedTime += clock_.fixedDeltaTime;
+        clock_.inFixedStep = true;
+        ForEachComponent(&Component::FixedUpdate);
+        for (auto& [type, m] : modules_) m->FixedStep(clock_.fixedDeltaTime);
+        clock_.inFixedStep = false;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(clock_.fixedDeltaTime));
+
+    for (auto& [type, m] : modules_) m->BeforeUpdate(dt);
+    FlushStarts();
+    ForEachComponent(&Component::Update);
+    scheduler_.RunDue(clock_.time, clock_.frameCount);
+    for (auto& [type, m] : modules_) m->AfterRoutines(dt);
+    for (auto& [type, m] : modules_) m->Animate(dt);
+    ForEachComponent(&Component::LateUpdate);
+    for (auto& [type, m] : modules_) m->AfterLateUpdate(dt);
+    EndOfFrame();
+    g_current = outer;
+    stepping_ = false;
+}
+
+void World::EndOfFrame() {
+    scheduler_.TakeDueDestructions(clock_.time, dueDestroy_);
+    for (Object* o : dueDestroy_) {
+        pendingDestroy_.push_back(o);
+        destroyLives_.push_back(o->GetLife());
+    }
+    dueDestroy_.clear();
+    for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        if (!destroyLives_[i]->alive) continue;
+        Object* target = pendingDestroy_[i];
+        if (auto* o = dynamic_cast<GameObject*>(target)) DestroyNow(*o);
+        else if (auto* c = dynamic_cast<Component*>(target)) DestroyComponentNow(*c);
+    }
+    pendingDestroy_.clear();
+    destroyLives_.clear();
+    Sweep();
+
+    if (pendingLoad_ >= 0) {
+        const int index = pendingLoad_;
+        pendingLoad_ = -1;
+        std::string error;
+        if (!LoadSceneNow(index, &error)) {
+            fatalError_ = error;
+            Log::Error(error);
+        }
+    }
+}
+
+void World::Sweep() {
+    if (!sweepNeeded_) return;
+    sweepNeeded_ = false;
+    for (auto& o : objects_)
+        if (o->Alive()) std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->Alive(); });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->Alive(); });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::LoadScene(int buildIndex) {
+    if (!options_.build.Contains(buildIndex)) {
+        Log::Error("LoadScene: no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+                   std::to_string(options_.build.Count()) + ")");
+        return;
+    }
+    pendingLoad_ = buildIndex;
+}
+
+bool World::LoadSceneNow(int buildIndex, std::string* error) {
+    if (!options_.build.Contains(buildIndex)) {
+        if (error)
+            *error = "no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+                     std::to_string(options_.build.Count()) + ")";
+        return false;
+    }
+    return LoadSceneFile(options_.build.scenes[static_cast<size_t>(buildIndex)], buildIndex, error);
+}
+
+bool World::LoadSceneFile(const std::filesystem::path& file, int buildIndex, std::string* error) {
+    nlohmann::json doc;
+    std::string err;
+    if (!ReadJsonFile(file, doc, err)) {
+        if (error) *error = err;
+        return false;
+    }
+    return ReplaceScene(doc, file.stem().string(), file.string(), buildIndex, error);
+}
+
+bool World::LoadSceneJson(const nlohmann::json& doc, const std::string& name, int buildIndex, std::string* error) {
+    return ReplaceScene(doc, name, name, buildIndex, error);
+}
+
+bool World::ReplaceScene(const nlohmann::json& doc, const std::string& name, const std::string& path, int buildIndex,
+                         std::string* error) {
+    if (stepping_) {  // never rebuild the world under a running update: wait for the frame's end
+        Log::Warning("LoadSceneNow during a frame: loading at the end of the frame instead");
+        pendingLoad_ = buildIndex;
+        return true;
+    }
+    World* outer = g_current;
+    g_current = this;
+    BuiltObjects built;
+    std::string err;
+    SceneBuilder builder(options_.assetsDir, path, this);
+    if (!builder.BuildScene(doc, built, err)) {
+        if (error) *error = err;
+        g_current = outer;
+        return false;
+    }
+    for (auto& [type, m] : modules_) m->OnSceneUnloading();
+    const std::vector<GameObject*> oldRoots = active_->roots_;
+    for (GameObject* r : oldRoots) DestroyNow(*r);
+    pendingStart_.clear();
+    pendingDestroy_.clear();
+    destroyLives_.clear();
+    Sweep();
+
+    auto scene = std::make_unique<Scene>();
+    scene->buildIndex = buildIndex;
+    scene->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : name;
+    scene->path = path;
+    active_ = std::move(scene);
+    AdoptStaged(built.objects, nullptr, nullptr);
+    for (auto& [type, m] : modules_) m->OnSceneLoaded(*active_);
+    g_current = outer;
+    return true;
+}
+
+std::vector<const Scene*> World::LoadedScenes() const {
+    std::vector<const Scene*> scenes{active_.get()};
+    if (!persistent_->roots_.empty()) scenes.push_back(persistent_.get());
+    return scenes;
+}
+
+}  // namespace lf

@@ -1,0 +1,258 @@
+// The object model, lifecycle, scheduler and events of the engine core.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/event.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/scene_dump.h"
+#include "platform/core/world.h"
+
+namespace lf {
+namespace {
+
+std::vector<std::string>& Trace() {
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+class Probe : public Component {
+    LF_COMPONENT(Probe, Component)
+public:
+    int value = 1;
+    Ref<GameObject> other;
+    Ref<Probe> peer;
+    int calls = 0;
+    void Reflect(Reflector& r) override {
+        r.Field("value", value);
+        r.Field("other", other);
+        r.Field("peer", peer);
+        r.State("calls", calls);
+        r.Method("Ping", &Probe::Ping);
+    }
+    void Awake() override { Trace().push_back(gameObject().name + ".Awake"); }
+    void OnEnable() override { Trace().push_back(gameObject().name + ".OnEnable"); }
+    void Start() override { Trace().push_back(gameObject().name + ".Start"); }
+    void Update() override { Trace().push_back(gameObject().name + ".Update"); }
+    void OnDisable() override { Trace().push_back(gameObject().name + ".OnDisable"); }
+    void OnDestroy() override { Trace().push_back(gameObject().name + ".OnDestroy"); }
+    void Ping() { ++calls; }
+};
+LF_REGISTER_COMPONENT(Probe)
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Trace().clear(); }
+    bool Load(const std::string& text, std::string* error = nullptr) {
+        return world.LoadSceneJson(nlohmann::json::parse(text), "test", 1, error);
+    }
+    World world;
+};
+
+TEST_F(CoreTest, LifecycleRunsAwakeEnableBeforeAnyStartThenUpdates) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"A","components":[{"type":"Probe"}]},
+                                     {"name":"B","components":[{"type":"Probe"}]}]})"));
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"}));
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "A.Start", "B.Start",
+                                                 "A.Update", "B.Update"}));
+}
+
+TEST_F(CoreTest, InactiveObjectsWakeWhenActivatedAndDisableWhenDeactivated) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"A","active":false,"components":[{"type":"Probe"}]}]})"));
+    world.Step(0.016f);
+    EXPECT_TRUE(Trace().empty());
+    GameObject* a = world.Find("A");
+    a->SetActive(true);
+    world.Step(0.016f);
+    a->SetActive(false);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "A.OnDisable"}));
+}
+
+TEST_F(CoreTest, ReferencesReadEmptyOnceTheTargetIsDestroyed) {
+    GameObject* a = world.CreateObject("A");
+    Probe* p = a->AddComponent<Probe>();
+    Ref<Probe> ref(p);
+    Ref<Transform> tref(&a->transform());
+    world.Destroy(a);
+    EXPECT_TRUE(ref);  // destruction takes effect at the end of the frame
+    world.Step(0.016f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(tref);
+    EXPECT_EQ(world.Find("A"), nullptr);
+}
+
+TEST_F(CoreTest, DestroyImmediateAndDelayedDestroy) {
+    GameObject* a = world.CreateObject("A");
+    GameObject* b = world.CreateObject("B");
+    Ref<GameObject> ra(a), rb(b);
+    world.DestroyImmediate(a);
+    EXPECT_FALSE(ra);
+    world.Destroy(b, 0.5f);
+    for (int i = 0; i < 29; ++i) world.Step(1.0f / 60);
+    EXPECT_TRUE(rb);
+    world.Step(1.0f / 60);
+    EXPECT_FALSE(rb);
+}
+
+TEST_F(CoreTest, ReparentingKeepsOrDropsTheWorldPose) {
+    GameObject* parent = world.CreateObject("P");
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalEulerAngles({0, 90, 0});
+    GameObject* child = world.CreateObject("C");
+    child->transform().SetLocalPosition({0, 0, 1});
+    child->transform().SetParent(&parent->transform(), true);
+    EXPECT_NEAR(child->transform().Position().z, 1, 1e-5);
+    EXPECT_NEAR(child->transform().Position().x, 0, 1e-5);
+    child->transform().SetParent(nullptr);
+    child->transform().SetParent(&parent->transform(), false);
+    // A positive turn about up is clockwise from above: local forward maps to world +X.
+    EXPECT_NEAR(child->transform().Position().x, 11, 1e-5);
+    EXPECT_EQ(parent->transform().ChildCount(), 1);
+    EXPECT_EQ(world.ActiveScene()->RootCount(), 1);
+}
+
+TEST_F(CoreTest, EulerAnglesRoundTripInZeroTo360) {
+    for (const Vec3 e : {Vec3(0, 0, 0), Vec3(10, 20, 30), Vec3(0, 270, 0), Vec3(350, 45, 5)}) {
+        const Vec3 back = math::ToEuler(math::Euler(e));
+        EXPECT_NEAR(back.x, e.x, 1e-3);
+        EXPECT_NEAR(back.y, e.y, 1e-3);
+        EXPECT_NEAR(back.z, e.z, 1e-3);
+    }
+}
+
+Routine CountSteps(std::vector<std::int64_t>& frames) {
+    for (int i = 0; i < 3; ++i) {
+        co_await WaitForSeconds(0.05f);
+        frames.push_back(Time::FrameCount());
+    }
+}
+
+TEST_F(CoreTest, RoutinesWaitInGameTimeAndDieWithTheirObject) {
+    GameObject* a = world.CreateObject("A");
+    Probe* p = a->AddComponent<Probe>();
+    std::vector<std::int64_t> frames;
+    p->StartCoroutine(CountSteps(frames));
+    for (int i = 0; i < 6; ++i) world.Step(1.0f / 60);
+    EXPECT_EQ(frames, (std::vector<std::int64_t>{3, 6}));
+    world.Destroy(a);
+    for (int i = 0; i < 10; ++i) world.Step(1.0f / 60);
+    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(world.scheduler().PendingRoutines(), 0);
+}
+
+Routine ZeroWait(int& hits) {
+    co_await WaitForSeconds(0);
+    ++hits;
+}
+
+TEST_F(CoreTest, AZeroWaitLastsUntilTheNextFrame) {
+    Probe* p = world.CreateObject("A")->AddComponent<Probe>();
+    int hits = 0;
+    p->StartCoroutine(ZeroWait(hits));
+    EXPECT_EQ(hits, 0);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(CoreTest, DelayedCallsByNameRunOnceAndAreDroppedWithTheirObject) {
+    GameObject* a = world.CreateObject("A");
+    Probe* p = a->AddComponent<Probe>();
+    p->Invoke("Ping", 0.1f);
+    EXPECT_TRUE(p->IsInvoking("Ping"));
+    for (int i = 0; i < 10; ++i) world.Step(0.02f);
+    EXPECT_EQ(p->calls, 1);
+    p->Invoke("Ping", 0.1f);
+    p->Invoke("Nope", 0.1f);  // logged, ignored
+    world.Destroy(a);
+    for (int i = 0; i < 10; ++i) world.Step(0.02f);
+    EXPECT_EQ(world.scheduler().PendingInvokes(), 0);
+}
+
+TEST_F(CoreTest, EventsCallInOrderSkipDeadOwnersAndRemoveTheLastMatch) {
+    Event ev;
+    GameObject* a = world.CreateObject("A");
+    Probe* p1 = a->AddComponent<Probe>();
+    Probe* p2 = world.CreateObject("B")->AddComponent<Probe>();
+    ev.Add<&Probe::Ping>(p1);
+    ev.Add<&Probe::Ping>(p2);
+    ev.Add<&Probe::Ping>(p1);
+    ev.Invoke();
+    EXPECT_EQ(p1->calls, 2);
+    ev.Remove<&Probe::Ping>(p1);
+    ev.Invoke();
+    EXPECT_EQ(p1->calls, 3);
+    EXPECT_EQ(p2->calls, 2);
+    world.DestroyImmediate(p2);
+    EXPECT_EQ(ev.Count(), 1);
+    ev.Invoke();
+    EXPECT_EQ(p1->calls, 4);
+}
+
+TEST_F(CoreTest, SceneFieldsAndReferencesResolveByPath) {
+    ASSERT_TRUE(Load(R"({"objects":[
+        {"name":"A","components":[{"type":"Probe","fields":{"value":7,"other":"B/C","peer":"B"}}]},
+        {"name":"B","components":[{"type":"Probe"}],"children":[{"name":"C","position":[1,2,3]}]}]})"));
+    Probe* a = world.Find("A")->GetComponent<Probe>();
+    EXPECT_EQ(a->value, 7);
+    ASSERT_TRUE(a->other);
+    EXPECT_EQ(a->other->name, "C");
+    EXPECT_EQ(a->peer.Get(), world.Find("B")->GetComponent<Probe>());
+    const nlohmann::json dump = DumpWorld(world);
+    const auto& objects = dump["scenes"][0]["objects"];
+    EXPECT_EQ(objects[0]["components"][0]["fields"]["other"], "B/C");
+    EXPECT_EQ(objects[2]["path"], "B/C");
+    EXPECT_EQ(objects[2]["position"], nlohmann::json({1.0, 2.0, 3.0}));
+}
+
+TEST_F(CoreTest, FaultySceneFilesFailWholeWithOneMessage) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "test: A: unknown component \"Nope\""},
+        {R"({"objects":[{"name":"A","components":[{"type":"Probe","fields":{"valu":1}}]}]})",
+         "test: A: Probe.valu: unknown field"},
+        {R"({"objects":[{"name":"A","components":[{"type":"Probe","fields":{"value":"x"}}]}]})",
+         "test: A: Probe.value: expected a whole number, got \"x\""},
+        {R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Probe","fields":{"other":"Z"}}]}]}]})",
+         "test: A/B: Probe.other: no object at path \"Z\""},
+        {R"({"objects":[{"name":"A","components":[{"type":"Probe","fields":{"calls":3}}]}]})",
+         "test: A: Probe.calls: is state, not scene data"},
+        {R"({"objects":[{"name":"A","layer":"Nowhere"}]})", "test: A: layer: unknown layer \"Nowhere\""},
+        {R"({"objects":[{"name":"A","positon":[0,0,0]}]})", "test: A: unknown key \"positon\""},
+    };
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"Old"}]})"));
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Load(c.text, &error)) << c.text;
+        EXPECT_EQ(error, c.message);
+        EXPECT_NE(world.Find("Old"), nullptr) << "a failed load must leave the old scene";
+        EXPECT_TRUE(Trace().empty()) << "nothing of a failed scene may wake";
+    }
+}
+
+TEST_F(CoreTest, CopiesOfLiveObjectsRemapInnerReferences) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"T","components":[{"type":"Probe","fields":{"other":"T/Inner","value":5}}],
+                                      "children":[{"name":"Inner"}]}]})"));
+    GameObject* copy = world.Instantiate(*world.Find("T"));
+    ASSERT_NE(copy, nullptr);
+    Probe* p = copy->GetComponent<Probe>();
+    EXPECT_EQ(p->value, 5);
+    ASSERT_TRUE(p->other);
+    EXPECT_EQ(&p->other->transform(), copy->transform().Find("Inner"));
+}
+
+TEST_F(CoreTest, SurvivingObjectsOutliveSceneLoads) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"Keep"},{"name":"Drop"}]})"));
+    world.DontDestroyOnLoad(world.Find("Keep"));
+    Ref<GameObject> drop(world.Find("Drop"));
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"New"}]})"));
+    EXPECT_NE(world.Find("Keep"), nullptr);
+    EXPECT_NE(world.Find("New"), nullptr);
+    EXPECT_FALSE(drop);
+    EXPECT_EQ(world.LoadedScenes().size(), 2u);
+}
+
+}  // namespace
+}  // namespace lf
