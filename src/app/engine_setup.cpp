@@ -1,0 +1,18 @@
+#include "app/engine_setup.h"
+
+#include "platform/core/world.h"
+#include "platform/input/input_module.h"
+#include "platform/physics/physics_module.h"
+#include "platform/tween/tween_module.h"
+#include "platform/ui/event_system.h"
+
+namespace lf {
+
+void InstallModules(World& world) {
+    world.AddModule<PhysicsModule>(world);
+    InputModule::For(world);
+    EventSystem::For(world);
+    TweenModule::For(world);
+}
+
+}  // namespace lf

@@ -1,0 +1,95 @@
+#include "app/game_runner.h"
+
+#include <random>
+
+#include "app/engine_setup.h"
+#include "app/input_replay.h"
+#include "platform/core/build_list.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_dump.h"
+#include "platform/core/world.h"
+#include "platform/services/data_dir.h"
+#include "platform/services/file_analytics.h"
+#include "platform/services/file_preferences.h"
+
+namespace lf {
+
+GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
+GameRunner::~GameRunner() = default;
+
+int GameRunner::Start() {
+    Random::InitState(options_.seed ? *options_.seed : std::random_device{}());
+
+    WorldOptions wo;
+    if (!options_.buildFile.empty()) {
+        if (!BuildList::Load(options_.buildFile, wo.build, error_)) return 2;
+    }
+    const auto dataDir = ResolveDataDir(options_.dataDir);
+    if (!dataDir) {
+        error_ = "no data folder: give --data-dir, or set $XDG_DATA_HOME or $HOME";
+        return 2;
+    }
+    if (!options_.inputFile.empty()) {
+        if (auto err = LoadInputScript(options_.inputFile, input_); !err.empty()) {
+            error_ = err;
+            return 2;
+        }
+    }
+
+    world_ = std::make_unique<World>(std::move(wo));
+    world_->SetPreferences(std::make_unique<FilePreferences>(*dataDir));
+    world_->SetAnalytics(std::make_unique<FileAnalytics>(*dataDir));
+    InstallModules(*world_);
+    SetScreenSize(options_.width, options_.height);
+
+    const int first = options_.scene ? *options_.scene : 0;
+    if (world_->Build().Count() == 0) {
+        error_ = "the build list names no scenes";
+        return 2;
+    }
+    if (!world_->LoadSceneNow(first, &error_)) return 2;
+    return 0;
+}
+
+void GameRunner::FeedDueInput() {
+    // An event belongs to the frame whose time span covers it.
+    const double frameEnd = world_->clock().time + options_.dt * world_->clock().timeScale;
+    while (nextInput_ < input_.size() && input_[nextInput_].t <= frameEnd + 1e-9) {
+        if (auto err = ReplayInput(*world_, input_[nextInput_]); !err.empty())
+            Log::Warning(options_.inputFile + ":" + std::to_string(input_[nextInput_].line) + ": " + err);
+        ++nextInput_;
+    }
+}
+
+void GameRunner::StepFrame() {
+    FeedDueInput();
+    world_->Step(static_cast<float>(options_.dt));
+}
+
+int GameRunner::Run() {
+    for (;;) {
+        const auto& clock = world_->clock();
+        if (options_.frames && clock.frameCount >= *options_.frames) break;
+        if (options_.seconds && clock.time + 1e-9 >= *options_.seconds) break;
+        StepFrame();
+        if (!world_->FatalError().empty()) {
+            error_ = world_->FatalError();
+            return Finish(2);
+        }
+    }
+    return Finish(0);
+}
+
+int GameRunner::Finish(int status) {
+    if (!options_.dumpSceneFile.empty()) {
+        std::string err;
+        if (!WriteSceneDump(*world_, options_.dumpSceneFile, err)) {
+            error_ = err;
+            return status ? status : 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace lf

@@ -1,0 +1,44 @@
+#pragma once
+// One run of the game as the command line describes it: the world with its modules and
+// services, the first scene, the frame loop with scripted input, and the files written at exit.
+// main() is a thin shell around it so that tests can run the game in-process.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/input_script.h"
+#include "app/options.h"
+
+namespace lf {
+
+class World;
+
+class GameRunner {
+public:
+    explicit GameRunner(Options options);
+    ~GameRunner();
+
+    // Builds the world and opens the first scene. Returns the exit status to use on failure
+    // (2 for bad input: a build list, a scene or an input file), or 0.
+    int Start();
+    // Runs frames until the frame or time limit, a fatal error, or forever without limits.
+    // Returns the exit status.
+    int Run();
+    // Steps one frame, feeding the scripted input that falls due in it.
+    void StepFrame();
+
+    World& world() { return *world_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    void FeedDueInput();
+    int Finish(int status);
+
+    Options options_;
+    std::unique_ptr<World> world_;
+    std::vector<ScriptedInput> input_;
+    size_t nextInput_ = 0;
+    std::string error_;
+};
+
+}  // namespace lf

@@ -1,0 +1,156 @@
+// Whole runs of the game, headless, as the command line starts them: the start-up from the
+// loader scene, the files it writes, the scene dump, scripted input and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/game_runner.h"
+
+namespace lf {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class GameRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lashfall_run_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string ReadFile(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+    // Runs the game in-process; returns the exit status and leaves the dump in `dump`.
+    int Run(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"lashfall", "--headless", "--seconds", "2", "--seed", "7", "--data-dir",
+                                         (dir / "data").string(), "--dump-scene", (dir / "dump.json").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<const char*> argv;
+        for (auto& a : args) argv.push_back(a.c_str());
+        Options options;
+        EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), options), "");
+        GameRunner game(options);
+        int status = game.Start();
+        if (status == 0) status = game.Run();
+        error = game.Error();
+        if (fs::exists(dir / "dump.json")) dump = json::parse(ReadFile(dir / "dump.json"));
+        return status;
+    }
+
+    // The dump entry of an object by path, across scenes.
+    const json* Object(const std::string& path) const {
+        for (const auto& s : dump["scenes"])
+            for (const auto& o : s["objects"])
+                if (o["path"] == path) return &o;
+        return nullptr;
+    }
+    const json* Component(const json& object, const std::string& type) const {
+        for (const auto& c : object["components"])
+            if (c["type"] == type) return &c;
+        return nullptr;
+    }
+    // A field of the first component of `type` in the loaded scenes.
+    json Field(const std::string& type, const std::string& field) const {
+        for (const auto& s : dump["scenes"])
+            for (const auto& o : s["objects"])
+                if (const json* c = Component(o, type)) return c->at("fields").at(field);
+        ADD_FAILURE() << "no " << type << " in the dump";
+        return nullptr;
+    }
+    // The text of the label a HUD field refers to.
+    std::string HudText(const std::string& field) const {
+        const json path = Field("UIManager", field);
+        const json* label = path.is_string() ? Object(path.get<std::string>()) : nullptr;
+        if (!label) return "<no label at " + path.dump() + ">";
+        const json* text = Component(*label, "Text");
+        return text ? text->at("fields").at("text").get<std::string>() : "<no Text>";
+    }
+
+    fs::path dir;
+    json dump;
+    std::string error;
+};
+
+TEST_F(GameRunTest, FirstLaunchOpensLevelOneAndReportsItsStart) {
+    ASSERT_EQ(Run(), 0) << error;
+    std::vector<json> events;
+    std::istringstream lines(ReadFile(dir / "data" / "analytics.ndjson"));
+    for (std::string line; std::getline(lines, line);) events.push_back(json::parse(line));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "gameplay_started");
+    EXPECT_EQ(events[1]["event"], "level_started");
+    EXPECT_EQ(events[1]["level"], 1);
+
+    const json prefs = json::parse(ReadFile(dir / "data" / "prefs.json"));
+    EXPECT_EQ(prefs["CurrentLevelNumber"], 1);
+
+    EXPECT_EQ(HudText("currentLevelText"), "Lv. 1");
+    EXPECT_EQ(HudText("totalGemAmountText"), "0");
+    EXPECT_EQ(Field("GameManager", "gameStarted"), false);
+    // The loader outlives the level scene it opened.
+    ASSERT_EQ(dump["scenes"].size(), 2u);
+    EXPECT_EQ(dump["scenes"][0]["index"], 1);
+    EXPECT_EQ(dump["scenes"][1]["name"], "DontDestroyOnLoad");
+}
+
+TEST_F(GameRunTest, StoredGemsShowAbbreviatedAndGarbagePrefsStillRun) {
+    WriteFile(dir / "data" / "prefs.json", R"({"GAmount": "999999"})");
+    ASSERT_EQ(Run(), 0) << error;
+    EXPECT_EQ(HudText("totalGemAmountText"), "1000K");
+
+    WriteFile(dir / "data" / "prefs.json", "\x01{{ not json at all");
+    ASSERT_EQ(Run(), 0) << error;
+    EXPECT_EQ(HudText("currentLevelText"), "Lv. 1");
+    EXPECT_EQ(HudText("totalGemAmountText"), "0");
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.json.bad"));
+}
+
+TEST_F(GameRunTest, AJoystickPressStartsPlayAndHidesTheGemBox) {
+    WriteFile(dir / "input.ndjson",
+              "{\"t\":0.5,\"type\":\"down\",\"target\":\"Canvas/Joystick\"}\n"
+              "{\"t\":0.7,\"type\":\"move\",\"target\":\"Canvas/Joystick\",\"dx\":60,\"dy\":0}\n"
+              "{\"t\":1.0,\"type\":\"up\",\"target\":\"Canvas/Joystick\"}\n");
+    ASSERT_EQ(Run({"--input", (dir / "input.ndjson").string()}), 0) << error;
+    EXPECT_EQ(Field("GameManager", "gameStarted"), true);
+    const json box = Field("UIManager", "totalGemBox");
+    ASSERT_TRUE(box.is_string());
+    const json* boxObject = Object(box.get<std::string>());
+    ASSERT_NE(boxObject, nullptr);
+    EXPECT_EQ((*boxObject)["active"], false);
+}
+
+TEST_F(GameRunTest, BadInputExitsWithStatusTwoAndAMessage) {
+    WriteFile(dir / "bad_scene.json", R"({"objects":[{"name":"A","components":[{"type":"NoSuchThing"}]}]})");
+    WriteFile(dir / "build.json", R"(["bad_scene.json"])");
+    EXPECT_EQ(Run({"--build", (dir / "build.json").string()}), 2);
+    EXPECT_NE(error.find("bad_scene.json: A: unknown component \"NoSuchThing\""), std::string::npos) << error;
+
+    WriteFile(dir / "input.ndjson", "{\"t\":1,\"type\":\"jump\"}\n");
+    EXPECT_EQ(Run({"--input", (dir / "input.ndjson").string()}), 2);
+    EXPECT_NE(error.find("input.ndjson:1"), std::string::npos) << error;
+}
+
+TEST_F(GameRunTest, TheProgramRejectsUnknownOptionsWithStatusTwo) {
+    const std::string cmd = std::string(LASHFALL_BINARY) + " --no-such-option >/dev/null 2>" + (dir / "err.txt").string();
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(ReadFile(dir / "err.txt").find("--no-such-option"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lf
