@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/input/input_module.h"
+#include "platform/nav/nav_module.h"
 #include "platform/physics/physics_module.h"
 #include "platform/tween/tween_module.h"
 #include "platform/ui/event_system.h"
@@ -10,6 +11,7 @@ namespace lf {
 
 void InstallModules(World& world) {
     world.AddModule<PhysicsModule>(world);
+    NavModule::For(world);
     InputModule::For(world);
     EventSystem::For(world);
     TweenModule::For(world);

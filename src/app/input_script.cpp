@@ -1,0 +1,184 @@
+#include "app/input_script.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace lf {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct LineParser {
+    const Json& object;
+    std::string problem;
+
+    bool Has(const char* field) const { return object.contains(field); }
+
+    bool Number(const char* field, double& out) {
+        const Json& value = object[field];
+        if (!value.is_number()) {
+            problem = std::string("\"") + field + "\" must be a number, not " + value.dump();
+            return false;
+        }
+        out = value.get<double>();
+        return true;
+    }
+    bool Number(const char* field, float& out) {
+        double value = 0;
+        if (!Number(field, value)) return false;
+        out = static_cast<float>(value);
+        return true;
+    }
+    bool Text(const char* field, std::string& out) {
+        const Json& value = object[field];
+        if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+            problem = std::string("\"") + field + "\" must be a non-empty string, not " + value.dump();
+            return false;
+        }
+        out = value.get<std::string>();
+        return true;
+    }
+    // Every field must be one this type knows: a misspelt "dX" would otherwise be dropped silently.
+    bool OnlyFields(std::initializer_list<const char*> known, const std::string& type) {
+        for (const auto& [name, value] : object.items()) {
+            bool found = false;
+            for (const char* k : known) found = found || name == k;
+            if (!found) {
+                problem = "unknown field \"" + name + "\" for a " + type + " event";
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// Pointer events: x and y, or a target with optional dx and dy.
+bool ParsePosition(LineParser& p, ScriptedInput& event) {
+    const bool hasX = p.Has("x"), hasY = p.Has("y"), hasTarget = p.Has("target");
+    if (hasTarget && (hasX || hasY)) {
+        p.problem = "give either \"x\" and \"y\" or \"target\", not both";
+        return false;
+    }
+    if (hasTarget) {
+        if (!p.Text("target", event.target)) return false;
+        if (p.Has("dx") && !p.Number("dx", event.dx)) return false;
+        if (p.Has("dy") && !p.Number("dy", event.dy)) return false;
+        return true;
+    }
+    if (!hasX && !hasY) {
+        p.problem = "needs \"x\" and \"y\" or a \"target\"";
+        return false;
+    }
+    if (hasX != hasY) {
+        p.problem = hasX ? "has \"x\" but no \"y\"" : "has \"y\" but no \"x\"";
+        return false;
+    }
+    if (p.Has("dx") || p.Has("dy")) {
+        p.problem = "\"dx\" and \"dy\" offset a \"target\"; with \"x\" and \"y\" leave them out";
+        return false;
+    }
+    return p.Number("x", event.x) && p.Number("y", event.y);
+}
+
+// Parses one non-blank line into one or two events (a click is a down and an up).
+std::string ParseLine(std::string_view line, int lineNumber, double previousT, std::vector<ScriptedInput>& out) {
+    Json object;
+    try {
+        object = Json::parse(line);
+    } catch (const Json::parse_error& error) {
+        std::string what = error.what();
+        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+        // The library counts lines within the text it was given, always 1 here.
+        if (what.starts_with("parse error at line 1, ")) what.erase(0, std::string_view("parse error at line 1, ").size());
+        return "bad JSON: " + what;
+    }
+    if (!object.is_object()) return "expected a JSON object, not " + std::string(object.type_name());
+
+    LineParser p{object, {}};
+    ScriptedInput event;
+    event.line = lineNumber;
+    if (!p.Has("t")) return "missing \"t\" (the time in seconds)";
+    if (!p.Number("t", event.t)) return p.problem;
+    if (event.t < 0) return "\"t\" is negative (" + object["t"].dump() + ")";
+    if (event.t < previousT)
+        return "\"t\" goes backwards: " + object["t"].dump() + " is earlier than the previous event's " +
+               Json(previousT).dump();
+
+    if (!p.Has("type")) return "missing \"type\" (down, move, up, click or key)";
+    const Json& typeJson = object["type"];
+    const std::string type = typeJson.is_string() ? typeJson.get<std::string>() : typeJson.dump();
+    if (type == "key") {
+        if (!p.OnlyFields({"t", "type", "key", "down"}, type)) return p.problem;
+        event.type = ScriptedInputType::Key;
+        if (!p.Has("key")) return "missing \"key\" (the key's name, e.g. \"space\")";
+        if (!p.Text("key", event.key)) return p.problem;
+        if (!p.Has("down")) return "missing \"down\" (true when pressed, false when released)";
+        if (!object["down"].is_boolean()) return "\"down\" must be true or false, not " + object["down"].dump();
+        event.down = object["down"].get<bool>();
+        out.push_back(std::move(event));
+        return {};
+    }
+    const bool click = type == "click";
+    if (type == "down") event.type = ScriptedInputType::Down;
+    else if (type == "move") event.type = ScriptedInputType::Move;
+    else if (type == "up") event.type = ScriptedInputType::Up;
+    else if (!click) return "unknown type " + typeJson.dump() + " (expected down, move, up, click or key)";
+
+    if (!p.OnlyFields({"t", "type", "x", "y", "target", "dx", "dy"}, type)) return p.problem;
+    if (!ParsePosition(p, event)) return p.problem;
+    if (click) {
+        event.type = ScriptedInputType::Down;
+        out.push_back(event);
+        event.type = ScriptedInputType::Up;
+    }
+    out.push_back(std::move(event));
+    return {};
+}
+
+}  // namespace
+
+const char* ScriptedInputTypeName(ScriptedInputType type) {
+    switch (type) {
+        case ScriptedInputType::Down: return "down";
+        case ScriptedInputType::Move: return "move";
+        case ScriptedInputType::Up: return "up";
+        case ScriptedInputType::Key: return "key";
+    }
+    return "?";
+}
+
+std::string ParseInputScript(std::string_view text, std::string_view fileName, std::vector<ScriptedInput>& out) {
+    out.clear();
+    double previousT = 0;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+
+        if (std::string problem = ParseLine(line, lineNumber, previousT, out); !problem.empty())
+            return std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + problem;
+        previousT = out.back().t;
+    }
+    return {};
+}
+
+std::string LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out) {
+    out.clear();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return path + ": cannot open: it is a folder";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot open: " + std::strerror(errno);
+    std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    if (in.bad()) return path + ": cannot read: " + std::strerror(errno);
+    return ParseInputScript(text, path, out);
+}
+
+}  // namespace lf

@@ -1,0 +1,37 @@
+#pragma once
+// Timed input events for replays (--input FILE). One JSON object per line, in time order:
+//   {"t":1.0,"type":"down","x":270,"y":800}              screen pixels, origin bottom left
+//   {"t":1.2,"type":"move","target":"Canvas/Joystick","dx":40,"dy":0}   an element's centre + offset
+//   {"t":2,"type":"click","target":"Canvas/Panel/Claim"}  a down and an up at the same time
+//   {"t":3,"type":"key","key":"space","down":true}
+// Blank lines are skipped. Parsing is pure: resolving targets is the replayer's job.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lf {
+
+enum class ScriptedInputType { Down, Move, Up, Key };
+
+const char* ScriptedInputTypeName(ScriptedInputType type);
+
+struct ScriptedInput {
+    ScriptedInputType type = ScriptedInputType::Down;
+    double t = 0;           // seconds of game time
+    float x = 0, y = 0;     // pointer position in pixels, when `target` is empty
+    std::string target;     // object path whose centre is the position, plus (dx, dy)
+    float dx = 0, dy = 0;
+    std::string key;        // key events: the key's name ("space") and whether it went down
+    bool down = false;
+    int line = 0;           // line of the file, so the replayer can name it (an unknown target)
+};
+
+// Parses the text of an input file; `fileName` only names it in messages. Returns an empty
+// string on success, or "<file>:<line>: <what is wrong>" for the first bad line; `out` then holds
+// the events before it.
+std::string ParseInputScript(std::string_view text, std::string_view fileName, std::vector<ScriptedInput>& out);
+
+// Reads and parses the file at `path`.
+std::string LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out);
+
+}  // namespace lf

@@ -1,0 +1,71 @@
+#include "platform/services/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lf {
+
+namespace {
+
+std::string Failure(const char* what, const std::filesystem::path& path, int error) {
+    return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+}
+
+// write() may write less than asked and may be interrupted; loop until all is out.
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    return tmp;
+}
+
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+    const std::filesystem::path tmp = TemporaryPathFor(path);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Failure("cannot create", tmp, errno);
+
+    if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return Failure("cannot write", tmp, error);
+    }
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(tmp.c_str());
+        return Failure("cannot write", tmp, error);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(tmp.c_str());
+        return Failure("cannot replace", path, error);
+    }
+    // The rename itself lives in the folder; sync it too so it survives a power cut. A folder
+    // that cannot be opened or synced (some file systems) does not undo the write.
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return {};
+}
+
+}  // namespace lf

@@ -1,0 +1,103 @@
+#include "platform/services/file_analytics.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace lf {
+
+namespace {
+
+// A JSON string literal; bytes that are not UTF-8 become U+FFFD instead of throwing.
+std::string JsonString(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+FileAnalytics::FileAnalytics(std::filesystem::path dataDir, std::string sessionId)
+    : dataDir_(std::move(dataDir)), file_(dataDir_ / "analytics.ndjson"), sessionId_(std::move(sessionId)) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) ReportFailure("cannot create the data folder " + dataDir_.string() + ": " + ec.message());
+}
+
+FileAnalytics::~FileAnalytics() {
+    if (out_) std::fclose(out_);
+}
+
+std::string FileAnalytics::NewSessionId() {
+    std::uint64_t bits = 0;
+    try {
+        std::random_device device;
+        bits = (std::uint64_t{device()} << 32) ^ device();
+    } catch (const std::exception&) {
+        // No entropy source: the clock still tells launches apart.
+    }
+    bits ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+            0x9E3779B97F4A7C15ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+std::string FileAnalytics::CurrentTimeUtc() {
+    using namespace std::chrono;
+    const auto now = time_point_cast<milliseconds>(system_clock::now());
+    const std::time_t seconds = system_clock::to_time_t(now);
+    const long long millis = ((now.time_since_epoch().count() % 1000) + 1000) % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03lldZ", millis);
+    return text;
+}
+
+void FileAnalytics::GameplayStarted() { Append("gameplay_started", ""); }
+
+void FileAnalytics::LevelStarted(int level) { Append("level_started", ",\"level\":" + std::to_string(level)); }
+
+void FileAnalytics::LevelCompleted() { Append("level_completed", ""); }
+
+void FileAnalytics::LevelFailed(const std::string& reason, std::optional<int> completionPercent) {
+    std::string fields = ",\"reason\":" + JsonString(reason);
+    if (completionPercent) fields += ",\"completion_percent\":" + std::to_string(*completionPercent);
+    Append("level_failed", fields);
+}
+
+void FileAnalytics::Append(const char* event, const std::string& fields) {
+    std::string line;
+    if (!out_) {
+        out_ = std::fopen(file_.c_str(), "a+e");
+        if (!out_) {
+            ReportFailure("cannot open " + file_.string() + ": " + std::strerror(errno));
+            return;
+        }
+        // A run killed mid-line (or a failed write) leaves a partial line: start a fresh one.
+        if (std::fseek(out_, -1, SEEK_END) == 0 && std::fgetc(out_) != '\n') line = "\n";
+        std::fseek(out_, 0, SEEK_END);  // a read must be followed by a seek before a write
+    }
+    line += std::string("{\"event\":\"") + event + "\"" + fields + ",\"time\":\"" + CurrentTimeUtc() +
+            "\",\"session\":" + JsonString(sessionId_) + "}\n";
+    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
+        ReportFailure("cannot write " + file_.string() + ": " + std::strerror(errno));
+        // Reopen on the next report, which then starts on a line of its own.
+        std::fclose(out_);
+        out_ = nullptr;
+    }
+}
+
+void FileAnalytics::ReportFailure(const std::string& what) {
+    if (failureLogged_) return;
+    failureLogged_ = true;
+    Log::Warning("analytics: " + what + "; reports are not recorded");
+}
+
+}  // namespace lf

@@ -1,0 +1,166 @@
+#include "platform/services/file_preferences.h"
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/core/log.h"
+#include "platform/services/atomic_file.h"
+
+namespace lf {
+
+namespace {
+
+bool IsBlank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// Why a value cannot be kept, or an empty string. Fills `out` on success.
+std::string ReadValue(const std::string& key, const nlohmann::json& json, std::variant<std::int64_t, std::string>& out) {
+    switch (json.type()) {
+        case nlohmann::json::value_t::string:
+            out = json.get<std::string>();
+            return {};
+        case nlohmann::json::value_t::number_integer:
+            out = json.get<std::int64_t>();
+            return {};
+        case nlohmann::json::value_t::number_unsigned:
+            if (json.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return "the value of \"" + key + "\" (" + json.dump() + ") is too large";
+            out = json.get<std::int64_t>();
+            return {};
+        case nlohmann::json::value_t::number_float:
+            return "the value of \"" + key + "\" (" + json.dump() + ") is not a whole number";
+        default:
+            return "the value of \"" + key + "\" is " + std::string(json.type_name()) +
+                   ", not a whole number or a string";
+    }
+}
+
+}  // namespace
+
+FilePreferences::FilePreferences(std::filesystem::path dataDir)
+    : dataDir_(std::move(dataDir)), file_(dataDir_ / "prefs.json") {
+    Load();
+}
+
+std::filesystem::path FilePreferences::BadFilePath() const {
+    std::filesystem::path bad = file_;
+    bad += ".bad";
+    return bad;
+}
+
+void FilePreferences::Load() {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) {
+        Log::Error("preferences: cannot create the data folder " + dataDir_.string() + ": " + ec.message() +
+                   "; preferences will not be saved");
+        return;
+    }
+    if (!std::filesystem::exists(file_, ec)) return;  // first launch: defaults
+
+    if (!std::filesystem::is_regular_file(file_, ec)) {
+        Discard("is not a regular file");
+        return;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        Discard("cannot be read");
+        return;
+    }
+    if (IsBlank(text)) return;
+
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        // The library's message starts with "[json.exception.parse_error.101] parse error at ...".
+        std::string what = error.what();
+        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+        Discard("is not valid JSON (" + what + ")");
+        return;
+    }
+    if (!root.is_object()) {
+        Discard("is " + std::string(root.type_name()) + ", not a JSON object");
+        return;
+    }
+    std::map<std::string, Value> loaded;
+    for (const auto& [key, json] : root.items()) {
+        Value value;
+        if (std::string problem = ReadValue(key, json, value); !problem.empty()) {
+            Discard(problem);
+            return;
+        }
+        loaded.emplace(key, std::move(value));
+    }
+    values_ = std::move(loaded);
+}
+
+void FilePreferences::Discard(const std::string& problem) {
+    values_.clear();
+    std::error_code ec;
+    const std::filesystem::path bad = BadFilePath();
+    std::filesystem::rename(file_, bad, ec);
+    if (ec) {
+        Log::Error("preferences: " + file_.string() + " " + problem + "; using defaults (could not move it to " +
+                   bad.string() + ": " + ec.message() + ")");
+        return;
+    }
+    Log::Error("preferences: " + file_.string() + " " + problem + "; kept it as " + bad.string() +
+               " and using defaults");
+}
+
+void FilePreferences::Save() const {
+    nlohmann::json root = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        if (const auto* number = std::get_if<std::int64_t>(&value))
+            root[key] = *number;
+        else
+            root[key] = std::get<std::string>(value);
+    }
+    // `replace` turns bytes that are not UTF-8 into U+FFFD instead of throwing.
+    std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += '\n';
+    if (std::string error = WriteFileAtomically(file_, text); !error.empty())
+        Log::Error("preferences: not saved: " + error);
+}
+
+void FilePreferences::Store(const std::string& key, Value value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;  // nothing changed, nothing to write
+    values_[key] = std::move(value);
+    Save();
+}
+
+int FilePreferences::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* number = std::get_if<std::int64_t>(&it->second);
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
+        return defaultValue;
+    return static_cast<int>(*number);
+}
+
+void FilePreferences::SetInt(const std::string& key, int value) { Store(key, std::int64_t{value}); }
+
+std::string FilePreferences::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const auto* text = std::get_if<std::string>(&it->second);
+    return text ? *text : defaultValue;
+}
+
+void FilePreferences::SetString(const std::string& key, const std::string& value) { Store(key, value); }
+
+bool FilePreferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void FilePreferences::DeleteKey(const std::string& key) {
+    if (values_.erase(key) != 0) Save();
+}
+
+}  // namespace lf

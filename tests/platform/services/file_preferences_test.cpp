@@ -1,0 +1,278 @@
+#include "platform/services/file_preferences.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <nlohmann/json.hpp>
+
+#include "platform/services/atomic_file.h"
+#include "platform/services/scratch_dir.h"
+
+namespace lf {
+namespace {
+
+using testing::LogCapture;
+using testing::ReadFile;
+using testing::ScratchDir;
+using testing::WriteFile;
+
+TEST(FilePreferences, ValuesSurviveARestart) {
+    ScratchDir dir;
+    {
+        FilePreferences prefs(dir.path());
+        prefs.SetInt("CurrentSceneIndex", 3);
+        prefs.SetInt("CurrentLevelNumber", 12);
+        prefs.SetString("GAmount", "-20");
+        prefs.SetInt("min", INT_MIN);
+        prefs.SetInt("max", INT_MAX);
+        prefs.SetString("empty", "");
+        prefs.SetInt("gone", 1);
+        prefs.DeleteKey("gone");
+    }
+    LogCapture log;
+    FilePreferences prefs(dir.path());
+    EXPECT_EQ(prefs.GetInt("CurrentSceneIndex", 1), 3);
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 12);
+    EXPECT_EQ(prefs.GetString("GAmount", "0"), "-20");
+    EXPECT_EQ(prefs.GetInt("min"), INT_MIN);
+    EXPECT_EQ(prefs.GetInt("max"), INT_MAX);
+    EXPECT_TRUE(prefs.HasKey("empty"));
+    EXPECT_EQ(prefs.GetString("empty", "default"), "");
+    EXPECT_FALSE(prefs.HasKey("gone"));
+    EXPECT_EQ(prefs.GetInt("gone", 7), 7);
+    EXPECT_TRUE(log.lines.empty());
+
+    // The file is the plain JSON object a person would expect to find.
+    nlohmann::json file = nlohmann::json::parse(ReadFile(dir / "prefs.json"));
+    EXPECT_EQ(file, nlohmann::json::parse(R"({"CurrentSceneIndex":3,"CurrentLevelNumber":12,"GAmount":"-20",
+        "min":-2147483648,"max":2147483647,"empty":""})"));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(dir / "prefs.json")));
+}
+
+TEST(FilePreferences, CreatesAMissingDataFolder) {
+    ScratchDir dir;
+    const auto nested = dir / "a/b/lashfall";
+    FilePreferences prefs(nested);
+    EXPECT_TRUE(std::filesystem::is_directory(nested));
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 1);
+    prefs.SetInt("CurrentLevelNumber", 2);
+    EXPECT_EQ(FilePreferences(nested).GetInt("CurrentLevelNumber", 1), 2);
+}
+
+TEST(FilePreferences, MissingOrEmptyFileMeansDefaultsQuietly) {
+    for (const char* contents : {static_cast<const char*>(nullptr), "", " \n\t\r\n"}) {
+        SCOPED_TRACE(contents ? "'" + std::string(contents) + "'" : "no file");
+        ScratchDir dir;
+        if (contents) WriteFile(dir / "prefs.json", contents);
+        LogCapture log;
+        FilePreferences prefs(dir.path());
+        EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 1);
+        EXPECT_EQ(prefs.GetString("GAmount", "0"), "0");
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.bad"));
+        EXPECT_TRUE(log.lines.empty());
+    }
+}
+
+TEST(FilePreferences, MalformedFileIsKeptAsBadAndDefaultsAreUsed) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string bytes;
+        const char* problem;  // part of the logged message
+    };
+    const Case cases[] = {
+        {"{\"CurrentLevelNumber\": 4,", "not valid JSON"},
+        {"level=4", "not valid JSON"},
+        {"\x89PNG\r\n\x1a\n\x00\x00"s, "not valid JSON"},
+        {"{\"CurrentLevelNumber\": 4} trailing", "not valid JSON"},
+        {"[1, 2]", "array, not a JSON object"},
+        {"\"CurrentLevelNumber\"", "string, not a JSON object"},
+        {"42", "not a JSON object"},
+        {"{\"CurrentLevelNumber\": 4, \"GAmount\": 1.5}", "\"GAmount\" (1.5) is not a whole number"},
+        {"{\"CurrentLevelNumber\": 4, \"GAmount\": true}", "\"GAmount\" is boolean"},
+        {"{\"CurrentLevelNumber\": 4, \"GAmount\": null}", "\"GAmount\" is null"},
+        {"{\"CurrentLevelNumber\": 4, \"GAmount\": [150]}", "\"GAmount\" is array"},
+        {"{\"CurrentLevelNumber\": 4, \"GAmount\": {\"v\": 1}}", "\"GAmount\" is object"},
+        {"{\"CurrentLevelNumber\": 4, \"GAmount\": 18446744073709551615}", "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ScratchDir dir;
+        const std::string& bytes = c.bytes;
+        WriteFile(dir / "prefs.json", bytes);
+        LogCapture log;
+        FilePreferences prefs(dir.path());
+
+        // Nothing of a bad file is trusted, not even its good values.
+        EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 1);
+        EXPECT_FALSE(prefs.HasKey("GAmount"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json"));
+        EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), bytes);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.levels[0], LogLevel::Error);
+        EXPECT_NE(log.lines[0].find((dir / "prefs.json").string()), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.problem), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("prefs.json.bad"), std::string::npos) << log.lines[0];
+
+        // Play goes on: the next change writes a fresh file and leaves the bad one alone.
+        prefs.SetInt("CurrentLevelNumber", 2);
+        EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber", 1), 2);
+        EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), bytes);
+    }
+}
+
+TEST(FilePreferences, UnreadableFileIsMovedAside) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "prefs.json");  // a folder where the file should be
+    LogCapture log;
+    FilePreferences prefs(dir.path());
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.json.bad"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("not a regular file"), std::string::npos) << log.lines[0];
+    prefs.SetInt("CurrentLevelNumber", 5);
+    EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber", 1), 5);
+}
+
+TEST(FilePreferences, ReadingTheWrongTypeGivesTheDefault) {
+    ScratchDir dir;
+    WriteFile(dir / "prefs.json",
+              R"({"text": "12", "number": 5, "big": 5000000000, "small": -2147483649, "edge": -2147483648})");
+    LogCapture log;
+    FilePreferences prefs(dir.path());
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(prefs.GetInt("text", -1), -1);
+    EXPECT_EQ(prefs.GetString("text"), "12");
+    EXPECT_EQ(prefs.GetString("number", "none"), "none");
+    EXPECT_EQ(prefs.GetInt("number"), 5);
+    EXPECT_EQ(prefs.GetInt("big", -1), -1);
+    EXPECT_EQ(prefs.GetInt("small", -1), -1);
+    EXPECT_EQ(prefs.GetInt("edge", -1), INT_MIN);
+    EXPECT_TRUE(prefs.HasKey("big"));
+
+    // Values this build cannot read are not lost when it writes the file.
+    prefs.SetInt("number", 6);
+    nlohmann::json file = nlohmann::json::parse(ReadFile(dir / "prefs.json"));
+    EXPECT_EQ(file["big"], 5000000000LL);
+    EXPECT_EQ(file["small"], -2147483649LL);
+    EXPECT_EQ(file["number"], 6);
+
+    // A type change replaces the value.
+    prefs.SetString("number", "six");
+    EXPECT_EQ(prefs.GetInt("number", -1), -1);
+    EXPECT_EQ(FilePreferences(dir.path()).GetString("number"), "six");
+}
+
+TEST(FilePreferences, TextThatIsNotUtf8IsStoredWithoutBreakingTheFile) {
+    ScratchDir dir;
+    FilePreferences prefs(dir.path());
+    prefs.SetString("name", "caf\xe9");  // Latin-1, not UTF-8
+    prefs.SetInt("CurrentLevelNumber", 3);
+    LogCapture log;
+    FilePreferences reloaded(dir.path());
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(reloaded.GetString("name"), "caf\xef\xbf\xbd");
+    EXPECT_EQ(reloaded.GetInt("CurrentLevelNumber"), 3);
+}
+
+// Each change goes to a temporary file that is renamed over prefs.json: the file is replaced
+// (a new inode), never rewritten in place, and no temporary file stays behind.
+TEST(FilePreferences, ChangesReplaceTheFileByRename) {
+    ScratchDir dir;
+    FilePreferences prefs(dir.path());
+    prefs.SetInt("a", 1);
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &before), 0);
+    prefs.SetInt("a", 2);
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+
+    // Setting the stored value again writes nothing.
+    prefs.SetInt("a", 2);
+    struct stat same {};
+    ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, after.st_ino);
+}
+
+TEST(FilePreferences, FailedWriteLeavesTheOldFile) {
+    ScratchDir dir;
+    FilePreferences prefs(dir.path());
+    prefs.SetInt("CurrentLevelNumber", 4);
+    const std::string old = ReadFile(dir / "prefs.json");
+
+    std::filesystem::create_directory(dir / "prefs.json.tmp");  // the temporary file cannot be created
+    LogCapture log;
+    prefs.SetInt("CurrentLevelNumber", 5);
+    EXPECT_EQ(ReadFile(dir / "prefs.json"), old);
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber"), 5);  // the running game keeps the new value
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("prefs.json.tmp"), std::string::npos) << log.lines[0];
+
+    std::filesystem::remove(dir / "prefs.json.tmp");
+    prefs.SetInt("CurrentLevelNumber", 6);
+    EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 6);
+}
+
+TEST(FilePreferences, LeftoverTemporaryFileIsIgnored) {
+    ScratchDir dir;
+    WriteFile(dir / "prefs.json", R"({"CurrentLevelNumber": 8})");
+    WriteFile(dir / "prefs.json.tmp", R"({"CurrentLevelNumber": 9, "half-writ)");  // from a killed run
+    LogCapture log;
+    FilePreferences prefs(dir.path());
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber"), 8);
+    EXPECT_TRUE(log.lines.empty());
+    prefs.SetInt("CurrentLevelNumber", 10);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+    EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 10);
+}
+
+// A process killed at random moments while it saves: the file on disk is always a whole
+// version, old or new, never a torn one.
+TEST(FilePreferences, KillDuringSavesLeavesAWholeFile) {
+    ScratchDir dir;
+    const std::string padding(256 * 1024, 'x');  // big enough that one save takes many writes
+    int tornOrBad = 0;
+    int sawAVersion = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::filesystem::remove(dir / "prefs.json");
+        std::filesystem::remove(dir / "prefs.json.tmp");
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FilePreferences prefs(dir.path());
+            prefs.SetString("padding", padding);
+            for (int i = 1;; ++i) prefs.SetInt("counter", i);
+        }
+        ::usleep(2000 + 1500 * attempt);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        if (!std::filesystem::exists(dir / "prefs.json")) continue;  // killed before the first save
+        LogCapture log;
+        FilePreferences prefs(dir.path());
+        if (!log.lines.empty() || prefs.GetString("padding") != padding) ++tornOrBad;
+        if (prefs.GetInt("counter", 0) > 0) ++sawAVersion;
+    }
+    EXPECT_EQ(tornOrBad, 0);
+    EXPECT_GT(sawAVersion, 0);  // the kills did land while saving
+}
+
+TEST(FilePreferences, UnusableDataFolderNeverStopsTheGame) {
+    ScratchDir dir;
+    WriteFile(dir / "not-a-folder", "x");
+    LogCapture log;
+    FilePreferences prefs(dir / "not-a-folder");
+    prefs.SetInt("CurrentLevelNumber", 2);
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 2);
+    ASSERT_GE(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("not-a-folder"), std::string::npos) << log.lines[0];
+}
+
+}  // namespace
+}  // namespace lf
