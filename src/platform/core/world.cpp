@@ -373,6 +373,7 @@ void World::EndOfFrame() {
     if (pendingLoad_ >= 0) {
         const int index = pendingLoad_;
         pendingLoad_ = -1;
+        stepping_ = false;  // the frame's work is done: the scene may be replaced now
         std::string error;
         if (!LoadSceneNow(index, &error)) {
             fatalError_ = error;

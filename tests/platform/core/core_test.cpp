@@ -1,7 +1,10 @@
 // The object model, lifecycle, scheduler and events of the engine core.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "platform/core/event.h"
 #include "platform/core/field_traits.h"
@@ -252,6 +255,37 @@ TEST_F(CoreTest, SurvivingObjectsOutliveSceneLoads) {
     EXPECT_NE(world.Find("New"), nullptr);
     EXPECT_FALSE(drop);
     EXPECT_EQ(world.LoadedScenes().size(), 2u);
+}
+
+}  // namespace
+}  // namespace lf
+
+namespace lf {
+namespace {
+
+class LoadsNextScene : public Component {
+    LF_COMPONENT(LoadsNextScene, Component)
+public:
+    void Update() override { gameObject().GetWorld()->LoadScene(1); }
+};
+LF_REGISTER_COMPONENT(LoadsNextScene)
+
+TEST(CoreSceneLoad, ALoadAskedForDuringAFrameHappensAtItsEnd) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lashfall_core_load_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "a.json") << R"({"objects":[{"name":"First","components":[{"type":"LoadsNextScene"}]}]})";
+    std::ofstream(dir / "b.json") << R"({"objects":[{"name":"Second"}]})";
+    std::ofstream(dir / "build.json") << R"(["a.json", "b.json"])";
+    WorldOptions options;
+    std::string error;
+    ASSERT_TRUE(BuildList::Load(dir / "build.json", options.build, error)) << error;
+    World world(std::move(options));
+    ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+    world.Step(1.0f / 60);
+    EXPECT_EQ(world.ActiveScene()->buildIndex, 1);
+    EXPECT_NE(world.Find("Second"), nullptr);
+    EXPECT_EQ(world.Find("First"), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
