@@ -4,7 +4,7 @@
 #include "platform/input/input_module.h"
 #include "platform/input/key_code.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/screen.h"
 
 namespace lf {
@@ -23,10 +23,7 @@ bool ScreenPoint(World& world, const ScriptedInput& e, Vec2& out, std::string& e
         error = "no object at \"" + e.target + "\"";
         return false;
     }
-    if (auto* rect = target->GetComponent<RectTransform>()) {
-        const Vec3 c = rect->WorldCenter();
-        out = {c.x, c.y};
-    } else {
+    if (!RectTransformUtility::ElementScreenCenter(*target, out)) {
         const Vec3 p = target->transform().Position();
         out = {p.x, p.y};
     }

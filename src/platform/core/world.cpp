@@ -136,7 +136,7 @@ void World::DestroyNow(GameObject& object) {
             if (c.Alive() && c.awoken_) c.OnDestroy();
         }
     for (GameObject* o : tree)
-        for (auto& [type, m] : modules_) m->OnObjectDestroyed(*o);
+        ForEachModule([&](WorldModule& m) { m.OnObjectDestroyed(*o); });
     for (GameObject* o : tree) o->Kill();
     if (Transform* p = object.transform().Parent()) {
         object.transform().DetachFromParent();
@@ -288,6 +288,12 @@ void World::DeactivateTree(GameObject& object) {
     }
 }
 
+template <class Fn>
+void World::ForEachModule(Fn&& fn) {
+    // By index: a hook may add a module (the first tween made inside a physics callback).
+    for (size_t i = 0; i < modules_.size(); ++i) fn(*modules_[i].second);
+}
+
 void World::FlushStarts() {
     if (pendingStart_.empty()) return;
     const size_t count = pendingStart_.size();
@@ -334,20 +340,20 @@ void World::Step(float frameSeconds) {
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
         ForEachComponent(&Component::FixedUpdate);
-        for (auto& [type, m] : modules_) m->FixedStep(clock_.fixedDeltaTime);
+        ForEachModule([&](WorldModule& m) { m.FixedStep(clock_.fixedDeltaTime); });
         clock_.inFixedStep = false;
         ++steps;
     }
     if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, double(clock_.fixedDeltaTime));
 
-    for (auto& [type, m] : modules_) m->BeforeUpdate(dt);
+    ForEachModule([&](WorldModule& m) { m.BeforeUpdate(dt); });
     FlushStarts();
     ForEachComponent(&Component::Update);
     scheduler_.RunDue(clock_.time, clock_.frameCount);
-    for (auto& [type, m] : modules_) m->AfterRoutines(dt);
-    for (auto& [type, m] : modules_) m->Animate(dt);
+    ForEachModule([&](WorldModule& m) { m.AfterRoutines(dt); });
+    ForEachModule([&](WorldModule& m) { m.Animate(dt); });
     ForEachComponent(&Component::LateUpdate);
-    for (auto& [type, m] : modules_) m->AfterLateUpdate(dt);
+    ForEachModule([&](WorldModule& m) { m.AfterLateUpdate(dt); });
     EndOfFrame();
     g_current = outer;
     stepping_ = false;
@@ -442,7 +448,7 @@ bool World::ReplaceScene(const nlohmann::json& doc, const std::string& name, con
         g_current = outer;
         return false;
     }
-    for (auto& [type, m] : modules_) m->OnSceneUnloading();
+    ForEachModule([&](WorldModule& m) { m.OnSceneUnloading(); });
     const std::vector<GameObject*> oldRoots = active_->roots_;
     for (GameObject* r : oldRoots) DestroyNow(*r);
     pendingStart_.clear();
@@ -456,7 +462,7 @@ bool World::ReplaceScene(const nlohmann::json& doc, const std::string& name, con
     scene->path = path;
     active_ = std::move(scene);
     AdoptStaged(built.objects, nullptr, nullptr);
-    for (auto& [type, m] : modules_) m->OnSceneLoaded(*active_);
+    ForEachModule([&](WorldModule& m) { m.OnSceneLoaded(*active_); });
     g_current = outer;
     return true;
 }

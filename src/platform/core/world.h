@@ -122,6 +122,8 @@ private:
     void EndOfFrame();
     bool ReplaceScene(const nlohmann::json& doc, const std::string& name, const std::string& path, int buildIndex, std::string* error);
     void Sweep();
+    template <class Fn>
+    void ForEachModule(Fn&& fn);
 
     WorldOptions options_;
     Clock clock_;
