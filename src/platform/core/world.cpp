@@ -268,8 +268,10 @@ void World::ActivateTree(GameObject& object) {
         if (!object.Alive()) return;
         if (c->Alive() && !c->started_) pendingStart_.push_back(Ref<Component>(c));
     }
-    for (size_t i = 0; i < object.transform().Children().size(); ++i)
-        ActivateTree(object.transform().Children()[i]->gameObject());
+    // A copy of the children: an Awake may destroy its own object and shorten the list.
+    const std::vector<Transform*> children = object.transform().Children();
+    for (Transform* child : children)
+        if (child->gameObject().Alive()) ActivateTree(child->gameObject());
 }
 
 void World::DeactivateTree(GameObject& object) {
@@ -282,10 +284,9 @@ void World::DeactivateTree(GameObject& object) {
             c->OnDisable();
         }
     }
-    for (size_t i = 0; i < object.transform().Children().size(); ++i) {
-        GameObject& child = object.transform().Children()[i]->gameObject();
-        if (child.ActiveSelf()) DeactivateTree(child);
-    }
+    const std::vector<Transform*> children = object.transform().Children();
+    for (Transform* child : children)
+        if (child->gameObject().Alive() && child->gameObject().ActiveSelf()) DeactivateTree(child->gameObject());
 }
 
 template <class Fn>

@@ -290,3 +290,24 @@ TEST(CoreSceneLoad, ALoadAskedForDuringAFrameHappensAtItsEnd) {
 
 }  // namespace
 }  // namespace lf
+
+namespace lf {
+namespace {
+
+class RemovesItself : public Component {
+    LF_COMPONENT(RemovesItself, Component)
+public:
+    void Awake() override { gameObject().GetWorld()->DestroyImmediate(&gameObject()); }
+};
+LF_REGISTER_COMPONENT(RemovesItself)
+
+TEST_F(CoreTest, AnObjectRemovingItselfInAwakeLeavesItsSiblingsToWake) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"P","children":[
+        {"name":"Gone","components":[{"type":"RemovesItself"}]},
+        {"name":"Next","components":[{"type":"Probe"}]}]}]})"));
+    EXPECT_EQ(world.Find("P/Gone"), nullptr);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"Next.Awake", "Next.OnEnable"}));
+}
+
+}  // namespace
+}  // namespace lf
