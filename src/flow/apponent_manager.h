@@ -1,0 +1,32 @@
+#pragma once
+// The character roster: the object whose direct children are the player and the opponents.
+// Its child count minus one is the number of opponents in play; `apponents` lists the
+// characters found on those children when the scene was created, and only shrinks.
+#include <vector>
+
+#include "combat/character_controller.h"
+#include "flow/singleton.h"
+
+namespace lf {
+
+class ApponentManager : public Singleton<ApponentManager> {
+    LF_COMPONENT(ApponentManager, Singleton<ApponentManager>)
+public:
+    std::vector<Ref<ICharacterController>> apponents;
+
+    void Reflect(Reflector& r) override;
+    void Awake() override;
+
+    // The hip of a character drawn uniformly from the list: the asker itself, a limp or a
+    // held one included. Null when the list is empty or the drawn character is gone.
+    Transform* GetRandomApponent();
+    // Removes the first entry equal to `character`; false when it is not listed.
+    bool Remove(const ICharacterController* character);
+    // Direct children minus the player; never below zero.
+    int OpponentsInPlay() const;
+
+private:
+    void BuildList();
+};
+
+}  // namespace lf

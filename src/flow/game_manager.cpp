@@ -1,0 +1,90 @@
+#include "flow/game_manager.h"
+
+#include "flow/gem_amount.h"
+#include "flow/loader.h"
+#include "input/joystick.h"
+#include "platform/core/clock.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/world.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/text.h"
+#include "ui/ui_manager.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(GameManager)
+
+namespace {
+constexpr const char* kGemKey = "GAmount";
+constexpr const char* kLevelKey = "CurrentLevelNumber";
+}  // namespace
+
+void GameManager::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("joystick", joystick);
+    r.State("currentLevel", currentLevel_);
+    r.State("gameStarted", gameStarted_);
+    r.State("currentLevelGainedGem", currentLevelGainedGem_);
+}
+
+void GameManager::Awake() {
+    // A second game state in the scene leaves the first in charge and stays.
+    if (!Instance) Instance = Ref<GameManager>(this);
+}
+
+void GameManager::OnEnable() {
+    // Enabled at creation, before anything starts: this handler comes first in the press list,
+    // so the first press still sees gameStarted false here.
+    if (Joystick* j = joystick.Get()) {
+        j->OnMouseDownEvent.Add<&GameManager::OnMouseDownEvent>(this);
+        subscribed_ = Ref<Joystick>(j);
+    }
+}
+
+void GameManager::OnDisable() {
+    if (Joystick* j = subscribed_.Get()) j->OnMouseDownEvent.Remove<&GameManager::OnMouseDownEvent>(this);
+    subscribed_.Reset();
+}
+
+void GameManager::Start() {
+    currentLevelGainedGem_ = kLevelReward;
+    SetCurrentLevel(World::Current()->Prefs().GetInt(kLevelKey, 1));
+    Time::SetTargetFrameRate(300);
+    // A level opened without the loader scene makes no report.
+    if (Loader* loader = Loader::instance.Get()) loader->MissionStart(currentLevel_);
+}
+
+void GameManager::SetCurrentLevel(int level) {
+    currentLevel_ = level;
+    if (UIManager* hud = UIManager::Instance())
+        if (Text* label = hud->currentLevelText.Get()) label->text = "Lv. " + std::to_string(level);
+    World::Current()->Prefs().SetInt(kLevelKey, level);
+}
+
+int GameManager::GemAmount() { return ParseGemAmount(World::Current()->Prefs().GetString(kGemKey, "0")); }
+
+void GameManager::SetGemAmount(int amount) { World::Current()->Prefs().SetString(kGemKey, GemAmountText(amount)); }
+
+void GameManager::AddToGem(int value) {
+    const int total = GemAmount();
+    const int target = AddGems(total, value);
+    if (UIManager* hud = UIManager::Instance())
+        hud->IncrementalTextAdd(static_cast<float>(total), static_cast<float>(target), hud->totalGemAmountText.Get(), "",
+                                0, true);
+    // The store has the new total at once; the label catches up.
+    SetGemAmount(target);
+}
+
+void GameManager::DecreaseGem(int value) {
+    const int target = SubtractGems(GemAmount(), value);
+    SetGemAmount(target);
+    if (UIManager* hud = UIManager::Instance())
+        if (Text* label = hud->totalGemAmountText.Get()) label->text = UIManager::NumberToDisplayText(target);
+}
+
+void GameManager::OnMouseDownEvent() {
+    if (gameStarted_) return;
+    if (UIManager* hud = UIManager::Instance()) hud->StartGame();
+}
+
+}  // namespace lf

@@ -1,0 +1,104 @@
+#include "flow/loader.h"
+
+#include <limits>
+
+#include "flow/game_manager.h"
+#include "flow/next_scene.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/services/analytics.h"
+#include "platform/services/preferences.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(Loader)
+
+namespace {
+constexpr const char* kSceneKey = "CurrentSceneIndex";
+constexpr const char* kLevelKey = "CurrentLevelNumber";
+}  // namespace
+
+void Loader::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("levelCount", levelCount);
+    r.Field("firstSceneIndex", firstSceneIndex);
+    r.Field("AutoOpenScene", AutoOpenScene);
+    r.State("nextSceneIndex", nextSceneIndex_);
+    r.Method("OpenGameScene", &Loader::OpenGameScene);
+    r.Method("ReloadScene", &Loader::ReloadScene);
+    r.Method("LoadNextScene", &Loader::LoadNextScene);
+    r.Method("CalculateNextSceneIndex", &Loader::CalculateNextSceneIndex);
+    r.Method("MissionComplete", &Loader::MissionComplete);
+    r.Method("MissionFail", &Loader::MissionFail);
+}
+
+void Loader::Awake() {
+    World& world = *gameObject().GetWorld();
+    if (instance && instance.Get() != this) {
+        // The first loader stays in charge; this one leaves without a word to anyone. A root
+        // goes at once; a child waits for the frame's end so its siblings still wake normally.
+        duplicate_ = true;
+        if (!transform().Parent()) {
+            world.DestroyImmediate(&gameObject());
+        } else {
+            SetEnabled(false);
+            world.Destroy(&gameObject());
+        }
+        return;
+    }
+    instance = Ref<Loader>(this);
+    world.DontDestroyOnLoad(&gameObject());
+}
+
+void Loader::Start() {
+    if (duplicate_) return;
+    World::Current()->GetAnalytics().GameplayStarted();
+    if (AutoOpenScene) OpenGameScene();
+}
+
+LevelRange Loader::Levels() const {
+    return {firstSceneIndex, levelCount, World::Current()->Build().Count()};
+}
+
+void Loader::OpenGameScene() {
+    World& world = *World::Current();
+    const LevelRange levels = Levels();
+    const int stored = world.Prefs().GetInt(kSceneKey, firstSceneIndex);
+    // Our rule: a saved index that names no level opens the first level.
+    const int index = levels.OrFirstLevel(stored);
+    if (index != stored)
+        Log::Warning("Loader: saved scene index " + std::to_string(stored) + " names no level; opening level 1 (build index " +
+                     std::to_string(index) + ")");
+    world.LoadScene(index);
+}
+
+void Loader::ReloadScene() {
+    World& world = *World::Current();
+    world.LoadScene(world.ActiveScene()->buildIndex);
+}
+
+void Loader::LoadNextScene() {
+    // nextSceneIndex always names a level once chosen; before any choice it opens level 1.
+    World::Current()->LoadScene(Levels().OrFirstLevel(nextSceneIndex_));
+}
+
+void Loader::CalculateNextSceneIndex() {
+    World& world = *World::Current();
+    const int levelNumber = world.Prefs().GetInt(kLevelKey, 1);
+    nextSceneIndex_ = ChooseNextSceneIndex(Levels(), levelNumber, world.ActiveScene()->buildIndex);
+    world.Prefs().SetInt(kSceneKey, nextSceneIndex_);
+    if (GameManager* game = GameManager::Instance.Get()) {
+        const int current = game->CurrentLevel();
+        game->SetCurrentLevel(current < std::numeric_limits<int>::max() ? current + 1 : current);
+    } else {
+        // Without a game state (a tool or test driving the loader alone) the number still advances.
+        world.Prefs().SetInt(kLevelKey, levelNumber < std::numeric_limits<int>::max() ? levelNumber + 1 : levelNumber);
+    }
+}
+
+void Loader::MissionStart(int levelNumber) { World::Current()->GetAnalytics().LevelStarted(levelNumber); }
+void Loader::MissionComplete() { World::Current()->GetAnalytics().LevelCompleted(); }
+void Loader::MissionFail() { World::Current()->GetAnalytics().LevelFailed("Failed"); }
+
+}  // namespace lf

@@ -1,0 +1,81 @@
+#pragma once
+// Generic single-instance access for scene-wide components.
+//
+//   class UIManager : public Singleton<UIManager> { LF_COMPONENT(UIManager, Singleton<UIManager>) ... };
+//   UIManager::Instance()->StartGame();
+//
+// Singleton<T>::Instance() answers the cached live instance, else the first active T of the
+// loaded scenes, else a T on a new object made for it. SingletonPersistant<T> registers the
+// first instance created, keeps it across scene loads and removes any later one.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/world.h"
+
+namespace lf {
+
+template <class T>
+class Singleton : public Component {
+public:
+    using Super = Component;
+    static const TypeInfo& StaticType() {
+        static const TypeInfo info{"Singleton", nullptr, &Component::StaticType()};
+        return info;
+    }
+    const TypeInfo& Type() const override { return StaticType(); }
+
+    static T* Instance() {
+        if (T* cached = instance_.Get()) return cached;
+        World* world = World::Current();
+        if (!world) return nullptr;
+        T* found = world->template FindObjectOfType<T>();
+        if (!found) {
+            // No T in the scene: one is made on an object of its own. It belongs to the active
+            // scene and goes with it, so the next scene's own T is found again.
+            GameObject* holder = world->CreateObject(std::string(T::StaticType().name) + " (Singleton)");
+            found = holder->AddComponent<T>();
+        }
+        instance_ = Ref<T>(found);
+        return found;
+    }
+
+private:
+    static inline Ref<T> instance_;
+};
+
+template <class T>
+class SingletonPersistant : public Component {
+public:
+    using Super = Component;
+    static const TypeInfo& StaticType() {
+        static const TypeInfo info{"SingletonPersistant", nullptr, &Component::StaticType()};
+        return info;
+    }
+    const TypeInfo& Type() const override { return StaticType(); }
+
+    static T* Instance() { return instance_.Get(); }
+
+    // The creation step; a derived Awake calls Super::Awake() first and stops when this
+    // component is no longer alive.
+    void Awake() override {
+        World* world = gameObject().GetWorld();
+        if (instance_.Get() && instance_.Get() != this) {
+            // A root can go at once; a child waits for the frame's end so that its siblings'
+            // activation is not disturbed, and is disabled meanwhile.
+            if (!gameObject().transform().Parent()) {
+                world->DestroyImmediate(&gameObject());
+            } else {
+                SetEnabled(false);
+                world->Destroy(&gameObject());
+            }
+            return;
+        }
+        instance_ = Ref<T>(static_cast<T*>(this));
+        world->DontDestroyOnLoad(&gameObject());
+    }
+
+private:
+    static inline Ref<T> instance_;
+};
+
+}  // namespace lf

@@ -1,0 +1,131 @@
+#include "ui/ui_manager.h"
+
+#include "flow/apponent_manager.h"
+#include "flow/game_manager.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/random.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/text.h"
+#include "ui/number_format.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(UIManager)
+
+void UIManager::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("currentLevelText", currentLevelText);
+    r.Field("totalGemAmountText", totalGemAmountText);
+    r.Field("totalGemBox", totalGemBox);
+    r.Field("coinIcon", coinIcon);
+    r.Field("gemTemplate", gemTemplate);
+    r.Field("incomeParent", incomeParent);
+    r.Field("enemyCountBox", enemyCountBox);
+    r.Field("opponentCount", opponentCount);
+    r.Field("opponentCount2", opponentCount2);
+    r.Field("endLevelPanel", endLevelPanel);
+    r.Field("failedPanel", failedPanel);
+    r.Field("panels", panels);
+    r.Field("shopPopup", shopPopup);
+    r.Method("StartGame", &UIManager::StartGame);
+    r.Method("UpdateOpponentCount", &UIManager::UpdateOpponentCount);
+    r.Method("ShowEndLevelPanel", &UIManager::ShowEndLevelPanel);
+    r.Method("ShowLevelFailedPanel", &UIManager::ShowLevelFailedPanel);
+    r.Method("ShowShop", &UIManager::ShowShop);
+}
+
+// The HUD's references are scene data; a HUD made up by Singleton has none, so every write
+// checks its label or object first.
+void UIManager::SetText(Text* label, const std::string& value) {
+    if (label) label->text = value;
+}
+
+void UIManager::SetActive(GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+std::string UIManager::NumberToDisplayText(double num) { return lf::NumberToDisplayText(num); }
+
+int UIManager::OpponentsLeft() const {
+    const ApponentManager* roster = ApponentManager::Instance();
+    return roster ? roster->OpponentsInPlay() : 0;
+}
+
+void UIManager::Start() {
+    SetText(totalGemAmountText.Get(), lf::NumberToDisplayText(GameManager::GemAmount()));
+    const std::string count = std::to_string(OpponentsLeft());
+    SetText(opponentCount.Get(), count);
+    SetText(opponentCount2.Get(), count);
+}
+
+void UIManager::StartGame() {
+    if (GameManager* game = GameManager::Instance.Get()) game->SetGameStarted(true);
+    if (Transform* box = totalGemBox.Get()) box->gameObject().SetActive(false);
+}
+
+void UIManager::UpdateOpponentCount() {
+    const std::string count = std::to_string(OpponentsLeft());
+    SetText(opponentCount2.Get(), count);
+    SetText(opponentCount.Get(), count);
+    Text* pulse = opponentCount2.Get();
+    if (!pulse) return;
+    Tween::Scale(pulse->transform(), 3.0f, 0.5f);
+    Ref<Text> label(pulse);
+    Tween::Fade(*pulse, 0, 0.5f).OnComplete([label] {
+        if (Text* t = label.Get()) {
+            t->transform().SetLocalScale({1, 1, 1});
+            Tween::Fade(*t, 1, 0.1f);
+        }
+    });
+}
+
+void UIManager::ShowEndLevelPanel() {
+    SetActive(endLevelPanel.Get(), true);
+    if (Transform* box = totalGemBox.Get()) box->gameObject().SetActive(true);
+    SetActive(enemyCountBox.Get(), false);
+}
+
+void UIManager::ShowLevelFailedPanel() {
+    SetActive(enemyCountBox.Get(), false);
+    SetActive(failedPanel.Get(), true);
+}
+
+void UIManager::ShowShop() {
+    if (shopPopup.Empty()) return;
+    gameObject().GetWorld()->Instantiate(shopPopup, panels.Get());
+}
+
+void UIManager::IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTemplate, Transform* destination, int count) {
+    World& world = *gameObject().GetWorld();
+    float delay = IncomeEffectMinDelay;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 p = Random::InsideUnitCircle();
+        GameObject* icon = world.Instantiate(iconTemplate, incomeParent.Get());
+        if (!icon) return;  // Instantiate has said why
+        const float spread = static_cast<float>(count) * 10;
+        icon->transform().SetPosition({startPosition.x + p.x * spread, startPosition.y + p.y * spread, 0});
+        // The destination is read now: a coin icon that moves later does not steer the gems.
+        if (destination) Tween::Move(icon->transform(), destination->Position(), 0.3f).SetDelay(delay);
+        delay += 0.05f;
+    }
+}
+
+void UIManager::IncrementalTextAdd(float firstAmount, float lastAmount, Text* textComponent, std::string extraSign,
+                                   float delay, bool numberToDisplay) {
+    StartCoroutine(_IncrementalTextAdd(firstAmount, lastAmount, Ref<Text>(textComponent), std::move(extraSign), delay,
+                                       numberToDisplay));
+}
+
+Routine UIManager::_IncrementalTextAdd(float firstAmount, float lastAmount, Ref<Text> textComponent,
+                                       std::string extraSign, float delay, bool numberToDisplay) {
+    CountUpSteps steps(firstAmount, lastAmount);
+    co_await WaitForSeconds(delay);  // at least until the next frame, also for 0
+    for (int i = 0; i < CountUpSteps::kSteps; ++i) {
+        const float value = steps.Next();
+        SetText(textComponent.Get(), CountUpText(extraSign, value, numberToDisplay));
+        co_await WaitForSeconds(CountUpSteps::kStepSeconds);
+    }
+    SetText(textComponent.Get(), CountUpText(extraSign, lastAmount, numberToDisplay));
+}
+
+}  // namespace lf

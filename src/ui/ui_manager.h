@@ -1,0 +1,62 @@
+#pragma once
+// The heads-up display of a level scene: the level label, the gem total with its box, the
+// opponents left, and the containers for panels and effects. Reached through Singleton.
+#include <string>
+
+#include "flow/singleton.h"
+#include "platform/core/object_template.h"
+
+namespace lf {
+
+class Text;
+
+class UIManager : public Singleton<UIManager> {
+    LF_COMPONENT(UIManager, Singleton<UIManager>)
+public:
+    // The delay of the first flying gem; each next one leaves 0.05 s later.
+    static constexpr float IncomeEffectMinDelay = 0.1f;
+
+    Ref<Text> currentLevelText;    // "Lv. N", written by the game state
+    Ref<Text> totalGemAmountText;
+    Ref<Transform> totalGemBox;    // hidden while a level is played
+    Ref<Transform> coinIcon;       // where the income effect's gems fly
+    ObjectTemplate gemTemplate;    // the flying gem of the reward panel
+    Ref<Transform> incomeParent;   // receives the flying gems
+    Ref<GameObject> enemyCountBox;
+    Ref<Text> opponentCount;
+    Ref<Text> opponentCount2;      // laid over opponentCount; pulses when the number changes
+    Ref<GameObject> endLevelPanel;
+    Ref<GameObject> failedPanel;
+    Ref<Transform> panels;         // receives the shop pop-up
+    ObjectTemplate shopPopup;
+
+    void Reflect(Reflector& r) override;
+    // Shows the gem total and the opponents left.
+    void Start() override;
+
+    // Play begins: the started flag goes up and the gem box hides.
+    void StartGame();
+    // Both count labels show the roster's head count, and the copy on top pulses.
+    void UpdateOpponentCount();
+    void ShowEndLevelPanel();
+    void ShowLevelFailedPanel();
+    void ShowShop();
+    // `count` copies of `iconTemplate` appear in a disc of radius 10 * count around
+    // `startPosition` and fly to `destination` over 0.3 s, leaving 0.05 s apart.
+    void IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTemplate, Transform* destination, int count);
+    // Counts `textComponent` up from firstAmount to lastAmount in ten steps 0.05 s apart after
+    // `delay`, then ends on lastAmount exactly. Returns at once.
+    void IncrementalTextAdd(float firstAmount, float lastAmount, Text* textComponent, std::string extraSign, float delay,
+                            bool numberToDisplay);
+    Routine _IncrementalTextAdd(float firstAmount, float lastAmount, Ref<Text> textComponent, std::string extraSign,
+                                float delay, bool numberToDisplay);
+
+    static std::string NumberToDisplayText(double num);
+
+private:
+    static void SetText(Text* label, const std::string& value);
+    static void SetActive(GameObject* object, bool active);
+    int OpponentsLeft() const;
+};
+
+}  // namespace lf

@@ -1,0 +1,101 @@
+// The character roster: the list in child order, head count from the children, random draws
+// and removals, and a child without a character tolerated with one message.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "flow/apponent_manager.h"
+#include "flow/flow_fixture.h"
+#include "flow/test_character.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+
+namespace lf {
+namespace {
+
+// Collects log lines while alive; the previous sink comes back however the test ends.
+struct LogCapture {
+    LogCapture() : previous(Log::SetSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); })) {}
+    ~LogCapture() { Log::SetSink(previous); }
+    std::vector<std::string> lines;
+    Log::Sink previous;
+};
+
+class RosterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            LogCapture capture;
+            std::string error;
+            ASSERT_TRUE(world.LoadSceneFile(testing::FlowData("roster.json"), 1, &error)) << error;
+            log = capture.lines;
+        }
+        roster = ApponentManager::Instance();
+        ASSERT_NE(roster, nullptr);
+    }
+    ICharacterController* Character(const char* path) {
+        return world.Find(path)->GetComponent<ICharacterController>();
+    }
+
+    World world;
+    ApponentManager* roster = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(RosterTest, ListsTheCharactersOfDirectChildrenInOrder) {
+    EXPECT_EQ(roster, world.Find("ApponentManager")->GetComponent<ApponentManager>());
+    ASSERT_EQ(roster->apponents.size(), 4u);
+    const char* order[] = {"ApponentManager/Player", "ApponentManager/Apponent1", "ApponentManager/Apponent2",
+                           "ApponentManager/Apponent4"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(roster->apponents[i].Get(), Character(order[i])) << order[i];
+    // Apponent3 carries its character on a descendant only: left out, said once, still a head.
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("Apponent3"), std::string::npos) << log[0];
+    EXPECT_EQ(roster->OpponentsInPlay(), 4);
+}
+
+TEST_F(RosterTest, RandomDrawsCoverEveryListedHip) {
+    Random::InitState(7);
+    std::map<Transform*, int> hits;
+    for (int i = 0; i < 4000; ++i) ++hits[roster->GetRandomApponent()];
+    ASSERT_EQ(hits.size(), 4u);
+    for (const char* p : {"ApponentManager/Player/Hip", "ApponentManager/Apponent1/Hip", "ApponentManager/Apponent2/Hip",
+                          "ApponentManager/Apponent4/Hip"}) {
+        Transform* hip = &world.Find(p)->transform();
+        ASSERT_TRUE(hits.count(hip)) << p;
+        EXPECT_NEAR(hits[hip], 1000, 150) << p;
+    }
+}
+
+TEST_F(RosterTest, DetachingLowersTheHeadCountButNotTheList) {
+    // A blast's knock-out detaches the opponent and leaves it listed.
+    world.Find("ApponentManager/Apponent1")->transform().SetParent(nullptr);
+    EXPECT_EQ(roster->OpponentsInPlay(), 3);
+    EXPECT_EQ(roster->apponents.size(), 4u);
+    // A fall removes it from the list as well.
+    EXPECT_TRUE(roster->Remove(Character("Apponent1")));
+    EXPECT_EQ(roster->apponents.size(), 3u);
+    EXPECT_FALSE(roster->Remove(Character("Apponent1")));
+    EXPECT_EQ(roster->apponents.size(), 3u);
+}
+
+TEST_F(RosterTest, WithOnlyThePlayerLeftEveryDrawIsThePlayersHip) {
+    for (const char* p : {"ApponentManager/Apponent1", "ApponentManager/Apponent2", "ApponentManager/Apponent4"})
+        ASSERT_TRUE(roster->Remove(Character(p)));
+    Transform* hip = &world.Find("ApponentManager/Player/Hip")->transform();
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(roster->GetRandomApponent(), hip);
+    ASSERT_TRUE(roster->Remove(Character("ApponentManager/Player")));
+    EXPECT_EQ(roster->GetRandomApponent(), nullptr);  // an empty list answers nothing, never crashes
+}
+
+TEST_F(RosterTest, ADestroyedEntryDrawsAsNothing) {
+    for (const char* p : {"ApponentManager/Apponent1", "ApponentManager/Apponent2", "ApponentManager/Apponent4"})
+        ASSERT_TRUE(roster->Remove(Character(p)));
+    world.Destroy(world.Find("ApponentManager/Player"));
+    world.Step(1.0f / 60);
+    EXPECT_EQ(roster->GetRandomApponent(), nullptr);
+    EXPECT_EQ(roster->OpponentsInPlay(), 3);  // Apponent1..4 are still children; the player is gone
+}
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,184 @@
+// The game's own scenes, headless: the loader scene opens the saved level, the level start
+// shows the level, the gems and the opponents and reports the start; the first joystick
+// press starts play; the next level and the replay go through the loader.
+#include <gtest/gtest.h>
+
+#include "flow/apponent_manager.h"
+#include "flow/flow_fixture.h"
+#include "flow/game_manager.h"
+#include "flow/loader.h"
+#include "input/joystick.h"
+#include "platform/core/clock.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text.h"
+#include "ui/ui_manager.h"
+
+namespace lf {
+namespace {
+
+class LevelSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { Screen::SetSize(540, 960); }
+
+    // Launch: the loader scene, its start (which asks for the level), the level's start.
+    void Launch() {
+        std::string error;
+        ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+        flow.Steps(2);
+        // The loader asked for a level at the end of its first frame.
+        ASSERT_NE(flow.ActiveIndex(), 0) << "the loader's scene load did not happen";
+        ASSERT_TRUE(GameManager::Instance);
+        ASSERT_TRUE(Joystick::Instance);
+    }
+    std::string Label(const char* path) {
+        GameObject* o = world.Find(path);
+        if (!o) return "<no " + std::string(path) + ">";
+        Text* t = o->GetComponent<Text>();
+        return t ? t->text : "<no text>";
+    }
+    bool Active(const char* path) {
+        GameObject* o = world.Find(path);
+        return o && o->ActiveInHierarchy();
+    }
+    // A press and release through the UI layer at the joystick's background centre.
+    void TapJoystick(Vec2 offset = {0, 0}) {
+        const Vec3 c = world.Find("Canvas/Joystick/Background")->GetComponent<RectTransform>()->WorldCenter();
+        EventSystem::For(world).QueuePointer(PointerEventType::Down, Vec2(c.x, c.y) + offset);
+        flow.Steps(1);
+        EventSystem::For(world).QueuePointer(PointerEventType::Up, Vec2(c.x, c.y) + offset);
+        flow.Steps(1);
+    }
+
+    testing::FlowWorld flow{testing::FlowWorld::GameBuild()};
+    World& world = flow.world;
+};
+
+TEST_F(LevelSceneTest, FirstLaunchOpensLevelOneAndShowsTheHud) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(flow.ActiveIndex(), 1);
+    ASSERT_TRUE(Loader::instance);
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 1");
+    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "0");
+    EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "2");
+    EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount2"), "2");
+    EXPECT_TRUE(Active("Canvas/HUD/TotalGemBox"));
+    EXPECT_FALSE(Active("Canvas/EndLevelPanel"));
+    EXPECT_FALSE(Active("Canvas/FailedPanel"));
+    EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1"}));
+    EXPECT_EQ(Time::TargetFrameRate(), 300);
+    ASSERT_TRUE(GameManager::Instance);
+    EXPECT_EQ(GameManager::Instance->CurrentLevel(), 1);
+    EXPECT_EQ(GameManager::Instance->CurrentLevelGainedGem(), 50);
+    EXPECT_EQ(GameManager::Instance->IncomeGem(), 50);
+    EXPECT_FALSE(GameManager::Instance->GameStarted());
+    EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 1);
+    // The joystick, the roster and the HUD of the level registered.
+    EXPECT_EQ(Joystick::Instance.Get(), world.Find("Canvas/Joystick")->GetComponent<Joystick>());
+    EXPECT_EQ(GameManager::Instance->joystick.Get(), Joystick::Instance.Get());
+    EXPECT_EQ(ApponentManager::Instance()->OpponentsInPlay(), 2);
+    EXPECT_EQ(UIManager::Instance(), world.Find("UIManager")->GetComponent<UIManager>());
+}
+
+TEST_F(LevelSceneTest, SavedProgressOpensItsLevelWithItsNumberAndGems) {
+    flow.prefs().SetInt("CurrentSceneIndex", 3);
+    flow.prefs().SetInt("CurrentLevelNumber", 7);
+    flow.prefs().SetString("GAmount", "1500");
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(flow.ActiveIndex(), 3);
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 7");
+    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "1.5K");
+    EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "4");
+    EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 7"}));
+}
+
+TEST_F(LevelSceneTest, UnreadableGemTextShowsZero) {
+    flow.prefs().SetString("GAmount", "lots");
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(GameManager::GemAmount(), 0);
+    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "0");
+}
+
+TEST_F(LevelSceneTest, FirstJoystickPressHidesTheGemBoxAndStartsPlay) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    // A later subscriber that sets the flag on every press, as the locomotion does: the game
+    // state's handler runs first and still sees play not started.
+    Joystick::Instance->OnMouseDownEvent.Add(world.Find("GameManager")->GetLife(),
+                                             [] { GameManager::Instance->SetGameStarted(true); });
+    TapJoystick({30, -10});
+    EXPECT_TRUE(GameManager::Instance->GameStarted());
+    EXPECT_FALSE(Active("Canvas/HUD/TotalGemBox"));
+    // Later presses change nothing here.
+    world.Find("Canvas/HUD/TotalGemBox")->SetActive(true);
+    TapJoystick();
+    EXPECT_TRUE(Active("Canvas/HUD/TotalGemBox"));
+    EXPECT_TRUE(GameManager::Instance->GameStarted());
+}
+
+TEST_F(LevelSceneTest, WinningChoosesSavesAndLoadsTheNextLevel) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Loader::instance->CalculateNextSceneIndex();
+    EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 2);
+    EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 2);
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
+    Loader::instance->LoadNextScene();
+    flow.Steps(2);
+    ASSERT_EQ(flow.ActiveIndex(), 2);
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
+    EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "3");
+    EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1", "level_started 2"}));
+    // The last authored level (3 = levelCount) draws among levels from the third on: scene 3.
+    Loader::instance->CalculateNextSceneIndex();
+    Loader::instance->LoadNextScene();
+    flow.Steps(2);
+    EXPECT_EQ(flow.ActiveIndex(), 3);
+    Loader::instance->CalculateNextSceneIndex();
+    EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 3);
+    EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 4);
+}
+
+TEST_F(LevelSceneTest, ReplayReloadsTheSameLevelAndReportsItAgain) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    GameManager* before = GameManager::Instance.Get();
+    before->SetGameStarted(true);
+    before->SetCurrentLevelGainedGem(7);
+    Loader::instance->ReloadScene();
+    flow.Steps(2);
+    EXPECT_EQ(flow.ActiveIndex(), 1);
+    ASSERT_TRUE(GameManager::Instance);
+    ASSERT_NE(GameManager::Instance.Get(), before);
+    EXPECT_FALSE(GameManager::Instance->GameStarted());
+    EXPECT_EQ(GameManager::Instance->CurrentLevelGainedGem(), 50);
+    EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1", "level_started 1"}));
+    EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex", -1), -1);  // a replay saves nothing
+}
+
+TEST_F(LevelSceneTest, ALevelOpenedWithoutTheLoaderRunsAndReportsNothing) {
+    std::string error;
+    ASSERT_TRUE(world.LoadSceneNow(2, &error)) << error;
+    flow.Steps(1);
+    EXPECT_FALSE(Loader::instance);
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 1");
+    EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "3");
+    EXPECT_TRUE(flow.Events().empty());
+    TapJoystick();
+    EXPECT_TRUE(GameManager::Instance->GameStarted());
+}
+
+TEST_F(LevelSceneTest, EveryLevelSceneLoadsWithItsHud) {
+    for (int index = 1; index < world.Build().Count(); ++index) {
+        std::string error;
+        ASSERT_TRUE(world.LoadSceneNow(index, &error)) << index << ": " << error;
+        flow.Steps(1);
+        EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"),
+                  std::to_string(world.Find("ApponentManager")->transform().ChildCount() - 1))
+            << index;
+        for (const char* path : {"Canvas/Joystick/Background/Handle", "Canvas/Panels", "Canvas/IncomeParent",
+                                 "Canvas/HUD/TotalGemBox/CoinIcon", "ApponentManager/Player"})
+            EXPECT_NE(world.Find(path), nullptr) << index << ": " << path;
+    }
+}
+
+}  // namespace
+}  // namespace lf
