@@ -1,0 +1,183 @@
+#pragma once
+// The Bullet dynamics world behind our physics, through a small API of handles and plain
+// data (no Bullet type appears here, so only our .cpp files see Bullet). It steps at the
+// fixed rate it is given, keeps the poses of the last two steps for interpolation, lists the
+// contacts of each step by collider id, and catches bodies gone wrong where they arise.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/physics/body_desc.h"
+#include "platform/physics/collide_and_slide.h"
+#include "platform/physics/joint_desc.h"
+#include "platform/physics/layer_matrix.h"
+#include "platform/physics/pose_guard.h"
+
+namespace lf {
+
+class BareBulletWorld;
+
+using JointHandle = std::int32_t;
+inline constexpr JointHandle kNoJoint = -1;
+
+// Two colliders touching (or overlapping, when either is a trigger) after a step.
+struct ContactData {
+    static constexpr int kMaxPoints = 4;
+    std::uint32_t idA = 0, idB = 0;  // collider ids
+    BodyHandle bodyA = kNoBody, bodyB = kNoBody;
+    bool trigger = false;
+    // Read by BulletWorld::FillContactDetails (pointCount stays 0 until then):
+    int pointCount = 0;
+    Vec3 points[kMaxPoints];
+    float separations[kMaxPoints] = {};
+    Vec3 normal{0, 1, 0};          // on B, pointing toward A
+    Vec3 relativeVelocity{0};      // of A against B at the first point, as the step began
+    const void* source = nullptr;  // where the details are read from, until the next step
+};
+
+struct RayHitData {
+    std::uint32_t id = 0;  // collider id
+    BodyHandle body = kNoBody;
+    Vec3 point{0};
+    Vec3 normal{0, 1, 0};
+    float distance = 0;
+};
+
+struct QueryFilter {
+    std::uint32_t layerMask = 0xFFFFFFFFu;
+    bool hitTriggers = true;
+    std::uint32_t ignoreGroup = 0;  // bodies of this character group are not seen
+};
+
+class BulletWorld {
+public:
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    void SetGravity(const Vec3& g);
+    Vec3 Gravity() const;
+    void SetLayerMatrix(const LayerMatrix& matrix);
+    const LayerMatrix& Layers() const { return layers_; }
+    void SetPoseLimits(const PoseLimits& limits) { limits_ = limits; }
+
+    // Bodies. A handle stays valid until DestroyBody.
+    BodyHandle CreateBody(const BodyDesc& desc);
+    void DestroyBody(BodyHandle body);
+    bool IsValid(BodyHandle body) const;
+    // Rebuilds the shape from new parts (a collider was added, removed or resized).
+    void SetParts(BodyHandle body, const std::vector<BodyPart>& parts);
+    void SetMotion(BodyHandle body, MotionType motion, float mass);
+    MotionType Motion(BodyHandle body) const;
+    void SetMass(BodyHandle body, float mass);
+    void SetLayer(BodyHandle body, int layer);
+    void SetTrigger(BodyHandle body, bool trigger);
+    // A body out of the simulation keeps its handle but touches nothing.
+    void SetInWorld(BodyHandle body, bool inWorld);
+    bool InWorld(BodyHandle body) const;
+    void SetDamping(BodyHandle body, float linear, float angular);
+    void SetUseGravity(BodyHandle body, bool useGravity);
+    void SetFactors(BodyHandle body, const Vec3& linear, const Vec3& angular);
+    // Teleports (any body); velocities are kept.
+    void SetPose(BodyHandle body, const Vec3& position, const Quat& rotation);
+    // Feeds a kinematic or moved static body its new pose before a step: the step derives
+    // its velocity from the move, and it stays awake.
+    void MovePose(BodyHandle body, const Vec3& position, const Quat& rotation);
+    void GetPose(BodyHandle body, Vec3& position, Quat& rotation) const;
+    // Between the last two steps: alpha 0 is the step before, 1 the last one.
+    void GetInterpolatedPose(BodyHandle body, float alpha, Vec3& position, Quat& rotation) const;
+    Vec3 LinearVelocity(BodyHandle body) const;
+    Vec3 AngularVelocity(BodyHandle body) const;
+    void SetLinearVelocity(BodyHandle body, const Vec3& v);
+    void SetAngularVelocity(BodyHandle body, const Vec3& w);
+    void ApplyForce(BodyHandle body, const Vec3& force);
+    void ApplyImpulse(BodyHandle body, const Vec3& impulse);
+    void ApplyTorque(BodyHandle body, const Vec3& torque);
+    void ApplyTorqueImpulse(BodyHandle body, const Vec3& impulse);
+    // Angular acceleration to torque, through the body's inertia.
+    Vec3 InertiaTimes(BodyHandle body, const Vec3& angular) const;
+    void WakeUp(BodyHandle body);
+    bool IsSleeping(BodyHandle body) const;
+    float Mass(BodyHandle body) const;
+    int BodyCount() const { return liveBodies_; }
+    int BodiesInSimulation() const;
+
+    // Joints.
+    JointHandle CreateJoint(const JointDesc& desc);
+    void DestroyJoint(JointHandle joint);
+    void SetJointDrive(JointHandle joint, const Quat& targetRotation, float spring, float damper, float maxForce);
+    // The body's rotation relative to its rest pose, in the joint's frame.
+    Quat JointRotation(JointHandle joint) const;
+    int JointCount() const { return liveJoints_; }
+
+    // One fixed step of dt seconds; fills Contacts() and Faults().
+    void Step(float dt);
+    const std::vector<ContactData>& Contacts() const { return contacts_; }
+    // Points, normal and impact speed of Contacts()[index] (only ids are gathered by Step).
+    void FillContactDetails(size_t index);
+    struct Fault {
+        BodyHandle body;
+        PoseFault fault;  // None: reset for sharing the step (a joint, a contact) with one that went wrong
+    };
+    // Bodies reset by the last step (they are already back at their last good pose).
+    const std::vector<Fault>& Faults() const { return faults_; }
+
+    // Queries. OverlapSphere appends the ids of the colliders touching the sphere.
+    void OverlapSphere(const Vec3& centre, float radius, const QueryFilter& filter, std::vector<std::uint32_t>& ids,
+                       std::vector<BodyHandle>* bodies = nullptr) const;
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
+                 RayHitData& hit) const;
+    // Sweeps a capsule (centre to centre) against solid bodies the layer meets, skipping the
+    // bodies of `ignoreGroup` and surfaces the motion leaves.
+    bool SweepCapsule(float radius, float height, const Vec3& from, const Vec3& to, int layer,
+                      std::uint32_t ignoreGroup, SweepHit& hit) const;
+    // How far a capsule at `centre` must move to stop overlapping solid bodies (zero if free).
+    Vec3 CapsulePenetration(float radius, float height, const Vec3& centre, int layer, std::uint32_t ignoreGroup) const;
+
+    // The same bodies and joints in a second, bare Bullet world (for measuring our overhead).
+    std::unique_ptr<BareBulletWorld> CloneBare() const;
+
+    struct Impl;
+
+private:
+    friend class BareBulletWorld;
+    std::unique_ptr<Impl> impl_;
+    LayerMatrix layers_;
+    PoseLimits limits_;
+    std::vector<ContactData> contacts_;
+    std::vector<Fault> faults_;
+    std::vector<int> faultIslands_;
+    int liveBodies_ = 0;
+    int liveJoints_ = 0;
+};
+
+// The mover's sweeps, against a world.
+class WorldCapsuleSweeper : public CapsuleSweeper {
+public:
+    WorldCapsuleSweeper(const BulletWorld& world, float radius, float height, int layer, std::uint32_t ignoreGroup)
+        : world_(world), radius_(radius), height_(height), layer_(layer), ignoreGroup_(ignoreGroup) {}
+    bool Sweep(const Vec3& from, const Vec3& to, SweepHit& hit) const override {
+        return world_.SweepCapsule(radius_, height_, from, to, layer_, ignoreGroup_, hit);
+    }
+    bool ProbeDown(const Vec3& from, float distance, Vec3& normal) const override {
+        QueryFilter f;
+        f.layerMask = world_.Layers().CollisionMask(layer_);
+        f.hitTriggers = false;
+        f.ignoreGroup = ignoreGroup_;
+        RayHitData hit;
+        if (!world_.Raycast(from, Vec3(0, -1, 0), distance, f, hit)) return false;
+        normal = hit.normal;
+        return true;
+    }
+
+private:
+    const BulletWorld& world_;
+    float radius_, height_;
+    int layer_;
+    std::uint32_t ignoreGroup_;
+};
+
+}  // namespace lf

@@ -1,0 +1,67 @@
+#pragma once
+// Base of every collider. A collider with a Rigidbody on its object or a parent belongs to that
+// body (the body's solid colliders form one compound); one without is static and follows its
+// transform when that moves. Triggers report overlaps instead of colliding.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/physics/body_desc.h"
+
+namespace lf {
+
+class Rigidbody;
+class PhysicsModule;
+
+class Collider : public Component {
+    LF_COMPONENT(Collider, Component)
+public:
+    Collider();
+
+    bool IsTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool trigger);
+    const Vec3& Center() const { return center_; }
+    void SetCenter(const Vec3& center);
+    // The body this collider moves with, or null for a static collider.
+    Rigidbody* AttachedRigidbody() const;
+    // Unique and increasing in creation order; callbacks are ordered by it.
+    std::uint32_t CreationId() const { return creationId_; }
+    bool CompareTag(std::string_view tag) const { return gameObject().CompareTag(tag); }
+
+    // Appends this collider's surface as world-space triangles; the normal of v0, v1, v2 taken
+    // as cross(v1 - v0, v2 - v0) points out of the solid (see world_triangles.h).
+    virtual void GetWorldTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const = 0;
+    // The shape in the collider's own frame (centre included by the caller), scaled by `scale`.
+    virtual ShapeDesc Shape(const Vec3& scale) const = 0;
+
+    void Reflect(Reflector& r) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // A size changed: the shape is rebuilt before the next step or query.
+    void ShapeChanged();
+    // The collider's frame in world space: its transform, moved by `center`, without scale.
+    void CenterPose(Vec3& position, Quat& rotation) const;
+
+private:
+    friend class PhysicsModule;
+    bool isTrigger_ = false;
+    Vec3 center_{0};
+    std::uint32_t creationId_;
+
+    // Kept by the physics module.
+    Rigidbody* attached_ = nullptr;
+    BodyHandle actor_ = kNoBody;      // its own body, when static, a trigger or a mover
+    Transform* builtParent_ = nullptr;
+    Vec3 fedPosition_{0};
+    Quat fedRotation_{1, 0, 0, 0};
+    int builtLayer_ = -1;
+    std::uint32_t builtGroup_ = 0;
+    bool registered_ = false;
+    bool mover_ = false;  // a CharacterController: its body is its capsule
+    bool stale_ = true;  // its own body or its part of a body must be rebuilt
+};
+
+}  // namespace lf

@@ -1,0 +1,59 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_module.h"
+#include "platform/physics/rigidbody.h"
+
+namespace lf {
+
+void Physics::OverlapSphere(const Vec3& centre, float radius, int layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    PhysicsModule* m = PhysicsModule::Current();
+    if (!m) return;
+    m->Sync();
+    static thread_local std::vector<std::uint32_t> ids;
+    ids.clear();
+    QueryFilter filter;
+    filter.layerMask = static_cast<std::uint32_t>(layerMask);
+    filter.hitTriggers = queriesHitTriggers;
+    m->Backend().OverlapSphere(centre, radius, filter, ids);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (std::uint32_t id : ids)
+        if (Collider* c = m->ColliderById(id)) out.push_back(c);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, int layerMask) {
+    PhysicsModule* m = PhysicsModule::Current();
+    if (!m) return false;
+    m->Sync();
+    QueryFilter filter;
+    filter.layerMask = static_cast<std::uint32_t>(layerMask);
+    filter.hitTriggers = queriesHitTriggers;
+    RayHitData data;
+    if (!m->Backend().Raycast(origin, direction, maxDistance, filter, data)) return false;
+    Collider* c = m->ColliderById(data.id);
+    if (!c) return false;
+    hit.point = data.point;
+    hit.normal = data.normal;
+    hit.distance = data.distance;
+    hit.collider = c;
+    hit.rigidbody = c->AttachedRigidbody();
+    hit.transform = &c->transform();
+    return true;
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask) {
+    RaycastHit hit;
+    return Raycast(origin, direction, maxDistance, hit, layerMask);
+}
+
+bool Physics::GetLayerCollision(int a, int b) {
+    PhysicsModule* m = PhysicsModule::Current();
+    return m ? m->Layers().Collides(a, b) : true;
+}
+
+}  // namespace lf

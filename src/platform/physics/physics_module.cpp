@@ -1,0 +1,568 @@
+#include "platform/physics/physics_module.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace lf {
+
+namespace {
+
+// Poses written by us and read back through the transform differ by rounding only.
+bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
+    const Vec3 d = p0 - p1;
+    return glm::dot(d, d) < 1e-10f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
+}
+
+bool Uniform(const Vec3& s) { return std::fabs(s.x - s.y) < 1e-6f && std::fabs(s.x - s.z) < 1e-6f; }
+
+int DepthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+// Every live component of `o`, in order; safe against callbacks that add or destroy some.
+template <class Fn>
+void ForEachComponentOf(GameObject& o, Fn&& fn) {
+    const size_t n = o.Components().size();
+    for (size_t i = 0; i < n && o.Alive(); ++i) {
+        Component* c = o.Components()[i].get();
+        if (c->Alive()) fn(*c);
+    }
+}
+
+}  // namespace
+
+PhysicsModule::PhysicsModule(World& world) : world_(world) {
+    LayerMatrix layers;
+    const std::filesystem::path project = world.AssetsDir() / "project.json";
+    if (std::filesystem::exists(project)) {
+        if (std::string error = layers.LoadFile(project.string()); !error.empty()) Log::Error("Physics: " + error);
+    }
+    backend_.SetLayerMatrix(layers);
+    backend_.SetGravity(Physics::gravity);
+    appliedGravity_ = Physics::gravity;
+    triggerPairs_.Reserve(512);
+    contactPairs_.Reserve(1024);
+    colliders_.reserve(512);
+    bodies_.reserve(256);
+    joints_.reserve(256);
+    byId_.reserve(1024);
+    // Components enabled before the module existed.
+    for (const auto& o : world.Objects()) {
+        if (!o->Alive() || !o->ActiveInHierarchy()) continue;
+        for (const auto& c : o->Components()) {
+            if (!c->Alive() || !c->Enabled()) continue;
+            if (auto* col = dynamic_cast<Collider*>(c.get())) Register(*col);
+            else if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) Register(*rb);
+            else if (auto* j = dynamic_cast<Joint*>(c.get())) Register(*j);
+        }
+    }
+}
+
+PhysicsModule::~PhysicsModule() {
+    for (Collider* c : colliders_) {
+        c->registered_ = false;
+        c->actor_ = kNoBody;
+        c->attached_ = nullptr;
+    }
+    for (Rigidbody* rb : bodies_) {
+        rb->registered_ = false;
+        rb->actor_ = kNoBody;
+    }
+    for (Joint* j : joints_) {
+        j->registered_ = false;
+        j->handle_ = kNoJoint;
+    }
+}
+
+PhysicsModule* PhysicsModule::Of(const World* world) { return world ? world->GetModule<PhysicsModule>() : nullptr; }
+PhysicsModule* PhysicsModule::Current() { return Of(World::Current()); }
+
+void PhysicsModule::SetLayerMatrix(const LayerMatrix& layers) { backend_.SetLayerMatrix(layers); }
+
+float PhysicsModule::InterpolationAlpha() const {
+    const Clock& c = world_.clock();
+    if (!(c.fixedDeltaTime > 0)) return 1.0f;
+    return std::clamp(static_cast<float>((c.time - c.fixedTime) / c.fixedDeltaTime), 0.0f, 1.0f);
+}
+
+bool PhysicsModule::InterpolatedPose(const GameObject& object, Vec3& position, Quat& rotation) const {
+    const Rigidbody* rb = object.GetComponent<Rigidbody>();
+    if (!rb || rb->actor_ == kNoBody || rb->isKinematic_ || rb->interpolation_ == RigidbodyInterpolation::None)
+        return false;
+    backend_.GetInterpolatedPose(rb->actor_, InterpolationAlpha(), position, rotation);
+    return true;
+}
+
+Collider* PhysicsModule::ColliderById(std::uint32_t id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+BodyHandle PhysicsModule::ActorOf(const Rigidbody& rb) const { return rb.actor_; }
+BodyHandle PhysicsModule::ActorOf(const Collider& c) const { return c.actor_; }
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsModule::Register(Collider& c) {
+    if (c.registered_) return;
+    c.registered_ = true;
+    c.stale_ = true;
+    colliders_.push_back(&c);
+    byId_[c.CreationId()] = &c;
+    dirty_ = true;
+}
+
+void PhysicsModule::Unregister(Collider& c) {
+    if (!c.registered_) return;
+    c.registered_ = false;
+    DestroyOwnActor(c);
+    std::erase(colliders_, &c);
+    byId_.erase(c.CreationId());
+    // It leaves without exit callbacks, as a destroyed or disabled collider does.
+    triggerPairs_.Forget(c.CreationId());
+    contactPairs_.Forget(c.CreationId());
+    c.attached_ = nullptr;
+    dirty_ = true;  // a body it was part of loses it
+}
+
+void PhysicsModule::Register(Rigidbody& rb) {
+    if (rb.registered_) return;
+    rb.registered_ = true;
+    bodies_.push_back(&rb);
+    dirty_ = true;
+}
+
+void PhysicsModule::Unregister(Rigidbody& rb) {
+    if (!rb.registered_) return;
+    rb.registered_ = false;
+    DestroyJointsOf(rb);
+    DestroyBody(rb);
+    std::erase(bodies_, &rb);
+    for (Collider* c : colliders_)
+        if (c->attached_ == &rb) {
+            c->attached_ = nullptr;
+            c->stale_ = true;
+        }
+    dirty_ = true;
+}
+
+void PhysicsModule::Register(Joint& j) {
+    if (j.registered_) return;
+    j.registered_ = true;
+    joints_.push_back(&j);
+    dirty_ = true;
+}
+
+void PhysicsModule::Unregister(Joint& j) {
+    if (!j.registered_) return;
+    j.registered_ = false;
+    if (j.handle_ != kNoJoint) backend_.DestroyJoint(j.handle_);
+    j.handle_ = kNoJoint;
+    j.builtBody_ = j.builtConnected_ = nullptr;
+    std::erase(joints_, &j);
+}
+
+void PhysicsModule::OnObjectDestroyed(GameObject& object) {
+    // Normally gone already through OnDisable; this catches components that never got it.
+    for (const auto& comp : object.Components()) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(*c);
+        else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) Unregister(*rb);
+        else if (auto* j = dynamic_cast<Joint*>(comp.get())) Unregister(*j);
+    }
+}
+
+// ---------------------------------------------------------------- building
+
+std::uint32_t PhysicsModule::CharacterGroupOf(const GameObject& o) const {
+    for (const Transform* t = &o.transform(); t; t = t->Parent())
+        if (auto* cc = t->gameObject().GetComponent<CharacterController>(); cc && cc->registered_)
+            return cc->CreationId();
+    return 0;
+}
+
+void PhysicsModule::DestroyBody(Rigidbody& rb) {
+    if (rb.actor_ == kNoBody) return;
+    backend_.DestroyBody(rb.actor_);
+    rb.actor_ = kNoBody;
+    rb.partIds_.clear();
+}
+
+void PhysicsModule::DestroyOwnActor(Collider& c) {
+    if (c.actor_ == kNoBody) return;
+    backend_.DestroyBody(c.actor_);
+    c.actor_ = kNoBody;
+}
+
+void PhysicsModule::DestroyJointsOf(const Rigidbody& rb) {
+    for (Joint* j : joints_)
+        if (j->handle_ != kNoJoint && (j->builtBody_ == &rb || j->builtConnected_ == &rb)) {
+            backend_.DestroyJoint(j->handle_);
+            j->handle_ = kNoJoint;
+            j->builtBody_ = j->builtConnected_ = nullptr;
+            dirty_ = true;
+        }
+}
+
+std::vector<BodyPart> PhysicsModule::PartsOf(const Rigidbody& rb) const {
+    std::vector<BodyPart> parts;
+    const Vec3 bodyPos = rb.transform().Position();
+    const Quat invRot = glm::inverse(rb.transform().Rotation());
+    for (Collider* c : colliders_) {
+        if (c->attached_ != &rb || c->actor_ != kNoBody) continue;
+        BodyPart p;
+        p.shape = c->Shape(c->transform().LossyScale());
+        Vec3 pos;
+        Quat rot;
+        c->CenterPose(pos, rot);
+        p.position = invRot * (pos - bodyPos);
+        p.rotation = glm::normalize(invRot * rot);
+        p.id = c->CreationId();
+        parts.push_back(std::move(p));
+    }
+    std::sort(parts.begin(), parts.end(), [](const BodyPart& a, const BodyPart& b) { return a.id < b.id; });
+    return parts;
+}
+
+void PhysicsModule::BuildBody(Rigidbody& rb) {
+    std::vector<BodyPart> parts = PartsOf(rb);
+    std::vector<std::uint32_t> ids;
+    ids.reserve(parts.size());
+    bool stale = false;
+    for (const BodyPart& p : parts) {
+        ids.push_back(p.id);
+        if (Collider* c = ColliderById(p.id); c && c->stale_) stale = true;
+    }
+    rb.builtLayer_ = rb.gameObject().layer;
+    if (rb.actor_ != kNoBody) {
+        if (ids != rb.partIds_ || stale) backend_.SetParts(rb.actor_, parts);
+        backend_.SetLayer(rb.actor_, rb.gameObject().layer);
+        rb.partIds_ = std::move(ids);
+        return;
+    }
+    BodyDesc d = rb.Describe();
+    d.position = rb.transform().Position();
+    d.rotation = rb.transform().Rotation();
+    d.characterGroup = CharacterGroupOf(rb.gameObject());
+    d.parts = std::move(parts);
+    rb.actor_ = backend_.CreateBody(d);
+    rb.partIds_ = std::move(ids);
+    rb.writtenPosition_ = d.position;
+    rb.writtenRotation_ = d.rotation;
+}
+
+void PhysicsModule::BuildOwnActor(Collider& c) {
+    auto* mover = dynamic_cast<CharacterController*>(&c);
+    const std::uint32_t group = mover ? mover->CreationId() : CharacterGroupOf(c.gameObject());
+    const int layer = c.gameObject().layer;
+    if (c.actor_ != kNoBody && !c.stale_ && c.builtGroup_ == group) return;  // attachment changes make it stale
+    DestroyOwnActor(c);
+    BodyDesc d;
+    d.name = c.gameObject().name;
+    d.layer = layer;
+    d.characterGroup = group;
+    BodyPart part;
+    part.id = c.CreationId();
+    part.shape = c.Shape(c.transform().LossyScale());
+    if (mover) {
+        d.motion = MotionType::Kinematic;
+        d.mover = true;
+        d.position = mover->CapsuleCentre();
+        d.rotation = math::Identity();
+    } else {
+        d.motion = c.attached_ ? MotionType::Kinematic : MotionType::Static;
+        d.trigger = c.IsTrigger();
+        d.owner = c.attached_ ? c.attached_->ownerId_ : 0;
+        d.position = c.transform().Position();
+        d.rotation = c.transform().Rotation();
+        part.position = c.Center() * c.transform().LossyScale();
+    }
+    d.parts.push_back(std::move(part));
+    c.actor_ = backend_.CreateBody(d);
+    c.fedPosition_ = d.position;
+    c.fedRotation_ = d.rotation;
+    c.builtLayer_ = layer;
+    c.builtGroup_ = group;
+}
+
+void PhysicsModule::BuildJoint(Joint& j) {
+    Rigidbody* body = j.gameObject().GetComponent<Rigidbody>();
+    Rigidbody* connected = j.ConnectedBody();
+    // A joint whose connected body was destroyed holds nothing (it does not pin to the world).
+    const bool connectedGone = !connected && j.connectedBody_.Raw() != nullptr;
+    if (j.handle_ != kNoJoint && j.builtBody_ == body && j.builtConnected_ == connected) return;
+    if (j.handle_ != kNoJoint) backend_.DestroyJoint(j.handle_);
+    j.handle_ = kNoJoint;
+    j.builtBody_ = j.builtConnected_ = nullptr;
+    if (!body || !body->registered_ || body->actor_ == kNoBody || connectedGone) return;
+    if (connected && (!connected->registered_ || connected->actor_ == kNoBody)) return;
+    JointDesc d = j.Describe();
+    d.body = body->actor_;
+    d.connected = connected ? connected->actor_ : kNoBody;
+    j.handle_ = backend_.CreateJoint(d);
+    if (j.handle_ != kNoJoint) {
+        j.builtBody_ = body;
+        j.builtConnected_ = connected;
+    }
+}
+
+void PhysicsModule::Sync() {
+    if (dirty_ && !syncing_) Rebuild();
+}
+
+void PhysicsModule::Rebuild() {
+    syncing_ = true;
+    dirty_ = false;
+    // Bodies parents first, so writing poses back never moves one already written.
+    for (Rigidbody* rb : bodies_) {
+        rb->depth_ = DepthOf(rb->transform());
+        rb->builtParent_ = rb->transform().Parent();
+        rb->parentBody_ = nullptr;
+        if (Transform* parent = rb->builtParent_)
+            if (auto* pb = parent->gameObject().GetComponent<Rigidbody>(); pb && pb->registered_) rb->parentBody_ = pb;
+        rb->poseStamp_ = 0;
+    }
+    std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+
+    for (Collider* c : colliders_) {
+        c->builtParent_ = c->transform().Parent();
+        if (c->builtLayer_ != c->gameObject().layer) c->stale_ = true;
+        c->builtLayer_ = c->gameObject().layer;
+        Rigidbody* body = nullptr;
+        for (const Transform* t = &c->transform(); t && !body; t = t->Parent())
+            if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
+        const bool mover = dynamic_cast<CharacterController*>(c) != nullptr;
+        c->mover_ = mover;
+        if (c->attached_ != (mover ? nullptr : body)) c->stale_ = true;
+        c->attached_ = mover ? nullptr : body;
+    }
+    for (Collider* c : colliders_)
+        if (!c->attached_ || c->IsTrigger() || c->mover_)
+            BuildOwnActor(*c);
+        else
+            DestroyOwnActor(*c);
+    for (Rigidbody* rb : bodies_) BuildBody(*rb);
+    for (Collider* c : colliders_) c->stale_ = false;
+    for (Joint* j : joints_) BuildJoint(*j);
+    syncing_ = false;
+}
+
+bool PhysicsModule::HierarchyMoved() const {
+    for (const Rigidbody* rb : bodies_)
+        if (rb->transform().Parent() != rb->builtParent_ || rb->gameObject().layer != rb->builtLayer_) return true;
+    for (const Collider* c : colliders_)
+        if (c->transform().Parent() != c->builtParent_ || c->gameObject().layer != c->builtLayer_) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsModule::FeedMover(CharacterController& c) {
+    if (c.actor_ == kNoBody) return;
+    const Vec3 p = c.CapsuleCentre();
+    backend_.MovePose(c.actor_, p, math::Identity());
+    c.fedPosition_ = p;
+}
+
+// A body's world pose, from its parent body's pose of this phase when it has one: a chain of
+// limbs then costs one step each instead of a walk to the root each.
+void PhysicsModule::PoseOf(Rigidbody& rb, Vec3& p, Quat& q) {
+    const Transform& t = rb.transform();
+    const Rigidbody* pb = rb.parentBody_;
+    if (pb && pb->poseStamp_ == poseStamp_ && Uniform(pb->stampScale_)) {
+        p = pb->stampPosition_ + pb->stampRotation_ * (t.LocalPosition() * pb->stampScale_.x);
+        q = pb->stampRotation_ * t.LocalRotation();
+        rb.stampScale_ = pb->stampScale_ * t.LocalScale();
+    } else {
+        p = t.Position();
+        q = t.Rotation();
+        rb.stampScale_ = t.LossyScale();
+    }
+    rb.stampPosition_ = p;
+    rb.stampRotation_ = q;
+    rb.poseStamp_ = poseStamp_;
+}
+
+void PhysicsModule::WritePose(Rigidbody& rb, const Vec3& p, const Quat& q) {
+    Transform& t = rb.transform();
+    const Rigidbody* pb = rb.parentBody_;
+    if (pb && pb->poseStamp_ == poseStamp_ && Uniform(pb->stampScale_) && pb->stampScale_.x != 0) {
+        const Quat inv = glm::inverse(pb->stampRotation_);
+        t.SetLocalPosition(inv * (p - pb->stampPosition_) / pb->stampScale_.x);
+        t.SetLocalRotation(inv * q);
+        rb.stampScale_ = pb->stampScale_ * t.LocalScale();
+    } else {
+        t.SetPositionAndRotation(p, q);
+        rb.stampScale_ = t.LossyScale();
+    }
+    rb.stampPosition_ = p;
+    rb.stampRotation_ = q;
+    rb.poseStamp_ = poseStamp_;
+}
+
+void PhysicsModule::FeedPoses() {
+    ++poseStamp_;
+    for (Rigidbody* rb : bodies_) {
+        if (rb->actor_ == kNoBody) continue;
+        Transform& t = rb->transform();
+        if (rb->isKinematic_) {
+            if (rb->moveQueued_) {
+                t.SetPositionAndRotation(rb->movePosition_, rb->moveRotation_);
+                rb->moveQueued_ = false;
+            }
+            Vec3 p;
+            Quat q;
+            PoseOf(*rb, p, q);
+            backend_.MovePose(rb->actor_, p, q);
+        } else {
+            Vec3 p;
+            Quat q;
+            PoseOf(*rb, p, q);
+            if (!SamePose(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
+                backend_.SetPose(rb->actor_, p, q);  // moved by code: a teleport
+                rb->writtenPosition_ = p;
+                rb->writtenRotation_ = q;
+            }
+        }
+    }
+    for (Collider* c : colliders_) {
+        if (c->actor_ == kNoBody) continue;
+        Vec3 p;
+        Quat q;
+        if (c->mover_) {
+            p = static_cast<CharacterController*>(c)->CapsuleCentre();
+            q = math::Identity();
+        } else {
+            p = c->transform().Position();
+            q = c->transform().Rotation();
+        }
+        // Triggers on bodies are fed every step, so they keep pairing while they move.
+        if (c->attached_ || !SamePose(p, q, c->fedPosition_, c->fedRotation_)) {
+            backend_.MovePose(c->actor_, p, q);
+            c->fedPosition_ = p;
+            c->fedRotation_ = q;
+        }
+    }
+}
+
+void PhysicsModule::WriteBack() {
+    ++poseStamp_;
+    for (Rigidbody* rb : bodies_) {
+        if (rb->actor_ == kNoBody) continue;
+        rb->velocity_ = backend_.LinearVelocity(rb->actor_);
+        rb->angularVelocity_ = backend_.AngularVelocity(rb->actor_);
+        Vec3 p;
+        Quat q;
+        if (rb->isKinematic_) {
+            PoseOf(*rb, p, q);  // it may ride on a body written just before
+            continue;
+        }
+        backend_.GetPose(rb->actor_, p, q);
+        if (p == rb->writtenPosition_ && q == rb->writtenRotation_) {
+            PoseOf(*rb, p, q);  // at rest (or asleep): the transform already says so
+            continue;
+        }
+        WritePose(*rb, p, q);
+        rb->writtenPosition_ = p;
+        rb->writtenRotation_ = q;
+    }
+}
+
+namespace {
+
+void SendCollision(Collider& self, Collider& other, const ContactData& data, bool selfIsA) {
+    Collision col;
+    col.collider = &other;
+    col.rigidbody = other.AttachedRigidbody();
+    col.gameObject = &other.gameObject();
+    col.transform = &other.transform();
+    col.relativeVelocity = selfIsA ? -data.relativeVelocity : data.relativeVelocity;
+    col.contactCount = data.pointCount;
+    for (int i = 0; i < data.pointCount; ++i) {
+        ContactPoint& cp = col.contacts[i];
+        cp.point = data.points[i];
+        cp.normal = selfIsA ? data.normal : -data.normal;
+        cp.separation = data.separations[i];
+        cp.thisCollider = &self;
+        cp.otherCollider = &other;
+    }
+    GameObject& own = self.gameObject();
+    ForEachComponentOf(own, [&](Component& c) { c.OnCollisionEnter(col); });
+    // The body's own object hears of its child colliders' contacts too.
+    if (Rigidbody* rb = self.AttachedRigidbody(); rb && rb->Alive() && &rb->gameObject() != &own)
+        ForEachComponentOf(rb->gameObject(), [&](Component& c) { c.OnCollisionEnter(col); });
+}
+
+}  // namespace
+
+void PhysicsModule::Dispatch() {
+    const std::vector<ContactData>& contacts = backend_.Contacts();
+    triggerPairs_.BeginStep();
+    contactPairs_.BeginStep();
+    for (size_t i = 0; i < contacts.size(); ++i) {
+        const ContactData& c = contacts[i];
+        (c.trigger ? triggerPairs_ : contactPairs_).Add(c.idA, c.idB, static_cast<int>(i));
+    }
+    triggerPairs_.EndStep();
+    contactPairs_.EndStep();
+    // Read every new contact's details before any callback runs: a callback may change a
+    // body, and Bullet then drops the contacts those details are read from.
+    for (const ColliderPair& p : contactPairs_.Began()) backend_.FillContactDetails(static_cast<size_t>(p.payload));
+
+    auto live = [this](std::uint32_t id) -> Collider* {
+        Collider* c = ColliderById(id);
+        return c && c->Alive() && c->gameObject().Alive() ? c : nullptr;
+    };
+    for (const ColliderPair& p : triggerPairs_.Ended()) {
+        Collider* a = live(p.a);
+        Collider* b = live(p.b);
+        if (!a || !b) continue;
+        ForEachComponentOf(a->gameObject(), [&](Component& c) { c.OnTriggerExit(*b); });
+        if ((a = live(p.a)) && (b = live(p.b)))
+            ForEachComponentOf(b->gameObject(), [&](Component& c) { c.OnTriggerExit(*a); });
+    }
+    for (const ColliderPair& p : triggerPairs_.Began()) {
+        Collider* a = live(p.a);
+        Collider* b = live(p.b);
+        if (!a || !b) continue;
+        ForEachComponentOf(a->gameObject(), [&](Component& c) { c.OnTriggerEnter(*b); });
+        if ((a = live(p.a)) && (b = live(p.b)))
+            ForEachComponentOf(b->gameObject(), [&](Component& c) { c.OnTriggerEnter(*a); });
+    }
+    for (const ColliderPair& p : contactPairs_.Began()) {
+        Collider* a = live(p.a);
+        Collider* b = live(p.b);
+        if (!a || !b) continue;
+        const ContactData& data = contacts[static_cast<size_t>(p.payload)];
+        // The pair is keyed smaller id first; the contact knows which of them was its A.
+        const bool aIsContactA = data.idA == p.a;
+        SendCollision(*a, *b, data, aIsContactA);
+        if ((a = live(p.a)) && (b = live(p.b))) SendCollision(*b, *a, data, !aIsContactA);
+    }
+}
+
+void PhysicsModule::FixedStep(float dt) {
+    ++steps_;
+    if (Physics::gravity != appliedGravity_) {
+        backend_.SetGravity(Physics::gravity);
+        appliedGravity_ = Physics::gravity;
+    }
+    if (!dirty_ && HierarchyMoved()) dirty_ = true;
+    Sync();
+    FeedPoses();
+    backend_.Step(dt);
+    WriteBack();
+    Dispatch();
+}
+
+}  // namespace lf

@@ -1,0 +1,100 @@
+#pragma once
+// Owns the Bullet world of one lf::World and keeps it in step with the physics components:
+// bodies are built lazily (at the next step or query) for components enabled before or after
+// the module was added; before each fixed step kinematic bodies, triggers on bodies and moved
+// static colliders take their transforms' poses; after it dynamic bodies write theirs back,
+// and trigger and contact callbacks go out, ordered by collider creation ids.
+//
+// Add it once per world: world.AddModule<PhysicsModule>(world).
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/world_module.h"
+#include "platform/physics/bullet_world.h"
+#include "platform/physics/layer_matrix.h"
+#include "platform/physics/pair_tracker.h"
+
+namespace lf {
+
+class CharacterController;
+class Collider;
+class Joint;
+class Rigidbody;
+class World;
+
+class PhysicsModule : public WorldModule {
+public:
+    // Reads the collision table from the world's project file (assets/project.json).
+    explicit PhysicsModule(World& world);
+    ~PhysicsModule() override;
+
+    static PhysicsModule* Of(const World* world);
+    static PhysicsModule* Current();  // of World::Current()
+
+    BulletWorld& Backend() { return backend_; }
+    const BulletWorld& Backend() const { return backend_; }
+    const LayerMatrix& Layers() const { return backend_.Layers(); }
+    void SetLayerMatrix(const LayerMatrix& layers);
+
+    void FixedStep(float dt) override;
+    void OnObjectDestroyed(GameObject& object) override;
+
+    // Builds and updates bodies for components that changed (cheap when nothing did).
+    void Sync();
+    void MarkDirty() { dirty_ = true; }
+    // Where the frame's time lies between the last two steps (0..1), for interpolation.
+    float InterpolationAlpha() const;
+    // For rendering: the pose of an object whose Rigidbody interpolates, between its last two
+    // steps at the frame's time. False (and nothing written) for any other object.
+    bool InterpolatedPose(const GameObject& object, Vec3& position, Quat& rotation) const;
+    Collider* ColliderById(std::uint32_t id) const;
+    // The backend body of a Rigidbody, or of a collider that has one of its own (a static
+    // collider, a trigger, a mover); kNoBody when there is none (yet).
+    BodyHandle ActorOf(const Rigidbody& rb) const;
+    BodyHandle ActorOf(const Collider& c) const;
+    std::int64_t StepCount() const { return steps_; }
+
+    // Called by the components as they are enabled and disabled.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& rb);
+    void Unregister(Rigidbody& rb);
+    void Register(Joint& j);
+    void Unregister(Joint& j);
+    // A mover's capsule takes its new place at once, so other movers' sweeps see it.
+    void FeedMover(CharacterController& c);
+
+private:
+    void Rebuild();
+    void BuildBody(Rigidbody& rb);
+    void DestroyBody(Rigidbody& rb);
+    void BuildOwnActor(Collider& c);
+    void DestroyOwnActor(Collider& c);
+    void DestroyJointsOf(const Rigidbody& rb);
+    void BuildJoint(Joint& j);
+    void FeedPoses();
+    void WriteBack();
+    void Dispatch();
+    bool HierarchyMoved() const;
+    void PoseOf(Rigidbody& rb, Vec3& position, Quat& rotation);
+    void WritePose(Rigidbody& rb, const Vec3& position, const Quat& rotation);
+    std::vector<BodyPart> PartsOf(const Rigidbody& rb) const;
+    std::uint32_t CharacterGroupOf(const GameObject& o) const;
+
+    World& world_;
+    BulletWorld backend_;
+    PairTracker triggerPairs_;
+    PairTracker contactPairs_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;  // parents before children once built
+    std::vector<Joint*> joints_;
+    std::unordered_map<std::uint32_t, Collider*> byId_;
+    Vec3 appliedGravity_{0, -9.81f, 0};
+    bool dirty_ = true;
+    bool syncing_ = false;
+    std::int64_t steps_ = 0;
+    std::uint64_t poseStamp_ = 0;
+};
+
+}  // namespace lf

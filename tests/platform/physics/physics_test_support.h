@@ -1,0 +1,60 @@
+#pragma once
+// A headless world with physics, a scene loaded from tests/data/physics, and a probe that
+// writes down every physics callback it receives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_module.h"
+
+namespace lf::test {
+
+// Every callback as "enter Other", "exit Other" or "hit Other", on the probe's object.
+class PhysicsProbe : public Component {
+    LF_COMPONENT(PhysicsProbe, Component)
+public:
+    std::vector<std::string> events;
+    std::vector<std::int64_t> steps;  // the physics step of each event
+    Collision lastCollision;
+    void OnTriggerEnter(Collider& other) override { Note("enter " + other.gameObject().name); }
+    void OnTriggerExit(Collider& other) override { Note("exit " + other.gameObject().name); }
+    void OnCollisionEnter(const Collision& c) override {
+        lastCollision = c;
+        Note("hit " + c.gameObject->name);
+    }
+
+private:
+    void Note(std::string e);
+};
+
+class PhysicsScene : public ::testing::Test {
+protected:
+    PhysicsScene();
+    ~PhysicsScene() override;
+    void Load(const std::string& file);  // under tests/data/physics
+    void Steps(int n);                   // n physics steps of 20 ms, one per frame
+    GameObject& Get(const std::string& path);
+    template <class T>
+    T& Get(const std::string& path) {
+        T* c = Get(path).GetComponent<T>();
+        EXPECT_NE(c, nullptr) << path;
+        return *c;
+    }
+    std::vector<std::string>& Events(const std::string& path) { return Get<PhysicsProbe>(path).events; }
+    PhysicsModule& physics() { return *module_; }
+    const std::vector<std::string>& Errors() const { return errors_; }
+
+    World world;
+
+private:
+    PhysicsModule* module_;
+    std::vector<std::string> errors_;
+    Log::Sink previousSink_;
+};
+
+}  // namespace lf::test
