@@ -2,6 +2,7 @@
 
 #include "flow/gem_amount.h"
 #include "flow/loader.h"
+#include "flow/preference_keys.h"
 #include "input/joystick.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
@@ -13,11 +14,6 @@
 namespace lf {
 
 LF_REGISTER_COMPONENT(GameManager)
-
-namespace {
-constexpr const char* kGemKey = "GAmount";
-constexpr const char* kLevelKey = "CurrentLevelNumber";
-}  // namespace
 
 void GameManager::Reflect(Reflector& r) {
     Super::Reflect(r);
@@ -48,7 +44,7 @@ void GameManager::OnDisable() {
 
 void GameManager::Start() {
     currentLevelGainedGem_ = kLevelReward;
-    SetCurrentLevel(World::Current()->Prefs().GetInt(kLevelKey, 1));
+    SetCurrentLevel(World::Current()->Prefs().GetInt(prefs::kCurrentLevelNumber, 1));
     Time::SetTargetFrameRate(300);
     // A level opened without the loader scene makes no report.
     if (Loader* loader = Loader::instance.Get()) loader->MissionStart(currentLevel_);
@@ -58,12 +54,12 @@ void GameManager::SetCurrentLevel(int level) {
     currentLevel_ = level;
     if (UIManager* hud = UIManager::Instance())
         if (Text* label = hud->currentLevelText.Get()) label->text = "Lv. " + std::to_string(level);
-    World::Current()->Prefs().SetInt(kLevelKey, level);
+    World::Current()->Prefs().SetInt(prefs::kCurrentLevelNumber, level);
 }
 
-int GameManager::GemAmount() { return ParseGemAmount(World::Current()->Prefs().GetString(kGemKey, "0")); }
+int GameManager::GemAmount() { return ParseGemAmount(World::Current()->Prefs().GetString(prefs::kGemAmount, "0")); }
 
-void GameManager::SetGemAmount(int amount) { World::Current()->Prefs().SetString(kGemKey, GemAmountText(amount)); }
+void GameManager::SetGemAmount(int amount) { World::Current()->Prefs().SetString(prefs::kGemAmount, GemAmountText(amount)); }
 
 void GameManager::AddToGem(int value) {
     const int total = GemAmount();

@@ -4,6 +4,7 @@
 
 #include "flow/game_manager.h"
 #include "flow/next_scene.h"
+#include "flow/preference_keys.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -13,11 +14,6 @@
 namespace lf {
 
 LF_REGISTER_COMPONENT(Loader)
-
-namespace {
-constexpr const char* kSceneKey = "CurrentSceneIndex";
-constexpr const char* kLevelKey = "CurrentLevelNumber";
-}  // namespace
 
 void Loader::Reflect(Reflector& r) {
     Super::Reflect(r);
@@ -64,7 +60,7 @@ LevelRange Loader::Levels() const {
 void Loader::OpenGameScene() {
     World& world = *World::Current();
     const LevelRange levels = Levels();
-    const int stored = world.Prefs().GetInt(kSceneKey, firstSceneIndex);
+    const int stored = world.Prefs().GetInt(prefs::kCurrentSceneIndex, firstSceneIndex);
     // Our rule: a saved index that names no level opens the first level.
     const int index = levels.OrFirstLevel(stored);
     if (index != stored)
@@ -85,15 +81,15 @@ void Loader::LoadNextScene() {
 
 void Loader::CalculateNextSceneIndex() {
     World& world = *World::Current();
-    const int levelNumber = world.Prefs().GetInt(kLevelKey, 1);
+    const int levelNumber = world.Prefs().GetInt(prefs::kCurrentLevelNumber, 1);
     nextSceneIndex_ = ChooseNextSceneIndex(Levels(), levelNumber, world.ActiveScene()->buildIndex);
-    world.Prefs().SetInt(kSceneKey, nextSceneIndex_);
+    world.Prefs().SetInt(prefs::kCurrentSceneIndex, nextSceneIndex_);
     if (GameManager* game = GameManager::Instance.Get()) {
         const int current = game->CurrentLevel();
         game->SetCurrentLevel(current < std::numeric_limits<int>::max() ? current + 1 : current);
     } else {
         // Without a game state (a tool or test driving the loader alone) the number still advances.
-        world.Prefs().SetInt(kLevelKey, levelNumber < std::numeric_limits<int>::max() ? levelNumber + 1 : levelNumber);
+        world.Prefs().SetInt(prefs::kCurrentLevelNumber, levelNumber < std::numeric_limits<int>::max() ? levelNumber + 1 : levelNumber);
     }
 }
 

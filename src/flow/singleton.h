@@ -33,6 +33,7 @@ public:
             // No T in the scene: one is made on an object of its own. It belongs to the active
             // scene and goes with it, so the next scene's own T is found again.
             GameObject* holder = world->CreateObject(std::string(T::StaticType().name) + " (Singleton)");
+            holder->hidden = true;
             found = holder->AddComponent<T>();
         }
         instance_ = Ref<T>(found);

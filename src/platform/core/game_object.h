@@ -22,6 +22,8 @@ public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
+    // Made by code for its own use (not authored): tools leave it out of hierarchies and saves.
+    bool hidden = false;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -55,6 +55,7 @@ json DumpObject(const GameObject& o) {
               {"localRotation", Vec(t.LocalEulerAngles())},
               {"localScale", Vec(t.LocalScale())},
               {"childCount", t.ChildCount()}};
+    if (o.hidden) e["hidden"] = true;
     json comps = json::array();
     for (const auto& c : o.Components()) {
         if (!c->Alive()) continue;
