@@ -9,11 +9,12 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_steering.h"
 #include "platform/nav/triangle_soup.h"
+#include "platform/nav/nav_test_frame.h"
 
 namespace lf {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using navtest::kDt;
 
 class NavAgentMotionTest : public ::testing::Test {
 protected:

@@ -9,11 +9,12 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav_module.h"
 #include "platform/nav/triangle_soup.h"
+#include "platform/nav/nav_test_frame.h"
 
 namespace lf {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using navtest::kDt;
 
 // Gives its agent a destination from Update, as the game's movers do.
 class Commander : public Component {

@@ -14,11 +14,12 @@
 #include "platform/core/scene_dump.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_test_frame.h"
 
 namespace lf {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+using navtest::kDt;
 
 class NavModuleTest : public ::testing::Test {
 protected:
