@@ -42,17 +42,31 @@ TriangleSoup MakeArena() {
     return s;
 }
 
-// The build list's level whose ground has the most triangles, or none.
+// The area the ground's vertices span on the floor plane.
+float Footprint(const TriangleSoup& s) {
+    if (s.vertices.empty()) return 0;
+    Vec3 lo = s.vertices.front(), hi = lo;
+    for (const Vec3& v : s.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    return (hi.x - lo.x) * (hi.z - lo.z);
+}
+
+// The build list's level with the largest ground (by footprint, then triangles), or none.
 bool LargestLevel(TriangleSoup& soup, NavMeshBuildSettings& settings, std::string& name) {
     World world;
     size_t best = 0;
+    float bestArea = 0;
     for (int i = 1; i < world.Build().Count(); ++i) {
         std::string error;
         if (!world.LoadSceneNow(i, &error)) continue;
         TriangleSoup s;
         NavModule::GatherGround(world, s);
-        if (s.indices.size() > best) {
+        const float area = Footprint(s);
+        if (!s.indices.empty() && (area > bestArea || (area == bestArea && s.indices.size() > best))) {
             best = s.indices.size();
+            bestArea = area;
             soup = s;
             settings = NavModule::FindSettings(world);
             name = world.ActiveScene()->name;
