@@ -143,8 +143,10 @@ void ApplyMotion(btRigidBody& body, const ShapeSet& shape, MotionType motion, bo
 }
 
 void ApplyCcd(btRigidBody& body, const ShapeSet& shape, MotionType motion) {
-    // Thrown bodies move several of their sizes in a step; sweep them then.
-    if (motion == MotionType::Dynamic) {
+    // Thrown bodies move several of their sizes in a step; sweep them then. Not jointed ones:
+    // a swept limb stops short of where its joint pulls it and tears the body apart, and the
+    // joint already keeps it with its neighbours.
+    if (motion == MotionType::Dynamic && body.getNumConstraintRefs() == 0) {
         body.setCcdMotionThreshold(shape.boundingRadius * 0.5f);
         body.setCcdSweptSphereRadius(shape.boundingRadius * 0.4f);
     } else {
@@ -182,7 +184,8 @@ std::unique_ptr<btTypedConstraint> BuildConstraint(const JointDesc& d, btRigidBo
 
     auto c = std::make_unique<btGeneric6DofSpring2Constraint>(a, body, frameA, frameB, RO_XYZ);
     for (int i = 0; i < 3; ++i) Limit(*c, i, d.linear[i], -d.linearLimit, d.linearLimit);
-    Limit(*c, 3, d.angular[0], d.lowAngularXLimit * math::Deg2Rad, d.highAngularXLimit * math::Deg2Rad);
+    // Bullet measures the X angle the other way round from our joints' frame: mirror the range.
+    Limit(*c, 3, d.angular[0], -d.highAngularXLimit * math::Deg2Rad, -d.lowAngularXLimit * math::Deg2Rad);
     Limit(*c, 4, d.angular[1], -d.angularYLimit * math::Deg2Rad, d.angularYLimit * math::Deg2Rad);
     Limit(*c, 5, d.angular[2], -d.angularZLimit * math::Deg2Rad, d.angularZLimit * math::Deg2Rad);
     ApplyDrive(*c, d.targetRotation, d.driveSpring, d.driveDamper);

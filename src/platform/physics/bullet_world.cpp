@@ -486,7 +486,11 @@ JointHandle BulletWorld::CreateJoint(const JointDesc& desc) {
         slot->configurable = static_cast<btGeneric6DofSpring2Constraint*>(slot->constraint.get());
     impl_->world.addConstraint(slot->constraint.get(), !desc.enableCollision);
     body->body->activate(true);
-    if (connected) connected->body->activate(true);
+    ApplyCcd(*body->body, *body->shape, body->desc.motion);
+    if (connected) {
+        connected->body->activate(true);
+        ApplyCcd(*connected->body, *connected->shape, connected->desc.motion);
+    }
     impl_->joints[static_cast<size_t>(h)] = std::move(slot);
     ++liveJoints_;
     return h;
@@ -496,8 +500,11 @@ void BulletWorld::DestroyJoint(JointHandle h) {
     JointSlot* j = impl_->GetJoint(h);
     if (j) {
         impl_->world.removeConstraint(j->constraint.get());
-        if (BodySlot* b = impl_->Get(j->desc.body)) b->body->activate(true);
-        if (BodySlot* c = impl_->Get(j->desc.connected)) c->body->activate(true);
+        for (BodyHandle side : {j->desc.body, j->desc.connected})
+            if (BodySlot* b = impl_->Get(side)) {
+                b->body->activate(true);
+                ApplyCcd(*b->body, *b->shape, b->desc.motion);
+            }
         --liveJoints_;
     }
     if (h >= 0 && static_cast<size_t>(h) < impl_->joints.size() && impl_->joints[static_cast<size_t>(h)]) {
@@ -908,6 +915,10 @@ std::unique_ptr<BareBulletWorld> BulletWorld::CloneBare() const {
         bare->world.addConstraint(c.get(), !j->desc.enableCollision);
         bare->joints.push_back(std::move(c));
     }
+    // Sweeping depends on the joints, as in the world it copies.
+    for (int i = 0; i < bare->world.getNumCollisionObjects(); ++i)
+        if (btRigidBody* b = btRigidBody::upcast(bare->world.getCollisionObjectArray()[i]))
+            if (b->getNumConstraintRefs() > 0) b->setCcdMotionThreshold(0);
     return std::make_unique<BareBulletWorld>(std::move(bare));
 }
 

@@ -9,6 +9,7 @@ void PairTracker::Reserve(size_t pairs) {
     current_.reserve(pairs);
     began_.reserve(pairs);
     ended_.reserve(pairs);
+    carried_.reserve(pairs);
 }
 
 void PairTracker::BeginStep() {
@@ -33,6 +34,11 @@ void PairTracker::EndStep() {
         if (j == current_.size() || (i < previous_.size() && previous_[i] < current_[j])) {
             ColliderPair e = previous_[i++];
             e.payload = -1;
+            if (e.missedSteps < graceSteps_) {
+                ++e.missedSteps;
+                carried_.push_back(e);
+                continue;
+            }
             ended_.push_back(e);
         } else if (i == previous_.size() || current_[j] < previous_[i]) {
             began_.push_back(current_[j++]);
@@ -40,6 +46,11 @@ void PairTracker::EndStep() {
             ++i;
             ++j;
         }
+    }
+    if (!carried_.empty()) {
+        current_.insert(current_.end(), carried_.begin(), carried_.end());
+        carried_.clear();
+        std::sort(current_.begin(), current_.end());
     }
 }
 

@@ -13,6 +13,7 @@ struct ColliderPair {
     std::uint32_t a = 0;  // the smaller creation id
     std::uint32_t b = 0;
     int payload = -1;     // index of this step's contact data for the pair (-1 when ended)
+    int missedSteps = 0;  // steps the pair has been absent while kept alive by the grace
 
     static ColliderPair Make(std::uint32_t x, std::uint32_t y, int payload) {
         return x < y ? ColliderPair{x, y, payload} : ColliderPair{y, x, payload};
@@ -37,12 +38,17 @@ public:
     // Forgets every pair of a collider, without reporting an end (it left the world).
     void Forget(std::uint32_t id);
     void Clear();
+    // A pair absent for up to `steps` steps does not end: resting contacts on an edge or a
+    // corner lose their manifold for a step now and then, which must not read as a new touch.
+    void SetGraceSteps(int steps) { graceSteps_ = steps; }
 
 private:
     std::vector<ColliderPair> previous_;
     std::vector<ColliderPair> current_;
     std::vector<ColliderPair> began_;
     std::vector<ColliderPair> ended_;
+    std::vector<ColliderPair> carried_;
+    int graceSteps_ = 0;
 };
 
 }  // namespace lf

@@ -19,7 +19,7 @@ namespace {
 // Poses written by us and read back through the transform differ by rounding only.
 bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
     const Vec3 d = p0 - p1;
-    return glm::dot(d, d) < 1e-10f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-7f;
+    return glm::dot(d, d) < 1e-8f && std::fabs(glm::dot(q0, q1)) > 1.0f - 1e-6f;
 }
 
 bool Uniform(const Vec3& s) { return std::fabs(s.x - s.y) < 1e-6f && std::fabs(s.x - s.z) < 1e-6f; }
@@ -53,6 +53,7 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     appliedGravity_ = Physics::gravity;
     triggerPairs_.Reserve(512);
     contactPairs_.Reserve(1024);
+    contactPairs_.SetGraceSteps(2);  // solid contacts only: a trigger's exit must not lag
     colliders_.reserve(512);
     bodies_.reserve(256);
     joints_.reserve(256);

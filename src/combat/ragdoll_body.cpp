@@ -1,0 +1,101 @@
+#include "combat/ragdoll_body.h"
+
+#include "platform/core/field_traits.h"
+#include "platform/core/log.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/rigidbody.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(RagdollBody)
+
+void RagdollBody::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("hip", hip);
+    r.Field("grabPoint", grabPoint);
+    r.State("rBodies", rBodies_);
+    r.State("mover", mover_);
+    r.State("hipOffset", hipOffset_);
+    r.State("originalHipYPos", originalHipYPos_);
+    r.State("isLimp", isLimp_);
+}
+
+void RagdollBody::Awake() {
+    mover_ = GetComponent<CharacterController>();
+    Transform* h = hip.Get();
+    if (!h) {
+        Log::Error("RagdollBody on \"" + gameObject().name + "\": hip is not set");
+        return;
+    }
+    std::vector<Rigidbody*> bodies;
+    h->gameObject().GetComponentsInChildren<Rigidbody>(bodies, true);
+    rBodies_.assign(bodies.begin(), bodies.end());
+    rest_.clear();
+    for (Rigidbody* rb : bodies) rest_.push_back({&rb->transform(), rb->transform().LocalPosition(), rb->transform().LocalRotation()});
+    if (GrabPointIsOutsideHip()) {
+        Transform& g = grabPoint->transform();
+        rest_.push_back({&g, g.LocalPosition(), g.LocalRotation()});
+    }
+    hipOffset_ = h->Position() - transform().Position();
+    originalHipYPos_ = h->Position().y;
+}
+
+bool RagdollBody::GrabPointIsOutsideHip() const {
+    const Rigidbody* g = grabPoint.Get();
+    const Transform* h = hip.Get();
+    return g && h && !g->transform().IsChildOf(h) && &g->transform() != h;
+}
+
+void RagdollBody::SetLimp(bool limp) {
+    if (CharacterController* m = mover_.Get()) m->SetEnabled(!limp);
+    for (const Ref<Rigidbody>& ref : rBodies_)
+        if (Rigidbody* rb = ref.Get()) rb->SetIsKinematic(!limp);
+    if (!limp) {
+        RestorePose();
+        TeleportBodies();
+    }
+    isLimp_ = limp;
+}
+
+void RagdollBody::RestorePose() {
+    Rigidbody* g = GrabPointIsOutsideHip() ? grabPoint.Get() : nullptr;
+    // A grab point that a holder has (kinematic) stays with the holder.
+    const bool restoreGrab = g && !g->IsKinematic();
+    for (const RestPose& p : rest_) {
+        Transform* bone = p.bone.Get();
+        if (!bone || (g && bone == &g->transform() && !restoreGrab)) continue;
+        bone->SetLocalPosition(p.localPosition);
+        bone->SetLocalRotation(p.localRotation);
+    }
+    if (restoreGrab) {
+        g->SetVelocity(Vec3(0));
+        g->SetAngularVelocity(Vec3(0));
+    }
+}
+
+void RagdollBody::TeleportBodies() {
+    auto teleport = [](Rigidbody* rb) {
+        if (!rb) return;
+        rb->SetPosition(rb->transform().Position());
+        rb->SetRotation(rb->transform().Rotation());
+    };
+    for (const Ref<Rigidbody>& ref : rBodies_) teleport(ref.Get());
+    if (GrabPointIsOutsideHip()) teleport(grabPoint.Get());
+}
+
+void RagdollBody::ResetPosition() {
+    Transform* h = hip.Get();
+    if (!h) return;
+    const Vec3 hipBefore = h->Position();
+    const Vec3 hipTarget(hipBefore.x, originalHipYPos_, hipBefore.z);
+    Transform* g = GrabPointIsOutsideHip() ? &grabPoint->transform() : nullptr;
+    const Vec3 grabBefore = g ? g->Position() : Vec3(0);
+
+    transform().SetPosition(hipTarget - hipOffset_);
+    // Moving the root carried the hip and the grab point along; put them where they belong.
+    h->SetPosition(hipTarget);
+    if (g) g->SetPosition(grabBefore + (hipTarget - hipBefore));
+    TeleportBodies();
+}
+
+}  // namespace lf

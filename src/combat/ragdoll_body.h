@@ -1,0 +1,63 @@
+#pragma once
+// Switches a whole character body between animated and limp. Animated: the limb bodies are
+// kinematic and follow their bones (the transforms under the hip), so they push what they meet
+// but fall for nothing. Limp: the limb bodies are dynamic and the bones follow them. The
+// character's mover capsule is off while limp, so the limp body is all there is of it.
+//
+// Sits on the character's root. The controllers call SetLimp from MakeRagdoll and
+// ResetPosition from theirs; the hip's offset and height are measured at creation.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace lf {
+
+class CharacterController;
+class Rigidbody;
+
+class RagdollBody : public Component {
+    LF_COMPONENT(RagdollBody, Component)
+public:
+    // The pelvis: it and everything below it form the limp body.
+    Ref<Transform> hip;
+    // The body's own grab point, outside the hip (a holder switches it); optional.
+    Ref<Rigidbody> grabPoint;
+
+    // true: limb bodies dynamic, mover off. false: mover on, limb bodies kinematic and back in
+    // the pose they had at creation (the stand-in for an animation's first frame).
+    void SetLimp(bool limp);
+    bool IsLimp() const { return isLimp_; }
+    // Puts the root back under the hip: the hip at its creation height (keeping its x and z),
+    // the root where it keeps the hip's creation offset. The limp parts keep their places
+    // relative to the hip.
+    void ResetPosition();
+
+    const Vec3& HipOffset() const { return hipOffset_; }
+    float OriginalHipYPos() const { return originalHipYPos_; }
+    const std::vector<Ref<Rigidbody>>& Bodies() const { return rBodies_; }
+
+    void Reflect(Reflector& r) override;
+    void Awake() override;
+
+private:
+    struct RestPose {
+        Ref<Transform> bone;
+        Vec3 localPosition;
+        Quat localRotation;
+    };
+    bool GrabPointIsOutsideHip() const;
+    void RestorePose();
+    // Tells physics where the bodies now are, so a moved kinematic limb does not sweep through
+    // what lies between its old place and its new one.
+    void TeleportBodies();
+
+    std::vector<Ref<Rigidbody>> rBodies_;
+    Ref<CharacterController> mover_;
+    Vec3 hipOffset_{0};
+    float originalHipYPos_ = 0;
+    bool isLimp_ = false;
+    std::vector<RestPose> rest_;
+};
+
+}  // namespace lf

@@ -1,0 +1,92 @@
+#pragma once
+// A headless world with physics for the body and grab-helper scenarios: scenes come from
+// tests/data/combat, and BodyDriver stands in for the controllers that will drive a body.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/character_controller.h"
+#include "combat/ragdoll_body.h"
+#include "combat/whip_reach.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_module.h"
+
+namespace lf::test {
+
+// A character as the controllers will be: plain storage for the contract, the limp switch and
+// the root reset through RagdollBody, and the player's recovery (stand up a while after the
+// first ground contact of a fall). Also the player's whip reach, for the detection box.
+class BodyDriver : public Component, public ICharacterController, public IWhipReach {
+    LF_COMPONENT(BodyDriver, Component)
+public:
+    float whipLength = 7;
+    float recoverDelay = 3;
+    Ref<Transform> hip;
+    Ref<Transform> endLine;
+    Ref<Rigidbody> selfGrabObject;
+    int groundEvents = 0;
+
+    Event& OnGroundDetectedEvent() override { return onGround_; }
+    void SetOnGroundDetectedEvent(const Event& e) override { onGround_ = e; }
+    Transform& GetTransform() override { return transform(); }
+    PlayerStateEnum PlayerState() const override { return state_; }
+    void SetPlayerState(PlayerStateEnum s) override { state_ = s; }
+    Transform* HipTransform() override { return hip.Get(); }
+    Transform* EndLine() override { return endLine.Get(); }
+    bool IsDead() const override { return dead_; }
+    void SetIsDead(bool d) override { dead_ = d; }
+    bool IsRagdoll() const override { return ragdoll_; }
+    void SetIsRagdoll(bool r) override { ragdoll_ = r; }
+    void MakeRagdoll(bool ragdoll) override;
+    void ResetPosition() override;
+    void PlayGrabParticle() override {}
+    void StopGrabParticle() override {}
+    Rigidbody* SelfGrabObject() override { return selfGrabObject.Get(); }
+    void MakeDead() override {}
+    float WhipLength() const override { return whipLength; }
+
+    void MakeUnragdoll() { MakeRagdoll(false); }
+    RagdollBody& Body() const { return *GetComponent<RagdollBody>(); }
+
+    void Reflect(Reflector& r) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnGroundDetected();
+    Event onGround_;
+    PlayerStateEnum state_ = PlayerStateEnum::Normal;
+    bool dead_ = false;
+    bool ragdoll_ = false;
+    bool groundDetected_ = false;
+};
+
+class CombatScene : public ::testing::Test {
+protected:
+    CombatScene();
+    ~CombatScene() override;
+    // Loads tests/data/combat/<file>; false (with a test failure) when it does not load.
+    bool Load(const std::string& file);
+    bool LoadJson(const std::string& text);
+    void Frames(int n, float dt = 1.0f / 60);
+    GameObject& Get(const std::string& path);
+    template <class T>
+    T& Get(const std::string& path) {
+        T* c = Get(path).GetComponent<T>();
+        if (!c) ADD_FAILURE() << path << " has no " << T::StaticType().name;
+        return *c;
+    }
+    PhysicsModule& physics() { return *module_; }
+    const std::vector<std::string>& Errors() const { return errors_; }
+
+    World world;
+
+private:
+    PhysicsModule* module_;
+    std::vector<std::string> errors_;
+    Log::Sink previousSink_;
+};
+
+}  // namespace lf::test

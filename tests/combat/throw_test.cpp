@@ -1,0 +1,59 @@
+// How far the throw's impulse sends the body template: the figures the tuning aims at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "combat/combat_scene.h"
+#include "combat/throw_lab.h"
+
+namespace lf::test {
+namespace {
+
+using throwlab::Release;
+
+const char* const kSweepTearsJoints =
+    "physics: continuous collision stops fast limbs short against their own body and pulls the joints apart";
+
+class Throws : public CombatScene {
+protected:
+    throwlab::Figures Run(Release release, const char* name) {
+        const throwlab::Figures f = throwlab::Throw(world, release);
+        std::printf("[ figures  ] %s: released at %.2f m, peak %.2f m, %.1f m away, at rest after %.2f s, "
+                    "widest joint gap %.3f m, fastest part %.1f m/s\n",
+                    name, f.releaseHeight, f.peakHeight, f.distance, f.timeToRest, f.widestGap, f.fastest);
+        RecordProperty(std::string(name) + "_peak_m", std::to_string(f.peakHeight));
+        RecordProperty(std::string(name) + "_distance_m", std::to_string(f.distance));
+        RecordProperty(std::string(name) + "_rest_s", std::to_string(f.timeToRest));
+        EXPECT_TRUE(f.finite) << f.error;
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
+        return f;
+    }
+};
+
+TEST_F(Throws, FromAStillHoldTheImpulseSendsItAFewMetresUpAndItSettlesSoon) {
+    const auto f = Run(Release::Still, "still");
+    EXPECT_GT(f.peakHeight - f.releaseHeight, 1.5f);
+    EXPECT_LT(f.peakHeight, 6.0f);
+    EXPECT_LT(f.distance, 3.0f);  // the throw pushes up only
+    EXPECT_GT(f.timeToRest, 0.0f);
+    EXPECT_LT(f.timeToRest, 6.0f);
+    EXPECT_LT(f.widestGap, 0.2f);
+}
+
+TEST_F(Throws, ReleasedInAStickTurnItFliesSeveralMetres) {
+    const auto f = Run(Release::Turning, "turning");
+    EXPECT_GT(f.peakHeight - f.releaseHeight, 1.5f);
+    EXPECT_GT(f.distance, 5.0f);
+    EXPECT_GT(f.timeToRest, 0.0f);
+    EXPECT_LT(f.widestGap, 0.5f) << kSweepTearsJoints;
+}
+
+TEST_F(Throws, FlungAfterASpinItLeavesTheArena) {
+    const auto f = Run(Release::Spun, "spun");
+    EXPECT_GT(f.distance, 20.0f);  // arenas are about 12 m across
+    EXPECT_GT(f.timeToRest, 0.0f);
+    EXPECT_LT(f.widestGap, 0.5f) << kSweepTearsJoints;
+}
+
+}  // namespace
+}  // namespace lf::test
