@@ -1,7 +1,5 @@
 #include "combat/combat_scene.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/field_traits.h"
 #include "platform/physics/rigidbody.h"
 
@@ -48,40 +46,8 @@ void BodyDriver::ResetPosition() {
     if (!dead_) Body().ResetPosition();
 }
 
-CombatScene::CombatScene() : module_(&world.AddModule<PhysicsModule>(world)) {
-    previousSink_ = Log::SetSink([this](LogLevel level, std::string_view line) {
-        if (level == LogLevel::Error) errors_.emplace_back(line);
-    });
-}
-
-CombatScene::~CombatScene() { Log::SetSink(previousSink_); }
-
-bool CombatScene::Load(const std::string& file) {
-    std::string error;
-    const bool ok = world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/combat/" + file, 1, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
-}
-
-bool CombatScene::LoadJson(const std::string& text) {
-    std::string error;
-    const bool ok = world.LoadSceneJson(nlohmann::json::parse(text), "test", 1, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
-}
-
 void CombatScene::Frames(int n, float dt) {
     for (int i = 0; i < n; ++i) world.Step(dt);
-}
-
-GameObject& CombatScene::Get(const std::string& path) {
-    GameObject* o = world.Find(path);
-    if (!o) {
-        ADD_FAILURE() << "no object " << path;
-        static GameObject none("none");
-        return none;
-    }
-    return *o;
 }
 
 }  // namespace lf::test

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_module.h"
+#include "support/physics_scene_test.h"
 
 namespace lf::test {
 
@@ -63,30 +64,11 @@ private:
     bool groundDetected_ = false;
 };
 
-class CombatScene : public ::testing::Test {
+class CombatScene : public PhysicsSceneTest {
 protected:
-    CombatScene();
-    ~CombatScene() override;
     // Loads tests/data/combat/<file>; false (with a test failure) when it does not load.
-    bool Load(const std::string& file);
-    bool LoadJson(const std::string& text);
+    bool Load(const std::string& file) { return LoadFrom("combat", file); }
     void Frames(int n, float dt = 1.0f / 60);
-    GameObject& Get(const std::string& path);
-    template <class T>
-    T& Get(const std::string& path) {
-        T* c = Get(path).GetComponent<T>();
-        if (!c) ADD_FAILURE() << path << " has no " << T::StaticType().name;
-        return *c;
-    }
-    PhysicsModule& physics() { return *module_; }
-    const std::vector<std::string>& Errors() const { return errors_; }
-
-    World world;
-
-private:
-    PhysicsModule* module_;
-    std::vector<std::string> errors_;
-    Log::Sink previousSink_;
 };
 
 }  // namespace lf::test

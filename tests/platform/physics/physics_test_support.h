@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
-#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_module.h"
+#include "support/physics_scene_test.h"
 
 namespace lf::test {
 
@@ -32,29 +31,11 @@ private:
     void Note(std::string e);
 };
 
-class PhysicsScene : public ::testing::Test {
+class PhysicsScene : public PhysicsSceneTest {
 protected:
-    PhysicsScene();
-    ~PhysicsScene() override;
-    void Load(const std::string& file);  // under tests/data/physics
-    void Steps(int n);                   // n physics steps of 20 ms, one per frame
-    GameObject& Get(const std::string& path);
-    template <class T>
-    T& Get(const std::string& path) {
-        T* c = Get(path).GetComponent<T>();
-        EXPECT_NE(c, nullptr) << path;
-        return *c;
-    }
+    void Load(const std::string& file) { ASSERT_TRUE(LoadFrom("physics", file)); }  // under tests/data/physics
+    void Steps(int n);  // n physics steps of 20 ms, one per frame
     std::vector<std::string>& Events(const std::string& path) { return Get<PhysicsProbe>(path).events; }
-    PhysicsModule& physics() { return *module_; }
-    const std::vector<std::string>& Errors() const { return errors_; }
-
-    World world;
-
-private:
-    PhysicsModule* module_;
-    std::vector<std::string> errors_;
-    Log::Sink previousSink_;
 };
 
 }  // namespace lf::test
