@@ -9,17 +9,12 @@
 #include "flow/test_character.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "support/log_capture.h"
 
 namespace lf {
 namespace {
 
-// Collects log lines while alive; the previous sink comes back however the test ends.
-struct LogCapture {
-    LogCapture() : previous(Log::SetSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); })) {}
-    ~LogCapture() { Log::SetSink(previous); }
-    std::vector<std::string> lines;
-    Log::Sink previous;
-};
+using test::LogCapture;
 
 class RosterTest : public ::testing::Test {
 protected:

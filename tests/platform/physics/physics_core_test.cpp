@@ -8,6 +8,7 @@
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/pair_tracker.h"
 #include "platform/physics/world_triangles.h"
+#include "support/log_capture.h"
 
 namespace lf {
 namespace {
@@ -146,8 +147,8 @@ TEST(WorldTriangles, AMirroringTransformKeepsMeshTrianglesFacingOut) {
 }
 
 TEST(BulletWorld, ABodyThatRunsAwayIsCaughtWithEverythingJoinedToItAndNothingElse) {
-    std::vector<std::string> errors;
-    auto previous = Log::SetSink([&](LogLevel, std::string_view line) { errors.emplace_back(line); });
+    test::LogCapture log;
+    const std::vector<std::string>& errors = log.lines;
     BulletWorld w;
     auto ball = [&](const char* name, Vec3 at) {
         BodyDesc d;
@@ -182,7 +183,6 @@ TEST(BulletWorld, ABodyThatRunsAwayIsCaughtWithEverythingJoinedToItAndNothingEls
     EXPECT_NEAR(w.LinearVelocity(far).x, 1.0f, 1e-4f);  // untouched
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("Upper"), std::string::npos);
-    Log::SetSink(previous);
 }
 
 }  // namespace

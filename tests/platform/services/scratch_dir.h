@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "support/log_capture.h"
 
 namespace lf::testing {
 
@@ -44,21 +45,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = Log::SetSink([this](LogLevel level, std::string_view line) {
-            lines.emplace_back(line);
-            levels.push_back(level);
-        });
-    }
-    ~LogCapture() { Log::SetSink(std::move(previous_)); }
-    std::vector<std::string> lines;
-    std::vector<LogLevel> levels;
-
-private:
-    Log::Sink previous_;
-};
+using test::LogCapture;
 
 }  // namespace lf::testing

@@ -14,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/ui_fixture.h"
+#include "support/log_capture.h"
 
 namespace lf {
 namespace {
@@ -317,10 +318,12 @@ TEST_F(EventSystemTest, ButtonSceneFileWiresCallsAndBadCallsAreNamed) {
 
     // A method nobody has is reported when clicked, naming the button, the target and the method.
     std::string warned;
-    auto old = Log::SetSink([&](LogLevel, std::string_view line) { warned = std::string(line); });
-    Get<Button>("Canvas/Claim").onClickCalls[0].method = "Nope";
-    Get<Button>("Canvas/Claim").Press();
-    Log::SetSink(old);
+    {
+        test::LogCapture log;
+        Get<Button>("Canvas/Claim").onClickCalls[0].method = "Nope";
+        Get<Button>("Canvas/Claim").Press();
+        if (!log.lines.empty()) warned = log.lines.back();
+    }
     EXPECT_NE(warned.find("\"Claim\""), std::string::npos) << warned;
     EXPECT_NE(warned.find("\"Nope\""), std::string::npos) << warned;
 
