@@ -3,6 +3,7 @@
 
 #include "app/game_runner.h"
 #include "app/options.h"
+#include "platform/core/world.h"
 
 int main(int argc, char** argv) {
     lf::Options options;
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         std::fputs(lf::HelpText().c_str(), stdout);
         return 0;
     }
+    const bool windowAsked = !options.headless;
     if (!options.headless) {
         // No window backend in this build yet: play a short headless run instead.
         std::fprintf(stderr, "lashfall: this build has no window yet; running headless%s\n",
@@ -28,5 +30,11 @@ int main(int argc, char** argv) {
     }
     const int status = game.Run();
     if (!game.Error().empty()) std::fprintf(stderr, "lashfall: %s\n", game.Error().c_str());
+    if (windowAsked && status == 0) {
+        const lf::World& world = game.world();
+        std::fprintf(stderr, "lashfall: played %lld frames (%.1f s) of \"%s\" headless\n",
+                     static_cast<long long>(world.clock().frameCount), world.clock().time,
+                     world.ActiveScene()->name.c_str());
+    }
     return status;
 }
