@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         options.headless = true;
         if (!options.frames && !options.seconds) options.seconds = 10.0;
     }
+    // Accepted now so scripts that pass them keep working once they exist.
+    if (options.bot) std::fprintf(stderr, "lashfall: --bot: this build has no autoplayer yet; running without it\n");
+    if (!options.screenshotFile.empty())
+        std::fprintf(stderr, "lashfall: --screenshot: this build has no window yet; no picture is written\n");
     lf::GameRunner game(options);
     if (const int status = game.Start(); status != 0) {
         std::fprintf(stderr, "lashfall: %s\n", game.Error().c_str());
