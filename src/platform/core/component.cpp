@@ -49,22 +49,24 @@ private:
 };
 }  // namespace
 
-MethodPtr Component::FindMethod(std::string_view name) {
+MethodPtr Component::FindMethod(std::string_view name, const char** registeredName) {
     MethodFinder f(name);
     Reflect(f);
+    if (registeredName) *registeredName = f.foundName;
     return f.found;
 }
 
 void Component::Invoke(const char* method, float delay) {
     World* w = owner_ ? owner_->GetWorld() : nullptr;
     if (!w || !Alive()) return;
-    MethodFinder f(method);
-    Reflect(f);
-    if (!f.found) {
+    const char* name = nullptr;
+    const MethodPtr found = FindMethod(method, &name);
+    if (!found) {
         Log::Warning(std::string("Invoke: ") + Type().name + " has no method \"" + method + "\"");
         return;
     }
-    w->scheduler().Invoke(*this, f.foundName, f.found, w->clock().time + static_cast<double>(delay));
+    // The registered name outlives the call: the scheduler keeps it to cancel by name.
+    w->scheduler().Invoke(*this, name, found, w->clock().time + static_cast<double>(delay));
 }
 
 void Component::CancelInvoke(const char* method) {

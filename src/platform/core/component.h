@@ -55,8 +55,9 @@ public:
     void CancelInvoke();
     bool IsInvoking(const char* method) const;
 
-    // A registered method of this component by name, or null.
-    MethodPtr FindMethod(std::string_view name);
+    // A registered method of this component by name, or null; `registeredName` receives the
+    // name as registered (a string that lives as long as the program).
+    MethodPtr FindMethod(std::string_view name, const char** registeredName = nullptr);
 
     template <class T>
     T* GetComponent() const;

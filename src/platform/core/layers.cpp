@@ -1,6 +1,5 @@
 #include "platform/core/layers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/world.h"
@@ -9,27 +8,22 @@ namespace lf {
 
 LayerTable::LayerTable() : names_{"Default"} {}
 
-bool LayerTable::Load(const std::filesystem::path& projectFile, std::string& error) {
-    std::ifstream in(projectFile);
-    if (!in) {
-        error = projectFile.string() + ": cannot be read";
-        return false;
-    }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array()) {
-        error = projectFile.string() + ": expected an object with a \"layers\" array";
+bool LayerTable::Load(const nlohmann::json& doc, std::string_view source, std::string& error) {
+    const std::string where(source);
+    if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array()) {
+        error = where + ": expected an object with a \"layers\" array";
         return false;
     }
     std::vector<std::string> names;
     for (const auto& n : doc["layers"]) {
         if (!n.is_string()) {
-            error = projectFile.string() + ": layers: every entry must be a name";
+            error = where + ": layers: every entry must be a name";
             return false;
         }
         names.push_back(n.get<std::string>());
     }
     if (names.empty() || names.size() > 32) {
-        error = projectFile.string() + ": layers: between 1 and 32 names expected";
+        error = where + ": layers: between 1 and 32 names expected";
         return false;
     }
     names_ = std::move(names);

@@ -1,6 +1,6 @@
 #pragma once
 // Layer names by index, from assets/project.json ("layers": [...], at most 32).
-#include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +10,8 @@ namespace lf {
 class LayerTable {
 public:
     LayerTable();  // the built-in "Default" layer only
-    bool Load(const std::filesystem::path& projectFile, std::string& error);
+    // Reads the "layers" list of a project document; `source` names it in the error.
+    bool Load(const nlohmann::json& project, std::string_view source, std::string& error);
     int IndexOf(std::string_view name) const;  // -1 when unknown
     const std::string& NameOf(int index) const;
     int MaskOf(std::string_view name) const { const int i = IndexOf(name); return i < 0 ? 0 : 1 << i; }

@@ -118,8 +118,6 @@ struct SceneBuilder::Impl : PathContext {
     }
 
     bool ApplyTransformAndFlags(const json& e, GameObject& o, const std::string& file, const std::string& path) {
-        static const PathContext* none = nullptr;
-        (void)none;
         if (auto it = e.find("tag"); it != e.end()) {
             if (!it->is_string()) return Fail(file, path, "tag: expected a string");
             o.tag = it->get<std::string>();

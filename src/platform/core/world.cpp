@@ -26,7 +26,11 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     layers_ = std::make_unique<LayerTable>();
     std::string error;
     const auto project = options_.assetsDir / "project.json";
-    if (std::filesystem::exists(project) && !layers_->Load(project, error)) Log::Error(error);
+    if (std::filesystem::exists(project)) {
+        nlohmann::json doc;
+        if (!ReadJsonFile(project, doc, error) || !layers_->Load(doc, project.string(), error)) Log::Error(error);
+        else project_ = std::make_unique<nlohmann::json>(std::move(doc));
+    }
     if (options_.build.scenes.empty()) {
         const auto build = options_.assetsDir / "build.json";
         if (std::filesystem::exists(build) && !BuildList::Load(build, options_.build, error)) Log::Error(error);
@@ -138,9 +142,8 @@ void World::DestroyNow(GameObject& object) {
     for (GameObject* o : tree)
         ForEachModule([&](WorldModule& m) { m.OnObjectDestroyed(*o); });
     for (GameObject* o : tree) o->Kill();
-    if (Transform* p = object.transform().Parent()) {
+    if (object.transform().Parent()) {
         object.transform().DetachFromParent();
-        (void)p;
     } else if (object.scene_) {
         std::erase(object.scene_->roots_, &object);
         object.scene_ = nullptr;

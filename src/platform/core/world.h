@@ -75,6 +75,8 @@ public:
     // A failed scene load during play; the program exits with status 2 when it is set.
     const std::string& FatalError() const { return fatalError_; }
     const LayerTable& Layers() const { return *layers_; }
+    // assets/project.json as read at start (layers, physics settings); null when absent or broken.
+    const nlohmann::json* ProjectSettings() const { return project_.get(); }
 
     // --- frame
     // One frame of `frameSeconds` (unscaled): fixed steps, input, update, routines, tweens,
@@ -129,6 +131,7 @@ private:
     Clock clock_;
     Scheduler scheduler_;
     std::unique_ptr<LayerTable> layers_;
+    std::unique_ptr<nlohmann::json> project_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Object*> pendingDestroy_;

@@ -1,13 +1,13 @@
 #include "platform/physics/layer_matrix.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/layers.h"
 
 namespace lf {
 
 namespace {
 bool ValidLayer(int layer) { return layer >= 0 && layer < LayerMatrix::kLayerCount; }
-const std::string kNoName;
 }  // namespace
 
 LayerMatrix::LayerMatrix() { masks_.fill(0xFFFFFFFFu); }
@@ -34,36 +34,10 @@ std::uint32_t LayerMatrix::CollisionMask(int layer) const {
     return ValidLayer(layer) ? masks_[static_cast<size_t>(layer)] : 0u;
 }
 
-int LayerMatrix::NameToLayer(std::string_view name) const {
-    for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
-const std::string& LayerMatrix::LayerToName(int layer) const {
-    if (layer < 0 || static_cast<size_t>(layer) >= names_.size()) return kNoName;
-    return names_[static_cast<size_t>(layer)];
-}
-
-std::uint32_t LayerMatrix::GetMask(std::initializer_list<std::string_view> names) const {
-    std::uint32_t mask = 0;
-    for (std::string_view n : names)
-        if (int l = NameToLayer(n); l >= 0) mask |= 1u << l;
-    return mask;
-}
-
-std::string LayerMatrix::Load(const nlohmann::json& project, std::string_view source) {
+std::string LayerMatrix::Load(const nlohmann::json& project, const LayerTable& layers, std::string_view source) {
     const std::string where(source);
     if (!project.is_object()) return where + ": the project file is not a JSON object";
     LayerMatrix loaded;
-    if (auto it = project.find("layers"); it != project.end()) {
-        if (!it->is_array()) return where + ": \"layers\" must be an array of names";
-        if (it->size() > kLayerCount) return where + ": \"layers\" names more than 32 layers";
-        for (const auto& n : *it) {
-            if (!n.is_string()) return where + ": \"layers\" holds a value that is not a name";
-            loaded.names_.push_back(n.get<std::string>());
-        }
-    }
     if (auto it = project.find("physics"); it != project.end()) {
         if (!it->is_object()) return where + ": \"physics\" must be an object";
         if (auto ig = it->find("ignore"); ig != it->end()) {
@@ -73,8 +47,8 @@ std::string LayerMatrix::Load(const nlohmann::json& project, std::string_view so
                 const std::string at = where + ": physics.ignore[" + std::to_string(i) + "]";
                 if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
                     return at + " must be a pair of layer names";
-                const int a = loaded.NameToLayer(pair[0].get<std::string>());
-                const int b = loaded.NameToLayer(pair[1].get<std::string>());
+                const int a = layers.IndexOf(pair[0].get<std::string>());
+                const int b = layers.IndexOf(pair[1].get<std::string>());
                 if (a < 0) return at + ": unknown layer \"" + pair[0].get<std::string>() + "\"";
                 if (b < 0) return at + ": unknown layer \"" + pair[1].get<std::string>() + "\"";
                 loaded.SetCollides(a, b, false);
@@ -83,14 +57,6 @@ std::string LayerMatrix::Load(const nlohmann::json& project, std::string_view so
     }
     *this = std::move(loaded);
     return {};
-}
-
-std::string LayerMatrix::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return path + ": cannot be opened";
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) return path + ": not valid JSON";
-    return Load(j, path);
 }
 
 }  // namespace lf

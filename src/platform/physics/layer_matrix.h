@@ -1,6 +1,6 @@
 #pragma once
-// Which layers collide with which: a symmetric 32 x 32 table read from the project file
-// (assets/project.json, "layers" for the names and "physics" for the table).
+// Which layers collide with which: a symmetric 32 x 32 table read from the project file's
+// "physics" section (assets/project.json); the layer names are the core's LayerTable.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace lf {
+
+class LayerTable;
 
 class LayerMatrix {
 public:
@@ -22,21 +24,13 @@ public:
     // Bit b is set when layer `layer` collides with layer b.
     std::uint32_t CollisionMask(int layer) const;
 
-    // Layer names by index; an unnamed layer reads as "".
-    int NameToLayer(std::string_view name) const;  // -1 when unknown
-    const std::string& LayerToName(int layer) const;
-    // Mask of the named layers; unknown names are skipped.
-    std::uint32_t GetMask(std::initializer_list<std::string_view> names) const;
-
-    // Reads {"layers": [...], "physics": {"ignore": [["A", "B"], ...]}}. A missing "physics"
-    // section leaves every pair colliding. Returns "" or what was wrong, naming `source`.
-    std::string Load(const nlohmann::json& project, std::string_view source);
-    // Reads a project file from disk; returns "" or the problem.
-    std::string LoadFile(const std::string& path);
+    // Reads {"physics": {"ignore": [["A", "B"], ...]}} with the names of `layers`. A missing
+    // "physics" section leaves every pair colliding. Returns "" or what was wrong, naming
+    // `source`; a bad document changes nothing.
+    std::string Load(const nlohmann::json& project, const LayerTable& layers, std::string_view source);
 
 private:
     std::array<std::uint32_t, kLayerCount> masks_;
-    std::vector<std::string> names_;
 };
 
 }  // namespace lf

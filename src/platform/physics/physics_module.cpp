@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
@@ -44,9 +46,10 @@ void ForEachComponentOf(GameObject& o, Fn&& fn) {
 
 PhysicsModule::PhysicsModule(World& world) : world_(world) {
     LayerMatrix layers;
-    const std::filesystem::path project = world.AssetsDir() / "project.json";
-    if (std::filesystem::exists(project)) {
-        if (std::string error = layers.LoadFile(project.string()); !error.empty()) Log::Error("Physics: " + error);
+    if (const nlohmann::json* project = world.ProjectSettings()) {
+        const std::string source = (world.AssetsDir() / "project.json").string();
+        if (std::string error = layers.Load(*project, world.Layers(), source); !error.empty())
+            Log::Error("Physics: " + error);
     }
     backend_.SetLayerMatrix(layers);
     backend_.SetGravity(Physics::gravity);

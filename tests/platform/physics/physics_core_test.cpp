@@ -5,6 +5,8 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_world.h"
+#include "platform/core/layers.h"
+#include "platform/core/world.h"
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/pair_tracker.h"
 #include "platform/physics/world_triangles.h"
@@ -59,39 +61,57 @@ TEST(PairTracker, APairsFirstContactDataIsKeptAndAForgottenColliderEndsNothing) 
     EXPECT_TRUE(t.Ended().empty());
 }
 
+// The layer names of a project document, as the world reads them.
+LayerTable NamesOf(const nlohmann::json& project) {
+    LayerTable names;
+    std::string error;
+    EXPECT_TRUE(names.Load(project, "project.json", error)) << error;
+    return names;
+}
+
 TEST(LayerMatrix, ReadsIgnoredPairsByNameAndNamesWhatIsWrong) {
     LayerMatrix m;
     const auto project = nlohmann::json::parse(R"({"layers": ["Default", "Ground", "Ragdoll"],
         "physics": {"ignore": [["Ragdoll", "Ragdoll"], ["Ground", "Ragdoll"]]}})");
-    ASSERT_EQ(m.Load(project, "project.json"), "");
+    const LayerTable names = NamesOf(project);
+    ASSERT_EQ(m.Load(project, names, "project.json"), "");
     EXPECT_TRUE(m.Collides(0, 2));
     EXPECT_FALSE(m.Collides(2, 2));
     EXPECT_FALSE(m.Collides(2, 1));
     EXPECT_FALSE(m.Collides(1, 2));
     EXPECT_EQ(m.CollisionMask(2), ~0u & ~(1u << 1) & ~(1u << 2));
-    EXPECT_EQ(m.GetMask({"Ground", "Nope"}), 1u << 1);
+    EXPECT_EQ(names.MaskOf("Ground") | names.MaskOf("Nope"), 1 << 1);
 
     struct Bad {
         const char* json;
         const char* says;
     };
+    const LayerTable justA = NamesOf(nlohmann::json::parse(R"({"layers": ["A"]})"));
     for (const Bad& b : {Bad{R"({"layers": ["A"], "physics": {"ignore": [["A", "B"]]}})", "unknown layer \"B\""},
                          Bad{R"({"layers": ["A"], "physics": {"ignore": [["A"]]}})", "physics.ignore[0]"},
                          Bad{R"({"layers": ["A"], "physics": []})", "\"physics\" must be an object"},
-                         Bad{R"({"layers": "A"})", "\"layers\" must be an array"}}) {
+                         Bad{R"(["A"])", "not a JSON object"}}) {
         LayerMatrix keep;
         keep.SetCollides(0, 0, false);
-        const std::string error = keep.Load(nlohmann::json::parse(b.json), "project.json");
+        const std::string error = keep.Load(nlohmann::json::parse(b.json), justA, "project.json");
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
         EXPECT_NE(error.find("project.json"), std::string::npos);
         EXPECT_FALSE(keep.Collides(0, 0));  // a bad file changes nothing
     }
+    // The names themselves are the layer table's to check.
+    LayerTable names2;
+    std::string error;
+    EXPECT_FALSE(names2.Load(nlohmann::json::parse(R"({"layers": "A"})"), "project.json", error));
+    EXPECT_NE(error.find("project.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"layers\" array"), std::string::npos) << error;
 }
 
 TEST(LayerMatrix, TheProjectFileLoads) {
+    World world;  // reads assets/project.json
+    ASSERT_NE(world.ProjectSettings(), nullptr);
     LayerMatrix m;
-    ASSERT_EQ(m.LoadFile(std::string(LASHFALL_SOURCE_ASSETS) + "/project.json"), "");
-    EXPECT_GE(m.NameToLayer("Grabable"), 0);
+    ASSERT_EQ(m.Load(*world.ProjectSettings(), world.Layers(), "project.json"), "");
+    EXPECT_GE(world.Layers().IndexOf("Grabable"), 0);
 }
 
 // Every triangle faces away from the solid's centre, and together they cover its surface.

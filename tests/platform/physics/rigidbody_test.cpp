@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         // This scene's own table: ragdolls fall through the ground.
         LayerMatrix layers;
-        ASSERT_EQ(layers.Load(nlohmann::json::parse(R"({"layers": ["Default", "TransparentFX", "Ignore Raycast",
-            "Ground", "Water", "UI", "Grabable", "Character", "Ragdoll"], "physics": {"ignore": [["Ragdoll", "Ground"]]}})"),
+        ASSERT_EQ(layers.Load(nlohmann::json::parse(R"({"physics": {"ignore": [["Ragdoll", "Ground"]]}})"), world.Layers(),
                               "test"),
                   "");
         physics().SetLayerMatrix(layers);
