@@ -19,8 +19,8 @@ std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(math::Clamp01(v)
 
 // Without a main camera (a scene still being built), the arena seen from behind and above.
 constexpr float kOverviewFov = 50;
-const Vec3 kOverviewPosition{0, 14, -14};
-const Vec3 kOverviewTarget{0, 0, 1.5f};
+const Vec3 kOverviewPosition{0, 21, -21};
+const Vec3 kOverviewTarget{0, 0, 1};
 
 // Bodies that fell this far below the arena throw no shadow worth a texel.
 constexpr float kShadowFloor = -4;

@@ -197,15 +197,44 @@ void Rock(MeshPart& part, const Vec3& size) {
     const int f[20][3] = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                           {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
                           {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    Vec3 lo(1e9f), hi(-1e9f);
     for (int i = 0; i < 12; ++i) {
         const float bump = 0.85f + 0.15f * std::sin(static_cast<float>(i) * 2.7f + 0.4f);
-        v[i] = glm::normalize(v[i]) * bump * size * 0.5f;
+        v[i] = glm::normalize(v[i]) * bump;
+        lo = glm::min(lo, v[i]);
+        hi = glm::max(hi, v[i]);
     }
+    for (Vec3& p : v) p = (p - (lo + hi) * 0.5f) / (hi - lo) * size;  // the bumps, filling the size
     PartBuilder b(part);
     for (const auto& tri : f) {
         const Vec3 c = (v[tri[0]] + v[tri[1]] + v[tri[2]]) / 3.0f;
         b.FlatTriangle(v[tri[0]], v[tri[1]], v[tri[2]], c);
     }
+}
+
+// A floating slab: the flat top (part 0), then (part 1) upright sides for the rim and an
+// underside that leans inwards, as an island hanging in the void.
+void Platform(MeshData& mesh, const Vec3& size) {
+    const Vec3 h = size * 0.5f;
+    const float inset = std::min(h.x, h.z) * 0.15f;
+    const float rimY = h.y - std::min(0.5f, size.y * 0.4f);
+    PartBuilder top(mesh.parts.emplace_back());
+    top.FlatQuad({-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 1, 0});
+    PartBuilder sides(mesh.parts.emplace_back());
+    const Vec2 corner[4] = {{-h.x, -h.z}, {h.x, -h.z}, {h.x, h.z}, {-h.x, h.z}};
+    Vec3 t[4], r[4], b[4];
+    for (int i = 0; i < 4; ++i) {
+        t[i] = {corner[i].x, h.y, corner[i].y};
+        r[i] = {corner[i].x, rimY, corner[i].y};
+        b[i] = {corner[i].x - glm::sign(corner[i].x) * inset, -h.y, corner[i].y - glm::sign(corner[i].y) * inset};
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        const Vec3 out{(corner[i].x + corner[j].x) * 0.5f, 0, (corner[i].y + corner[j].y) * 0.5f};
+        sides.FlatQuad(t[i], t[j], r[j], r[i], out);
+        sides.FlatQuad(r[i], r[j], b[j], b[i], out);
+    }
+    sides.FlatQuad(b[0], b[1], b[2], b[3], {0, -1, 0});
 }
 
 }  // namespace
@@ -259,6 +288,7 @@ MeshData GenerateMesh(MeshKind kind, const Vec3& rawSize) {
         break;
     }
     case MeshKind::Rock: Rock(mesh.parts.emplace_back(), size); break;
+    case MeshKind::Platform: Platform(mesh, size); break;
     }
     return mesh;
 }
