@@ -3,7 +3,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
-#include "platform/physics/character_controller.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/rigidbody.h"
 
 namespace lf {
@@ -23,7 +23,7 @@ void RagdollBody::Reflect(Reflector& r) {
 }
 
 void RagdollBody::Awake() {
-    mover_ = GetComponent<CharacterController>();
+    mover_ = GetComponent<CharacterMover>();
     animator_ = GetComponent<Animator>();
     Transform* h = hip.Get();
     if (!h) {
@@ -48,7 +48,7 @@ bool RagdollBody::GrabPointIsOutsideHip() const {
 }
 
 void RagdollBody::SetLimp(bool limp) {
-    if (CharacterController* m = mover_.Get()) m->SetEnabled(!limp);
+    if (CharacterMover* m = mover_.Get()) m->SetEnabled(!limp);
     if (Animator* a = animator_.Get()) {
         a->Rebind();
         a->Update(0);
