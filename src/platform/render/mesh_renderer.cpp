@@ -5,7 +5,6 @@
 namespace lf {
 
 LF_REGISTER_COMPONENT(MeshRenderer)
-LF_REGISTER_COMPONENT(SkinnedMeshRenderer)
 
 void MeshRenderer::Reflect(Reflector& r) {
     Super::Reflect(r);
@@ -13,20 +12,6 @@ void MeshRenderer::Reflect(Reflector& r) {
     r.Field("size", size);
     r.Field("offset", offset);
     r.Field("rotation", rotation);
-    r.Field("materials", materials);
-    r.Field("castShadows", castShadows);
-}
-
-void MeshRenderer::SetAllMaterials(const Material& material) {
-    for (Material& slot : materials) slot = material;
-    if (materials.empty()) materials.push_back(material);
-}
-
-const Material& MeshRenderer::MaterialFor(int part) const {
-    static const Material kDefault{};
-    if (materials.empty()) return kDefault;
-    const size_t i = part < 0 ? 0 : static_cast<size_t>(part);
-    return materials[i < materials.size() ? i : materials.size() - 1];
 }
 
 Mat4 MeshRenderer::LocalMeshMatrix() const {

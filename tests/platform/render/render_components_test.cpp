@@ -5,6 +5,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_fixture.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "support/log_capture.h"
 
@@ -62,7 +63,6 @@ TEST_F(RendererFields, ScenesSetMaterialsAndTheDumpWritesThemBack) {
     Load(R"({"objects":[
       {"name":"Bomb","components":[{"type":"MeshRenderer","fields":{"mesh":"Bomb","size":[0.5,0.5,0.5],
         "materials":[{"name":"Shell","color":[0.1,0.1,0.1,1]},{"color":[1,0.5,0]}]}}]},
-      {"name":"Body","components":[{"type":"SkinnedMeshRenderer","fields":{"mesh":"Capsule"}}]},
       {"name":"Marker","components":[{"type":"SpriteRenderer","fields":{"sprite":"Ring","size":[2,2]}}]},
       {"name":"Whip","components":[{"type":"LineRenderer","fields":{"positions":[[1,2,3]],"color":[1,0,0,1]}}]}]})");
     const MeshRenderer& bomb = Get<MeshRenderer>("Bomb");
@@ -70,7 +70,6 @@ TEST_F(RendererFields, ScenesSetMaterialsAndTheDumpWritesThemBack) {
     ASSERT_EQ(bomb.materials.size(), 2u);
     EXPECT_EQ(bomb.materials[0].name, "Shell");
     EXPECT_EQ(bomb.materials[1].color, (Color{1, 0.5f, 0, 1}));
-    EXPECT_NE(Find("Body").GetComponent<MeshRenderer>(), nullptr);  // a skinned mesh is a mesh renderer
 
     const nlohmann::json dump = DumpObject(Find("Bomb"));
     const auto& fields = dump["components"][0]["fields"];
@@ -115,6 +114,31 @@ TEST_F(RendererFields, OneMaterialIntoEverySlotAndPartsBeyondTheSlotsUseTheLast)
     EXPECT_EQ(body.MaterialFor(0), Material{});
     body.SetAllMaterials(dead);
     EXPECT_EQ(body.materials.size(), 1u);
+}
+
+// A body's pieces ride on their bones; a piece whose bone is destroyed is no longer drawn, and
+// one without a bone rides on the renderer's own object.
+TEST_F(RendererFields, SkinPiecesFollowTheirBonesUntilTheBoneIsGone) {
+    Load(R"({"objects":[{"name":"Body","position":[0,0,5],"components":[{"type":"SkinnedMeshRenderer","fields":{
+        "materials":[{"name":"Skin"},{"name":"Shirt"}],
+        "pieces":[{"bone":"Body/Arm","mesh":"Capsule","offset":[0,-0.2,0],"slot":1},{"mesh":"Sphere"}]}}],
+      "children":[{"name":"Arm","position":[1,2,0],"rotation":[0,0,90]}]}]})");
+    const SkinnedMeshRenderer& body = Get<SkinnedMeshRenderer>("Body");
+    ASSERT_EQ(body.pieces.size(), 2u);
+    Mat4 m;
+    ASSERT_TRUE(body.PieceMatrix(body.pieces[0], m));
+    EXPECT_NEAR(glm::distance(Vec3(m[3]), Vec3(1.2f, 2, 5)), 0, 1e-5f);  // the offset turned with the arm
+    EXPECT_EQ(body.MaterialFor(body.pieces[0].slot).name, "Shirt");
+    world.DestroyImmediate(&Find("Body/Arm"));
+    EXPECT_FALSE(body.PieceMatrix(body.pieces[0], m));
+    ASSERT_TRUE(body.PieceMatrix(body.pieces[1], m));
+    EXPECT_EQ(Vec3(m[3]), Vec3(0, 0, 5));
+    const std::string err = LoadError(R"({"objects":[{"name":"B","components":[{"type":"SkinnedMeshRenderer",
+        "fields":{"pieces":[{"bone":"Nowhere"}]}}]}]})");
+    EXPECT_NE(err.find("bone: no object at path \"Nowhere\""), std::string::npos) << err;
+    const std::string slotErr = LoadError(R"({"objects":[{"name":"B","components":[{"type":"SkinnedMeshRenderer",
+        "fields":{"pieces":[{"slot":-1}]}}]}]})");
+    EXPECT_NE(slotErr.find("slot: a slot is 0 or more"), std::string::npos) << slotErr;
 }
 
 TEST_F(RendererFields, AnUnknownSpriteIsSaidAtStart) {
