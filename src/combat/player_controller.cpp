@@ -168,15 +168,9 @@ void PlayerController::OnGroundDetected() {
 void PlayerController::MakeUnragdoll() { MakeRagdoll(false); }
 
 void PlayerController::MakeRagdoll(bool ragdoll) {
-    RagdollBody* body = body_.Get();
     if (!ragdoll) ResetPosition();
-    if (Animator* a = anim_.Get()) {
-        a->Rebind();
-        a->Update(0.0f);
-        a->SetEnabled(!ragdoll);
-    }
-    // The mover's capsule and the limb bodies: off and dynamic while limp.
-    if (body) body->SetLimp(ragdoll);
+    // The mover's capsule, the animator and the limb bodies: off, off and dynamic while limp.
+    if (RagdollBody* body = body_.Get()) body->SetLimp(ragdoll);
     isRagdoll_ = ragdoll;
     if (ragdoll) {
         DisappearLine();

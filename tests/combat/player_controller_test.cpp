@@ -7,6 +7,7 @@
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/ragdoll_body.h"
+#include "platform/anim/animator.h"
 #include "platform/core/clock.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_mover.h"
@@ -76,6 +77,29 @@ TEST_F(PlayerFight, AReleaseWithNobodyInReachLashesAtNothingOnlyWhenTheClipSaysS
     Frames(8);
     EXPECT_EQ(line().PositionCount(), 1);
     EXPECT_TRUE(Get("ApponentManager/Player/WhipBody").ActiveSelf());
+}
+
+TEST_F(PlayerFight, TheClipsRaiseTheLashTheEndOfTheThrowAndTheWhipsArrival) {
+    Arena(12);
+    Tap();
+    EXPECT_TRUE(player().GetComponent<Animator>()->IsTriggerSet("Throw"));
+    const double released = Time::Now();
+    ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Throw; }, 1));
+    const double lashed = Time::Now() - released;
+    EXPECT_GT(lashed, 0.25);  // the throw clip lashes 0.3 s in
+    EXPECT_LT(lashed, 0.4);
+    EXPECT_EQ(line().PositionCount(), 2);
+    ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Normal; }, 1));
+    EXPECT_NEAR(Time::Now() - released - lashed, 0.5, 0.05);  // and ends at 0.8 s
+
+    // With a body in reach the grab clip brings the whip to it about 0.4 s after the release.
+    Teleport(Get("ApponentManager/Blue"), {0, 0, 0});
+    Frames(30);  // the throw's fade back to idle is over
+    Tap();
+    const double caught = Time::Now();
+    ASSERT_TRUE(RunUntil([&] { return player().GrabReady(); }, 1));
+    EXPECT_NEAR(Time::Now() - caught, 0.4, 0.1);
+    EXPECT_TRUE(opponent("Blue").IsRagdoll());
 }
 
 TEST_F(PlayerFight, ACatchTurnsToTheTargetHoldsItStraightAheadAndDrawsTheCurve) {
