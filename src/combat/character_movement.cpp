@@ -113,7 +113,7 @@ void CharacterMovement::MoveAndTurn() {
     const float dt = Time::DeltaTime();
     if (LocomotionMath::CanFace(moveDirection_))
         transform().SetRotation(LocomotionMath::TurnToward(transform().Rotation(), moveDirection_, rotationSpeed, dt));
-    moveDirection_.y += Physics::gravity.y;
+    moveDirection_.y += Physics::Gravity().y;
     const PlayerController* player = playerController_.Get();
     if (player && player->PlayerState() != PlayerStateEnum::Normal) return;
     if (CharacterMover* mover = characterController_.Get())
@@ -123,7 +123,7 @@ void CharacterMovement::MoveAndTurn() {
 void CharacterMovement::FallIfAirborne(bool moved) {
     CharacterMover* mover = characterController_.Get();
     if (moved || !mover || !mover->Enabled() || mover->IsGrounded()) return;
-    mover->Move(Vec3(0, Physics::gravity.y, 0) * Time::DeltaTime() * runSpeed);
+    mover->Move(Vec3(0, Physics::Gravity().y, 0) * Time::DeltaTime() * runSpeed);
 }
 
 void CharacterMovement::StopMovement(bool stopMoving) {
