@@ -25,7 +25,7 @@ void GameManager::Reflect(Reflector& r) {
 
 void GameManager::Awake() {
     // A second game state in the scene leaves the first in charge and stays.
-    if (!Instance) Instance = Ref<GameManager>(this);
+    if (!Instance) Instance = this;
 }
 
 void GameManager::OnEnable() {

@@ -84,7 +84,7 @@ void Loader::CalculateNextSceneIndex() {
     const int levelNumber = world.Prefs().GetInt(prefs::kCurrentLevelNumber, 1);
     nextSceneIndex_ = ChooseNextSceneIndex(Levels(), levelNumber, world.ActiveScene()->buildIndex);
     world.Prefs().SetInt(prefs::kCurrentSceneIndex, nextSceneIndex_);
-    if (GameManager* game = GameManager::Instance.Get()) {
+    if (GameManager* game = GameManager::Instance()) {
         const int current = game->CurrentLevel();
         game->SetCurrentLevel(current < std::numeric_limits<int>::max() ? current + 1 : current);
     } else {
