@@ -31,7 +31,7 @@ void Loader::Reflect(Reflector& r) {
 
 void Loader::Awake() {
     World& world = *gameObject().GetWorld();
-    if (instance && instance.Get() != this) {
+    if (instance && instance() != this) {
         // The first loader stays in charge; this one leaves without a word to anyone. A root
         // goes at once; a child waits for the frame's end so its siblings still wake normally.
         duplicate_ = true;
@@ -43,7 +43,7 @@ void Loader::Awake() {
         }
         return;
     }
-    instance = Ref<Loader>(this);
+    instance = this;
     world.DontDestroyOnLoad(&gameObject());
 }
 

@@ -118,22 +118,22 @@ TEST_F(LevelSceneTest, FirstJoystickPressHidesTheGemBoxAndStartsPlay) {
 
 TEST_F(LevelSceneTest, WinningChoosesSavesAndLoadsTheNextLevel) {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    Loader::instance->CalculateNextSceneIndex();
+    Loader::instance()->CalculateNextSceneIndex();
     EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 2);
     EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 2);
     EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
-    Loader::instance->LoadNextScene();
+    Loader::instance()->LoadNextScene();
     flow.Steps(2);
     ASSERT_EQ(flow.ActiveIndex(), 2);
     EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
     EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "3");
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1", "level_started 2"}));
     // The last authored level (3 = levelCount) draws among levels from the third on: scene 3.
-    Loader::instance->CalculateNextSceneIndex();
-    Loader::instance->LoadNextScene();
+    Loader::instance()->CalculateNextSceneIndex();
+    Loader::instance()->LoadNextScene();
     flow.Steps(2);
     EXPECT_EQ(flow.ActiveIndex(), 3);
-    Loader::instance->CalculateNextSceneIndex();
+    Loader::instance()->CalculateNextSceneIndex();
     EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 3);
     EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 4);
 }
@@ -143,7 +143,7 @@ TEST_F(LevelSceneTest, ReplayReloadsTheSameLevelAndReportsItAgain) {
     GameManager* before = GameManager::Instance();
     before->SetGameStarted(true);
     before->SetCurrentLevelGainedGem(7);
-    Loader::instance->ReloadScene();
+    Loader::instance()->ReloadScene();
     flow.Steps(2);
     EXPECT_EQ(flow.ActiveIndex(), 1);
     ASSERT_TRUE(GameManager::Instance);
