@@ -16,12 +16,12 @@ void CameraMovement::Reflect(Reflector& r) {
 }
 
 void CameraMovement::Awake() {
-    if (!Instance) Instance = Ref<CameraMovement>(this);
+    if (!Instance) Instance = this;
 }
 
 void CameraMovement::Start() {
     followDuration_ = WaitForSeconds{kFollowSeconds};
-    if (PlayerController* player = PlayerController::Instance.Get()) playerTransform = player->hip;
+    if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
 }
 

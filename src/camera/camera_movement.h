@@ -4,6 +4,7 @@
 // the player. It never turns. It moves its own object; put the Camera on a child so that a
 // shake of the main camera's local position rides on top of the follow.
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 #include "platform/core/math.h"
 
 namespace lf {
@@ -12,7 +13,7 @@ class CameraMovement : public Component {
     LF_COMPONENT(CameraMovement, Component)
 public:
     // The scene's camera, for other parts to reach.
-    static inline Ref<CameraMovement> Instance;
+    static inline StaticInstance<CameraMovement> Instance;
     static constexpr float CamYOffset = 19.0f;
     static constexpr float CamZOffset = -20.0f;
     // The share of the remaining way taken per second of frame time (clamped to the whole way).

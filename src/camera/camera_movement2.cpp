@@ -24,7 +24,7 @@ void CameraMovement2::Reflect(Reflector& r) {
 
 void CameraMovement2::Start() {
     followDuration_ = WaitForSeconds{kFollowSeconds};
-    if (PlayerController* player = PlayerController::Instance.Get()) playerTransform = player->hip;
+    if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
     if (const Transform* hip = playerTransform.Get()) offset = transform().Position() - hip->Position();
     const Transform* opening = targetPos.Get();

@@ -51,20 +51,20 @@ void CharacterMovement::Awake() {
 }
 
 void CharacterMovement::Start() {
-    if (GameManager* game = GameManager::Instance.Get())
+    if (GameManager* game = GameManager::Instance())
         if (Joystick* joystick = game->joystick.Get()) joystick->OnMouseDownEvent.Add<&CharacterMovement::OnMouseDown>(this);
     initialCameraPosition_ = Vec3(0, 10, -1);
     initialPlayerPosition_ = transform().Position();
 }
 
 bool CharacterMovement::IsPointerUp() const {
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     const Joystick* joystick = game ? game->joystick.Get() : nullptr;
     return joystick ? joystick->IsPointerUp : true;
 }
 
 void CharacterMovement::OnMouseDown() {
-    if (GameManager* game = GameManager::Instance.Get()) game->SetGameStarted(true);
+    if (GameManager* game = GameManager::Instance()) game->SetGameStarted(true);
 }
 
 Camera* CharacterMovement::MainCamera() {
@@ -76,7 +76,7 @@ void CharacterMovement::Update() {
     const PlayerController* player = playerController_.Get();
     const PlayerStateEnum state = player ? player->PlayerState() : PlayerStateEnum::Normal;
     if (state == PlayerStateEnum::IsGrabbed || state == PlayerStateEnum::Ragdoll) return;
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     if (!game || !game->GameStarted()) return;
     const Joystick* joystick = game->joystick.Get();
     inputX_ = joystick ? joystick->Horizontal() : 0;
@@ -102,7 +102,7 @@ void CharacterMovement::SetWalking(bool walking) {
 
 void CharacterMovement::MoveAndTurn() {
     if (stop_) return;
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     const Joystick* joystick = game ? game->joystick.Get() : nullptr;
     inputX_ = joystick ? joystick->Horizontal() : 0;
     inputZ_ = joystick ? joystick->Vertical() : 0;

@@ -16,6 +16,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
+#include "ui/tutorial.h"
 
 namespace lf {
 
@@ -47,7 +48,7 @@ void PlayerController::Reflect(Reflector& r) {
 }
 
 void PlayerController::Awake() {
-    if (!Instance) Instance = Ref<PlayerController>(this);
+    if (!Instance) Instance = this;
     body_ = GetComponent<RagdollBody>();
     anim_ = GetComponent<Animator>();
     if (!body_) Log::Error("PlayerController on \"" + gameObject().name + "\": no RagdollBody on the same object");
@@ -58,7 +59,7 @@ void PlayerController::OnEnable() { onGroundDetectedEvent_.Add<&PlayerController
 void PlayerController::OnDisable() { onGroundDetectedEvent_.Remove<&PlayerController::OnGroundDetected>(this); }
 
 void PlayerController::Start() {
-    if (Joystick* joystick = Joystick::Instance.Get()) {
+    if (Joystick* joystick = Joystick::Instance()) {
         joystick->OnMouseUpEvent.Add<&PlayerController::OnJoystickMouseUp>(this);
         joystick->OnMouseDownEvent.Add<&PlayerController::OnJoystickMouseDown>(this);
     }
@@ -124,6 +125,9 @@ void PlayerController::ThrowWhipAndGrab() {
     if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
     grabReady_ = true;
     if (captive) captive->PlayGrabParticle();
+    const GameManager* game = GameManager::Instance();
+    if (Tutorial* tutorial = Tutorial::Instance(); tutorial && game && game->CurrentLevel() == 1)
+        tutorial->ActiveRotateTut();
 }
 
 void PlayerController::ThrowApponent() {
@@ -142,7 +146,7 @@ void PlayerController::ThrowApponent() {
         if (captive) captive->StopGrabParticle();
         if (rb) rb->AddForce(transform().Up() * kThrowImpulse, ForceMode::Impulse);
         if (cameraShouldFollowThrowObject)
-            if (CameraMovement* camera = CameraMovement::Instance.Get()) camera->ChangeFollowingObject(&point);
+            if (CameraMovement* camera = CameraMovement::Instance()) camera->ChangeFollowingObject(&point);
     }
     playerState_ = PlayerStateEnum::Normal;
     DisappearLine();
@@ -210,7 +214,7 @@ void PlayerController::SetAnimTrigger(const char* name) {
 }
 
 void PlayerController::PlayWhipSound() {
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayThrowWhip();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayThrowWhip();
 }
 
 }  // namespace lf

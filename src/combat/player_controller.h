@@ -7,6 +7,7 @@
 #include "combat/whip_line.h"
 #include "combat/whip_reach.h"
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 namespace lf {
 
@@ -21,7 +22,7 @@ class PlayerController : public Component, public ICharacterController, public I
     LF_COMPONENT(PlayerController, Component)
 public:
     // The level's player: the first one created while no live player is registered.
-    static inline Ref<PlayerController> Instance;
+    static inline StaticInstance<PlayerController> Instance;
     // What each IncreaseWhipLength adds to the reach.
     static inline float WhipLengthFactor = 0.5f;
     // Straight up along the player's up, given to a thrown captive's grab point.

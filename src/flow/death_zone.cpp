@@ -20,19 +20,19 @@ LF_REGISTER_COMPONENT(DeathZone2)
 namespace {
 
 LevelOutcome CurrentOutcome() {
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     return game ? game->Outcome() : LevelOutcome::None;
 }
 
 // Marks the outcome and stops play. False when the level already had one.
 bool DecideOutcome(LevelOutcome outcome) {
     if (CurrentOutcome() != LevelOutcome::None) return false;
-    if (GameManager* game = GameManager::Instance.Get()) game->SetOutcome(outcome);
+    if (GameManager* game = GameManager::Instance()) game->SetOutcome(outcome);
     return true;
 }
 
 void StopPlay() {
-    if (GameManager* game = GameManager::Instance.Get()) game->SetGameStarted(false);
+    if (GameManager* game = GameManager::Instance()) game->SetGameStarted(false);
 }
 
 }  // namespace
@@ -43,13 +43,13 @@ void DeathZone::OnTriggerEnter(Collider& other) {
     } else if (other.CompareTag("Apponent")) {
         // Opponents and bosses alike: whatever character the limb belongs to.
         ICharacterController* character = other.gameObject().GetComponentInParent<ICharacterController>();
-        if (character && character != static_cast<ICharacterController*>(PlayerController::Instance.Get()))
+        if (character && character != static_cast<ICharacterController*>(PlayerController::Instance()))
             OpponentFell(*character);
     }
 }
 
 void DeathZone::PlayerFell() {
-    PlayerController* player = PlayerController::Instance.Get();
+    PlayerController* player = PlayerController::Instance();
     if (!player || player->IsDead()) return;  // another limb of the same body came first
     player->SetIsDead(true);
     if (ApponentManager* roster = ApponentManager::Instance()) roster->Remove(player);
@@ -66,29 +66,29 @@ void DeathZone::OpponentFell(ICharacterController& opponent) {
     Transform& body = opponent.GetTransform();
     body.SetParent(nullptr, true);  // out of the head count at once
     if (UIManager* hud = UIManager::Instance()) hud->UpdateOpponentCount();
-    if (PlayerController* player = PlayerController::Instance.Get()) player->IncreaseWhipLength();
+    if (PlayerController* player = PlayerController::Instance()) player->IncreaseWhipLength();
     gameObject().GetWorld()->Destroy(&body.gameObject(), kOpponentRemovalDelay);
     if (!roster || roster->transform().ChildCount() != 1) return;
     if (!DecideOutcome(LevelOutcome::Won)) return;
-    if (PlayerController* player = PlayerController::Instance.Get()) player->Win();
+    if (PlayerController* player = PlayerController::Instance()) player->Win();
     StopPlay();
-    if (Joystick* joystick = Joystick::Instance.Get()) joystick->gameObject().SetActive(false);
+    if (Joystick* joystick = Joystick::Instance()) joystick->gameObject().SetActive(false);
     StartCoroutine(_WinGame());
 }
 
 Routine DeathZone::_WinGame() {
     co_await WaitForSeconds{kWinEffectDelay};
-    if (PlayerController* player = PlayerController::Instance.Get())
+    if (PlayerController* player = PlayerController::Instance())
         if (ParticleSystem* effect = player->winVFX.Get()) effect->Play();
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(audio->win);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->win);
     co_await WaitForSeconds{kWinPanelDelay - kWinEffectDelay};
     if (UIManager* hud = UIManager::Instance()) hud->ShowEndLevelPanel();
-    if (Loader* loader = Loader::instance.Get()) loader->MissionComplete();
+    if (Loader* loader = Loader::instance()) loader->MissionComplete();
 }
 
 Routine DeathZone::_FailGame() {
     if (ReportsFailure())
-        if (Loader* loader = Loader::instance.Get()) loader->MissionFail();
+        if (Loader* loader = Loader::instance()) loader->MissionFail();
     co_await WaitForSeconds{kFailPanelDelay};
     if (UIManager* hud = UIManager::Instance()) hud->ShowLevelFailedPanel();
 }
