@@ -15,19 +15,19 @@
 namespace lf {
 namespace {
 
-using Keys = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+using PairKeys = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
-Keys KeysOf(const std::vector<ColliderPair>& pairs) {
-    Keys k;
+PairKeys KeysOf(const std::vector<ColliderPair>& pairs) {
+    PairKeys k;
     for (const ColliderPair& p : pairs) k.emplace_back(p.a, p.b);
     return k;
 }
 
 TEST(PairTracker, ReportsBeginningsAndEndingsSortedByIdsWhateverOrderPairsArriveIn) {
     struct StepCase {
-        Keys found;  // as the narrow phase lists them, either way round, duplicates included
-        Keys began;
-        Keys ended;
+        PairKeys found;  // as the narrow phase lists them, either way round, duplicates included
+        PairKeys began;
+        PairKeys ended;
     };
     const std::vector<StepCase> steps = {
         {{{7, 3}, {1, 9}, {3, 7}}, {{1, 9}, {3, 7}}, {}},
