@@ -1,5 +1,6 @@
 #include "app/engine_setup.h"
 
+#include "platform/anim/anim_module.h"
 #include "platform/core/world.h"
 #include "platform/input/input_module.h"
 #include "platform/nav/nav_module.h"
@@ -15,6 +16,7 @@ void InstallModules(World& world) {
     InputModule::For(world);
     EventSystem::For(world);
     TweenModule::For(world);
+    AnimModule::For(world);
 }
 
 }  // namespace lf
