@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/autoplayer.h"
 #include "app/engine_setup.h"
 #include "app/input_replay.h"
 #include "platform/core/build_list.h"
@@ -49,6 +50,7 @@ int GameRunner::Start() {
         return 2;
     }
     if (!world_->LoadSceneNow(first, &error_)) return 2;
+    if (options_.bot) bot_ = std::make_unique<Autoplayer>();
     return 0;
 }
 
@@ -64,6 +66,7 @@ void GameRunner::FeedDueInput() {
 
 void GameRunner::StepFrame() {
     FeedDueInput();
+    if (bot_) bot_->BeforeFrame(*world_);
     world_->Step(static_cast<float>(options_.dt));
 }
 

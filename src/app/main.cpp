@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
         if (!options.frames && !options.seconds) options.seconds = 10.0;
     }
     // Accepted now so scripts that pass them keep working once they exist.
-    if (options.bot) std::fprintf(stderr, "lashfall: --bot: this build has no autoplayer yet; running without it\n");
     if (!options.screenshotFile.empty())
         std::fprintf(stderr, "lashfall: --screenshot: this build has no window yet; no picture is written\n");
     lf::GameRunner game(options);

@@ -5,6 +5,7 @@
 #include "combat/ragdoll_body.h"
 #include "flow/game_manager.h"
 #include "opponents/agent_move_contoller.h"
+#include "platform/anim/animator.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/game_object.h"
@@ -47,6 +48,7 @@ void ApponentController::Reflect(Reflector& r) {
 
 void ApponentController::Awake() {
     body_ = GetComponent<RagdollBody>();
+    anim_ = GetComponent<Animator>();
     agentMoveController_ = GetComponent<AgentMoveContoller>();
     if (AgentMoveContoller* mover = agentMoveController_.Get()) {
         mover->OnReachedToDestinationEvent.Add<&ApponentController::OnReachedToDestination>(this);
@@ -58,6 +60,7 @@ void ApponentController::OnEnable() { onGroundDetectedEvent_.Add<&ApponentContro
 void ApponentController::OnDisable() { onGroundDetectedEvent_.Remove<&ApponentController::OnGroundDetected>(this); }
 
 void ApponentController::Start() {
+    if (Animator* a = anim_.Get()) a->SetTrigger("HappyIdle");
     StartCoroutine(_Attack());
 }
 
@@ -138,7 +141,6 @@ void ApponentController::Fling() {
         rb->SetIsKinematic(false);
         rb->AddForce(transform().Up() * kFlingImpulse, ForceMode::Impulse);
     }
-    if (mainPlayer_.Get()) FollowThrownPlayer();
     GoToNormalState();
     if (GrabObject* point = grabObjectGrab_.Get()) point->followingObject.Reset();
     grabReady_ = false;
@@ -163,8 +165,9 @@ void ApponentController::EndThrowAnimatioin() { playerState_ = PlayerStateEnum::
 
 void ApponentController::MakeRagdoll(bool ragdoll) {
     if (!ragdoll) ResetPosition();
+    // The limb bodies and the animation controller switch together (rebound, updated by zero
+    // time, on exactly while standing).
     if (RagdollBody* b = body_.Get()) b->SetLimp(ragdoll);
-    AnimatorFollows(ragdoll);
     isRagdoll_ = ragdoll;
     if (!ragdoll) {
         Invoke("MakeNormal", kNormalAfterStanding);
@@ -209,6 +212,10 @@ void ApponentController::MakeDead() {
 
 void ApponentController::OnReachedToDestination() {}
 void ApponentController::OnStartNewDestination() { whip.DisappearLine(); }
+
+void ApponentController::SetGrab(bool grab) {
+    if (Animator* a = anim_.Get()) a->SetBool("Grab", grab);
+}
 
 void ApponentController::ThowWhip() {
     playerState_ = PlayerStateEnum::Throw;

@@ -114,10 +114,7 @@ private:
     void OnReachedToDestination();
     void OnStartNewDestination();
     void SetGrab(bool grab);
-    // The animation controller goes off while limp and comes back in the bones' pose.
-    void AnimatorFollows(bool ragdoll);
     void RecolourDead();
-    void FollowThrownPlayer();
 
     Ref<RagdollBody> body_;
     Ref<Animator> anim_;

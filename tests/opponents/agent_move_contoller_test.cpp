@@ -6,6 +6,7 @@
 
 #include "flow/apponent_manager.h"
 #include "opponents/opponent_scene.h"
+#include "platform/anim/animator.h"
 #include "platform/core/random.h"
 
 namespace lf::test {
@@ -22,6 +23,7 @@ protected:
         mover().OnStartNewDestinationEvent.Add(life, [this] { ++chosen; });
         mover().OnReachedToDestinationEvent.Add(life, [this] { ++reached; });
     }
+    Animator& animator() { return Get<Animator>("ApponentManager/Red"); }
     std::shared_ptr<Life> life = std::make_shared<Life>();
     int chosen = 0;
     int reached = 0;
@@ -45,9 +47,13 @@ TEST_F(Mover, LingersUntilTheCounterPassesTwoSecondsThenChoosesTheNext) {
     }, 3);
     EXPECT_EQ(chosen, 2);
     EXPECT_FLOAT_EQ(highest, AgentMoveContoller::MaxStopTime);
-    // It walks on to the exact point while lingering.
+    // It walks on to the exact point while lingering, and shows it.
     EXPECT_FALSE(agent().isStopped);
     EXPECT_FLOAT_EQ(agent().speed, mover().walkSpeed);
+    Step(5);
+    EXPECT_GT(glm::length(agent().velocity()), 0);
+    EXPECT_TRUE(animator().GetBool("Walk"));
+    EXPECT_FALSE(animator().GetBool("Run"));
 }
 
 TEST_F(Mover, RunsOnlyOnEveryFifthFrame) {
@@ -78,8 +84,10 @@ TEST_F(Mover, HoldsTheAgentWithinFiveFramesWheneverTheOpponentIsBusy) {
         Step(5);
         EXPECT_TRUE(agent().isStopped);
         const float counter = mover().StopTimeCounter();
-        Step(10);
+        animator().SetBool("Walk", true);  // the walk keeps its last value, even once at rest
+        Step(30);
         EXPECT_EQ(mover().StopTimeCounter(), counter) << "no patrol while busy";
+        EXPECT_TRUE(animator().GetBool("Walk"));
     }
     red().SetPlayerState(S::Normal);
     Step(5);
@@ -99,8 +107,10 @@ TEST_F(Mover, TouchesNothingWhenInactiveDeadOrBeforeTheGameStarts) {
         red().SetIsDead(c.dead);
         red().SetPlayerState(S::GrabbedApponent);  // busy: a running mover would stop the agent
         agent().isStopped = false;
+        animator().SetBool("Run", true);
         Step(12);
         EXPECT_FALSE(agent().isStopped);
+        EXPECT_TRUE(animator().GetBool("Run"));
         red().SetPlayerState(S::Normal);
         Step(120);
         EXPECT_EQ(chosen, 0);

@@ -4,6 +4,7 @@
 
 #include "opponents/opponent_scene.h"
 #include "flow/apponent_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/line_renderer.h"
@@ -33,23 +34,26 @@ TEST_F(Opponent, AttacksOnceASecondFromStartAndLashesAtTheBodyInReach) {
     ASSERT_GT(first, 0);
     EXPECT_NEAR(first - start, ApponentController::AttackInterval, dt + 1e-6);
     EXPECT_EQ(red().GrabTarget(), &Get("ApponentManager/Blue/GrabPoint"));
-    // Nothing is caught until the lash lands: the target is untouched.
+    // Nothing is caught until the grab clip says the lash has landed.
     EXPECT_EQ(blue().PlayerState(), S::Normal);
     EXPECT_FALSE(grabPoint("Blue").IsGrabbed());
-    // Busy until then: the next cycles find it not Normal and do nothing.
-    Step(130);
-    EXPECT_EQ(red().PlayerState(), S::GrabbedApponent);
-    EXPECT_EQ(blue().PlayerState(), S::Normal);
+    const double struck = StepUntil([&] { return red().GrabReady(); }, 1);
+    ASSERT_GT(struck, 0);
+    EXPECT_GT(struck - first, 0.35);
+    EXPECT_LT(struck - first, 0.6);
+    EXPECT_EQ(blue().PlayerState(), S::IsGrabbed);
+    // Busy holding: later cycles pick nothing new until the fling.
+    StepUntil([&] { return red().PlayerState() != S::GrabbedApponent; }, 3);
+    EXPECT_EQ(red().PlayerState(), S::Normal);
+    EXPECT_EQ(red().GrabTarget(), &Get("ApponentManager/Blue/GrabPoint"));
 }
 
 TEST_F(Opponent, ALashThatLandsAfterTheTargetLeftIsAStraightWhipAndNormalHalfASecondLater) {
     StartGame();
     ASSERT_GT(StepUntil([&] { return Lashing(); }, 2), 0);
     Place("Blue", {8, 0, 0});  // out of the box, though near
-    Step(2);
-    Strike();
-    const double missed = Now();
-    EXPECT_EQ(red().PlayerState(), S::Throw);
+    const double missed = StepUntil([&] { return red().PlayerState() == S::Throw; }, 1);
+    ASSERT_GT(missed, 0);
     // The straight whip, 9 - 3.33 ahead in the line's own space, already retracting.
     const LineRenderer& line = *red().whip.line;
     ASSERT_EQ(line.PositionCount(), 2);
@@ -68,9 +72,11 @@ TEST_F(Opponent, ALashThatLandsAfterTheTargetLeftIsAStraightWhipAndNormalHalfASe
 
 TEST_F(Opponent, SkipsABodyAlreadyHeldOrItselfAHolder) {
     StartGame();
-    // Red stays where it is, so that Blue stays in its reach from case to case.
+    // Red stays where it is, so that Blue stays in its reach from case to case, and its lashes
+    // never land.
     mover().inactive = true;
     agent().isStopped = true;
+    Get<Animator>("ApponentManager/Red").SetEnabled(false);
     struct Case {
         const char* what;
         bool held;
@@ -102,9 +108,8 @@ TEST_F(Opponent, OfTwoBodiesInReachTheOneThatCameFirstIsAttacked) {
 TEST_F(Opponent, AHitCatchesTheTargetThenSpinsAfterASecondAndFlingsItWithTheImpulse) {
     StartGame();
     ASSERT_GT(StepUntil([&] { return Lashing(); }, 2), 0);
-    Step(24);  // the lash flies for a while; the mover holds the agent meanwhile
-    Strike();
-    const double struck = Now();
+    const double struck = StepUntil([&] { return red().GrabReady(); }, 1);
+    ASSERT_GT(struck, 0);
     GrabObject& point = grabPoint("Blue");
     Rigidbody& pointBody = Get<Rigidbody>("ApponentManager/Blue/GrabPoint");
     EXPECT_EQ(blue().PlayerState(), S::IsGrabbed);

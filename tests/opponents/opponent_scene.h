@@ -1,7 +1,7 @@
 #pragma once
 // A headless duel for the opponent scenarios: an opponent, Red, with a body in reach ahead of it
 // (Blue) and one far off (Green), on a floor with a navigation mesh. Blue and Green are driven by
-// the test body driver; the grab clip's event is raised by name, as the clip would.
+// the test body driver; the humanoid clips raise the controller's events.
 #include "combat/combat_scene.h"
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
@@ -40,8 +40,6 @@ protected:
         return -1;
     }
     void StartGame() { GameManager::Instance->SetGameStarted(true); }
-    // The grab clip's event, raised by name as the clip raises it.
-    void Strike() { (red().*red().FindMethod("ThrowWhipAndGrab"))(); }
     // Puts a body (by its root) at a world point, at rest.
     void Place(const char* who, Vec3 at) {
         GameObject& o = Get(std::string("ApponentManager/") + who);
