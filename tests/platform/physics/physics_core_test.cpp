@@ -194,10 +194,7 @@ TEST(BulletWorld, ABodyThatRunsAwayIsCaughtWithEverythingJoinedToItAndNothingEls
     w.Step(0.02f);
     ASSERT_EQ(w.Faults().size(), 2u);
     for (BodyHandle h : {a, b}) {
-        Vec3 p;
-        Quat q;
-        w.GetPose(h, p, q);
-        EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+        EXPECT_NEAR(w.GetPose(h).position.z, 0.0f, 1e-4f);
         EXPECT_EQ(w.LinearVelocity(h), Vec3(0));
     }
     EXPECT_NEAR(w.LinearVelocity(far).x, 1.0f, 1e-4f);  // untouched
