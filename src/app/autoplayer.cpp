@@ -56,7 +56,7 @@ Vec2 CentreOf(const RectTransform& rect) {
 }  // namespace
 
 void Autoplayer::BeforeFrame(World& world) {
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     if (!game) return;  // the loader scene, or a scene between levels
     if (game != level_) OnLevelStart(world);
 
@@ -93,7 +93,7 @@ void Autoplayer::BeforeFrame(World& world) {
 }
 
 void Autoplayer::OnLevelStart(World& world) {
-    level_ = GameManager::Instance.Get();
+    level_ = GameManager::Instance();
     levelNumber_ = LevelShown(world);
     levelStart_ = world.clock().time;
     outcomeSeen_ = false;
@@ -148,7 +148,7 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
 }
 
 void Autoplayer::Press(World& world, const bot::Stick& stick) {
-    const Joystick* joystick = Joystick::Instance.Get();
+    const Joystick* joystick = Joystick::Instance();
     const GameObject* bg = world.Find("Canvas/Joystick/Background");
     const RectTransform* rect = bg ? bg->GetComponent<RectTransform>() : nullptr;
     if (!joystick || !rect) return;

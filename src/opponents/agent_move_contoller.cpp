@@ -39,7 +39,7 @@ bool AgentMoveContoller::Idle() const {
     if (inactive) return true;
     const ApponentController* me = myController_.Get();
     if (me && me->IsDead()) return true;
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     return !game || !game->GameStarted();
 }
 

@@ -73,7 +73,7 @@ Routine ApponentController::_Attack() {
 }
 
 void ApponentController::Attack() {
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     if (!game || !game->GameStarted() || playerState_ != PlayerStateEnum::Normal) return;
     OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
     GameObject* target = detector ? detector->GetOpponent() : nullptr;

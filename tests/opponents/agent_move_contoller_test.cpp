@@ -102,7 +102,7 @@ TEST_F(Mover, TouchesNothingWhenInactiveDeadOrBeforeTheGameStarts) {
     for (const Case& c : {Case{"not started", false, false, false}, Case{"inactive", true, true, false},
                           Case{"dead", true, false, true}}) {
         SCOPED_TRACE(c.what);
-        GameManager::Instance->SetGameStarted(c.started);
+        GameManager::Instance()->SetGameStarted(c.started);
         mover().inactive = c.inactive;
         red().SetIsDead(c.dead);
         red().SetPlayerState(S::GrabbedApponent);  // busy: a running mover would stop the agent

@@ -39,7 +39,7 @@ protected:
         }
         return -1;
     }
-    void StartGame() { GameManager::Instance->SetGameStarted(true); }
+    void StartGame() { GameManager::Instance()->SetGameStarted(true); }
     // Puts a body (by its root) at a world point, at rest.
     void Place(const char* who, Vec3 at) {
         GameObject& o = Get(std::string("ApponentManager/") + who);
