@@ -52,9 +52,9 @@ int GameRunner::Start() {
     return 0;
 }
 
-void GameRunner::FeedDueInput() {
+void GameRunner::FeedDueInput(float frameSeconds) {
     // An event belongs to the frame whose time span covers it.
-    const double frameEnd = world_->clock().time + options_.dt * world_->clock().timeScale;
+    const double frameEnd = world_->clock().time + frameSeconds * world_->clock().timeScale;
     while (nextInput_ < input_.size() && input_[nextInput_].t <= frameEnd + 1e-9) {
         if (auto err = ReplayInput(*world_, input_[nextInput_]); !err.empty())
             Log::Warning(options_.inputFile + ":" + std::to_string(input_[nextInput_].line) + ": " + err);
@@ -62,9 +62,11 @@ void GameRunner::FeedDueInput() {
     }
 }
 
-void GameRunner::StepFrame() {
-    FeedDueInput();
-    world_->Step(static_cast<float>(options_.dt));
+void GameRunner::StepFrame() { StepFrame(static_cast<float>(options_.dt)); }
+
+void GameRunner::StepFrame(float frameSeconds) {
+    FeedDueInput(frameSeconds);
+    world_->Step(frameSeconds);
 }
 
 int GameRunner::Run() {

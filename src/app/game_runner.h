@@ -24,15 +24,18 @@ public:
     // Runs frames until the frame or time limit, a fatal error, or forever without limits.
     // Returns the exit status.
     int Run();
-    // Steps one frame, feeding the scripted input that falls due in it.
+    // Steps one frame, feeding the scripted input that falls due in it: the headless frame
+    // time, or `frameSeconds` of the wall clock in a window.
     void StepFrame();
+    void StepFrame(float frameSeconds);
+    // Writes what the command line asks for at exit (the scene dump); returns the exit status.
+    int Finish(int status);
 
     World& world() { return *world_; }
     const std::string& Error() const { return error_; }
 
 private:
-    void FeedDueInput();
-    int Finish(int status);
+    void FeedDueInput(float frameSeconds);
 
     Options options_;
     std::unique_ptr<World> world_;
