@@ -25,7 +25,7 @@ int main() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    AudioManager& audio = *AudioManager::Instance;
+    AudioManager& audio = *AudioManager::Instance();
     // Warm-up: every clip is synthesised the first time it sounds.
     for (const AudioClip* c : audio.whip) c->Samples();
     for (const AudioClip* c : audio.footsteps) c->Samples();

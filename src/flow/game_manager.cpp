@@ -21,11 +21,12 @@ void GameManager::Reflect(Reflector& r) {
     r.State("currentLevel", currentLevel_);
     r.State("gameStarted", gameStarted_);
     r.State("currentLevelGainedGem", currentLevelGainedGem_);
+    r.State("outcome", outcome_);
 }
 
 void GameManager::Awake() {
     // A second game state in the scene leaves the first in charge and stays.
-    if (!Instance) Instance = Ref<GameManager>(this);
+    if (!Instance) Instance = this;
 }
 
 void GameManager::OnEnable() {
@@ -47,7 +48,7 @@ void GameManager::Start() {
     SetCurrentLevel(World::Current()->Prefs().GetInt(prefs::kCurrentLevelNumber, 1));
     Time::SetTargetFrameRate(300);
     // A level opened without the loader scene makes no report.
-    if (Loader* loader = Loader::instance.Get()) loader->MissionStart(currentLevel_);
+    if (Loader* loader = Loader::instance()) loader->MissionStart(currentLevel_);
 }
 
 void GameManager::SetCurrentLevel(int level) {

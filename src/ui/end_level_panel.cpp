@@ -39,7 +39,7 @@ void EndLevelPanel::Awake() {
 }
 
 int EndLevelPanel::LevelReward() {
-    const GameManager* game = GameManager::Instance.Get();
+    const GameManager* game = GameManager::Instance();
     return game ? game->CurrentLevelGainedGem() : 0;
 }
 
@@ -47,7 +47,7 @@ void EndLevelPanel::Start() {
     Time::SetTimeScale(1);
     if (Text* label = claimWithAdGemAmountText.Get()) label->text = std::to_string(LevelReward());
     // The next level and the advanced level number are saved from here on.
-    if (Loader* loader = Loader::instance.Get()) loader->CalculateNextSceneIndex();
+    if (Loader* loader = Loader::instance()) loader->CalculateNextSceneIndex();
 }
 
 void EndLevelPanel::Update() {
@@ -81,7 +81,7 @@ void EndLevelPanel::ActiveClaimWithAdButton() {
 }
 
 void EndLevelPanel::PlayReward() {
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(audio->reward);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->reward);
 }
 
 void EndLevelPanel::DisableButtons() {
@@ -98,7 +98,7 @@ void EndLevelPanel::FlyGemsFrom(const Button* button) {
 }
 
 void EndLevelPanel::LoadNextLevel() {
-    if (Loader* loader = Loader::instance.Get()) {
+    if (Loader* loader = Loader::instance()) {
         loader->LoadNextScene();
         return;
     }
@@ -117,7 +117,7 @@ void EndLevelPanel::OnNextLevelButtonClicked() {
 Routine EndLevelPanel::_ClaimGem() {
     PlayReward();  // in the same frame as the click's: the two sound together
     FlyGemsFrom(nextLevelButton.Get());
-    if (GameManager* game = GameManager::Instance.Get()) game->AddToGem(LevelReward());
+    if (GameManager* game = GameManager::Instance()) game->AddToGem(LevelReward());
     co_await WaitForSeconds(kNextLevelDelay);
     LoadNextLevel();
 }
@@ -137,7 +137,7 @@ void EndLevelPanel::OnClaimWithAdReward() {
 Routine EndLevelPanel::_ClaimWithAdReward() {
     PlayReward();
     FlyGemsFrom(claimWithAdButton.Get());
-    if (GameManager* game = GameManager::Instance.Get()) game->AddToGem(rewardMultiplier_ * LevelReward());
+    if (GameManager* game = GameManager::Instance()) game->AddToGem(rewardMultiplier_ * LevelReward());
     co_await WaitForSeconds(kNextLevelDelay);
     LoadNextLevel();
 }

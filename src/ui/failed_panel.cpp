@@ -17,11 +17,11 @@ void FailedPanel::Reflect(Reflector& r) {
 void FailedPanel::Start() { Time::SetTimeScale(1); }
 
 void FailedPanel::OnEnable() {
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlaySFX(audio->fail);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->fail);
 }
 
 void FailedPanel::OnReplayButtonClicked() {
-    if (Loader* loader = Loader::instance.Get()) {
+    if (Loader* loader = Loader::instance()) {
         loader->ReloadScene();
         return;
     }

@@ -22,7 +22,7 @@ void SoundSettings::Reflect(Reflector& r) {
 
 void SoundSettings::Start() {
     // The manager outlives the scene: show what it holds, not what a fresh run would.
-    if (AudioManager* audio = AudioManager::Instance.Get()) {
+    if (AudioManager* audio = AudioManager::Instance()) {
         float db = AudioManager::kMusicOnDb;
         const AudioMixerGroup* group = audio->musicMixer.Get();
         const AudioMixer* mixer = group ? group->Mixer() : nullptr;
@@ -36,7 +36,7 @@ void SoundSettings::TogglePanel() {
 }
 
 void SoundSettings::ToggleMusic() {
-    AudioManager* audio = AudioManager::Instance.Get();
+    AudioManager* audio = AudioManager::Instance();
     if (!audio) return;
     musicOn_ = !musicOn_;
     audio->MusicToggle(musicOn_);
@@ -45,7 +45,7 @@ void SoundSettings::ToggleMusic() {
 }
 
 void SoundSettings::ToggleSfx() {
-    AudioManager* audio = AudioManager::Instance.Get();
+    AudioManager* audio = AudioManager::Instance();
     if (!audio) return;
     audio->SetSFX(!audio->SFX());
     audio->PlaySFX(audio->click);
@@ -53,7 +53,7 @@ void SoundSettings::ToggleSfx() {
 }
 
 void SoundSettings::ShowLabels() {
-    const AudioManager* audio = AudioManager::Instance.Get();
+    const AudioManager* audio = AudioManager::Instance();
     const bool sfx = audio ? audio->SFX() : true;
     if (Text* t = musicLabel.Get()) t->text = musicOn_ ? "Music: On" : "Music: Off";
     if (Text* t = sfxLabel.Get()) t->text = sfx ? "Sound: On" : "Sound: Off";

@@ -18,12 +18,12 @@ void Tutorial::Reflect(Reflector& r) {
 }
 
 void Tutorial::Awake() {
-    if (!Instance) Instance = Ref<Tutorial>(this);
+    if (!Instance) Instance = this;
 }
 
 void Tutorial::Start() {
     // Both stay subscribed for the scene's life.
-    if (Joystick* stick = Joystick::Instance.Get()) {
+    if (Joystick* stick = Joystick::Instance()) {
         stick->OnMouseUpEvent.Add<&Tutorial::OnJoystickMouseUp>(this);
         stick->OnMouseDownEvent.Add<&Tutorial::OnJoystickMouseDown>(this);
     }

@@ -2,13 +2,14 @@
 // The first level's hints: "drag" until the first joystick press, and "turn" each time the
 // player's whip catches a body, hidden at the next release.
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 namespace lf {
 
 class Tutorial : public Component {
     LF_COMPONENT(Tutorial, Component)
 public:
-    static inline Ref<Tutorial> Instance;
+    static inline StaticInstance<Tutorial> Instance;
 
     Ref<GameObject> dragTutPanel;    // shown when the scene opens
     Ref<GameObject> rotateTutPanel;  // hidden when the scene opens

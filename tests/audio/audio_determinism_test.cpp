@@ -26,13 +26,13 @@ Heard PlayLevel(std::uint64_t seed) {
     AudioModule::For(flow.world).SetDevice(std::move(device));
     EXPECT_TRUE(flow.world.LoadSceneNow(1));
     for (int frame = 0; frame < 360; ++frame) {
-        AudioManager& audio = *AudioManager::Instance;
+        AudioManager& audio = *AudioManager::Instance();
         if (frame % 18 == 0) audio.PlayThrowWhip();
         if (frame == 120) audio.PlaySFX(audio.win);
         if (frame == 240) audio.VolumeDownMusic();
         flow.world.Step(1.0f / 60);
     }
-    EXPECT_FALSE(AudioManager::Instance->musicAudioSource->IsPlaying()) << "faded out";
+    EXPECT_FALSE(AudioManager::Instance()->musicAudioSource->IsPlaying()) << "faded out";
     return {heard->Fingerprint(), heard->FramesSubmitted(), heard->Energy()};
 }
 

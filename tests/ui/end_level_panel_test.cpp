@@ -54,7 +54,7 @@ protected:
 TEST_F(EndLevelPanelTest, StartSavesTheNextLevelAndTheButtonsComeAsTheSceneSays) {
     ASSERT_NO_FATAL_FAILURE(Win());
     EXPECT_EQ(flow.prefs().GetInt(prefs::kCurrentLevelNumber, 0), 2);
-    EXPECT_EQ(flow.prefs().GetInt(prefs::kCurrentSceneIndex, 0), Loader::instance->NextSceneIndex());
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kCurrentSceneIndex, 0), Loader::instance()->NextSceneIndex());
     EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
     EXPECT_FALSE(Active(std::string(P) + "/ClaimButton"));
     EXPECT_FALSE(Active(std::string(P) + "/NextLevelButton"));
@@ -76,7 +76,7 @@ TEST_F(EndLevelPanelTest, TheMultipliedClaimShowsItsAmountLiveAndPaysTheZoneItSt
         EXPECT_EQ(Label(std::string(P) + "/ClaimButton/Amount"), std::to_string(50 * multiplier));
         Claim().Press();
         EXPECT_EQ(Gems(), 100 + 50 * multiplier) << "stored at once";
-        EXPECT_EQ(Sounding(AudioManager::Instance->reward), 1);
+        EXPECT_EQ(Sounding(AudioManager::Instance()->reward), 1);
         const float stoppedAt = needle->transform().LocalEulerAngles().z;
         Seconds(0.6f);
         EXPECT_EQ(needle->transform().LocalEulerAngles().z, stoppedAt) << "the needle stands still";
@@ -97,7 +97,7 @@ TEST_F(EndLevelPanelTest, ThePlainClaimPaysFiftyWithTwoRewardSoundsAndTheNeedleG
     ASSERT_NO_FATAL_FAILURE(WaitForZone(5));
     Next().Press();
     EXPECT_EQ(Gems(), 150);
-    EXPECT_EQ(Sounding(AudioManager::Instance->reward), 2) << "two copies together";
+    EXPECT_EQ(Sounding(AudioManager::Instance()->reward), 2) << "two copies together";
     // The count-up: 105, 110, ... on the HUD, ending on 150.
     flow.Steps(1);
     EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "105");
@@ -123,11 +123,11 @@ TEST_F(EndLevelPanelTest, ASecondTapOnEitherButtonDoesNothing) {
         Seconds(1.6f);
         ASSERT_NO_FATAL_FAILURE(WaitForZone(3));
         (c.firstPlain ? Next() : Claim()).Press();
-        const int sounds = Sounding(AudioManager::Instance->reward);
+        const int sounds = Sounding(AudioManager::Instance()->reward);
         Claim().Press();
         Next().Press();
         EXPECT_EQ(Gems(), 100 + c.paid);
-        EXPECT_EQ(Sounding(AudioManager::Instance->reward), sounds);
+        EXPECT_EQ(Sounding(AudioManager::Instance()->reward), sounds);
         EXPECT_TRUE(Active(std::string(P) + "/ClaimButton")) << "inert, still in view";
         Seconds(2.05f);
         EXPECT_EQ(flow.ActiveIndex(), 2);
@@ -137,7 +137,7 @@ TEST_F(EndLevelPanelTest, ASecondTapOnEitherButtonDoesNothing) {
 
 TEST_F(EndLevelPanelTest, ALevelThatPaysNothingKeepsTheMultipliedClaimHidden) {
     ASSERT_NO_FATAL_FAILURE(Win());
-    GameManager::Instance->SetCurrentLevelGainedGem(0);
+    GameManager::Instance()->SetCurrentLevelGainedGem(0);
     Seconds(1.6f);
     EXPECT_FALSE(Active(std::string(P) + "/ClaimButton"));
     EXPECT_FALSE(Active(std::string(P) + "/ProgressBox"));

@@ -42,7 +42,7 @@ protected:
         return o && o->ActiveInHierarchy();
     }
     int Gems() { return std::stoi(flow.prefs().GetString(prefs::kGemAmount, "0")); }
-    AudioSource& Low() { return *AudioManager::Instance->lowAudioSource; }
+    AudioSource& Low() { return *AudioManager::Instance()->lowAudioSource; }
     // The clips now sounding on the effects source that are `clip`.
     int Sounding(const AudioClip* clip) { return Low().CountPlaying(clip); }
     void Seconds(float s) { flow.Seconds(s); }

@@ -19,12 +19,12 @@ TEST_F(SmallPanelsTest, TheFailPanelSoundsEachTimeItIsShownAndReplaysTheSameLeve
     UIManager::Instance()->ShowLevelFailedPanel();
     EXPECT_TRUE(Active("Canvas/FailedPanel"));
     EXPECT_FALSE(Active("Canvas/HUD/EnemyCountBox"));
-    EXPECT_EQ(Sounding(AudioManager::Instance->fail), 1);
+    EXPECT_EQ(Sounding(AudioManager::Instance()->fail), 1);
     flow.Steps(1);
     EXPECT_EQ(Time::TimeScale(), 1.0f) << "the panel's start sets normal speed";
     world.Find("Canvas/FailedPanel")->SetActive(false);
     UIManager::Instance()->ShowLevelFailedPanel();
-    EXPECT_EQ(Sounding(AudioManager::Instance->fail), 2) << "once per showing";
+    EXPECT_EQ(Sounding(AudioManager::Instance()->fail), 2) << "once per showing";
 
     const size_t startsBefore = flow.Events().size();
     Get<Button>("Canvas/FailedPanel/ReplayButton").Press();
@@ -34,18 +34,18 @@ TEST_F(SmallPanelsTest, TheFailPanelSoundsEachTimeItIsShownAndReplaysTheSameLeve
     const auto events = flow.Events();
     ASSERT_EQ(events.size(), startsBefore + 1);
     EXPECT_EQ(events.back(), "level_started 1") << "the same level number";
-    EXPECT_EQ(Sounding(AudioManager::Instance->fail), 2) << "the fail sounds run on across the load";
+    EXPECT_EQ(Sounding(AudioManager::Instance()->fail), 2) << "the fail sounds run on across the load";
 }
 
 TEST_F(SmallPanelsTest, TheHintsFollowThePressesAndCatches) {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    Tutorial* tut = Tutorial::Instance.Get();
+    Tutorial* tut = Tutorial::Instance();
     ASSERT_NE(tut, nullptr);
     const char* drag = "Canvas/TutorialHints/DragHint";
     const char* turn = "Canvas/TutorialHints/RotateHint";
     EXPECT_TRUE(Active(drag));
     EXPECT_FALSE(Active(turn));
-    Joystick& stick = *Joystick::Instance;
+    Joystick& stick = *Joystick::Instance();
     // Press, drag and release without a catch: only the drag hint goes.
     stick.OnMouseDownEvent.Invoke();
     stick.OnMouseUpEvent.Invoke();
@@ -65,8 +65,8 @@ TEST_F(SmallPanelsTest, TheHintsFollowThePressesAndCatches) {
 
 TEST_F(SmallPanelsTest, TheReleaseBeforeAnyPressLeavesTheTurnHint) {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    Tutorial::Instance->ActiveRotateTut();
-    Joystick::Instance->OnMouseUpEvent.Invoke();  // step 1: the release does nothing yet
+    Tutorial::Instance()->ActiveRotateTut();
+    Joystick::Instance()->OnMouseUpEvent.Invoke();  // step 1: the release does nothing yet
     EXPECT_TRUE(Active("Canvas/TutorialHints/RotateHint"));
 }
 
@@ -107,7 +107,7 @@ TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAndAreNotStored) {
     EXPECT_EQ(Label(S + "/Panel/MusicButton/Label"), "Music: On");
     Get<Button>(S + "/Panel/MusicButton").Press();
     Get<Button>(S + "/Panel/SfxButton").Press();
-    AudioManager& audio = *AudioManager::Instance;
+    AudioManager& audio = *AudioManager::Instance();
     float db = 0;
     ASSERT_TRUE(audio.masterMixer->GetFloat("MusicVolume", db));
     EXPECT_EQ(db, -80.0f);

@@ -44,10 +44,9 @@ bool NavModule::Rebuild(World& world) {
         mesh_.Clear();
         return false;
     }
-    std::string error;
     const Scene* scene = world.ActiveScene();
-    if (!mesh_.Build(geometry_.vertices, geometry_.indices, FindSettings(world), &error)) {
-        Log::Error("scene '" + (scene ? scene->name : std::string()) + "': " + error);
+    if (const Result<> built = mesh_.Build(geometry_.vertices, geometry_.indices, FindSettings(world)); !built) {
+        Log::Error("scene '" + (scene ? scene->name : std::string()) + "': " + built.Message());
         return false;
     }
     const NavMeshStats& st = mesh_.Stats();
