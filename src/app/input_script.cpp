@@ -155,7 +155,7 @@ std::string ParseLine(std::string_view line, int lineNumber, double previousT, s
         return "\"t\" goes backwards: " + object["t"].dump() + " is earlier than the previous event's " +
                Json(previousT).dump();
 
-    if (!p.Has("type")) return "missing \"type\" (down, move, up, click, key, stick, frame or session)";
+    if (!p.Has("type")) return "missing \"type\" (down, move, up, click or key)";
     const Json& typeJson = object["type"];
     const std::string type = typeJson.is_string() ? typeJson.get<std::string>() : typeJson.dump();
     if (type == "key") {
@@ -178,7 +178,7 @@ std::string ParseLine(std::string_view line, int lineNumber, double previousT, s
     if (type == "down") event.type = ScriptedInputType::Down;
     else if (type == "move") event.type = ScriptedInputType::Move;
     else if (type == "up") event.type = ScriptedInputType::Up;
-    else if (!click) return "unknown type " + typeJson.dump() + " (expected down, move, up, click, key, stick, frame or session)";
+    else if (!click) return "unknown type " + typeJson.dump() + " (expected down, move, up, click or key)";
 
     if (!p.OnlyFields({"t", "type", "x", "y", "target", "dx", "dy", "pointer"}, type)) return p.problem;
     if (!ParsePosition(p, event)) return p.problem;
