@@ -54,9 +54,9 @@ int GameRunner::Start() {
     return 0;
 }
 
-void GameRunner::FeedDueInput() {
+void GameRunner::FeedDueInput(float frameSeconds) {
     // An event belongs to the frame whose time span covers it.
-    const double frameEnd = world_->clock().time + options_.dt * world_->clock().timeScale;
+    const double frameEnd = world_->clock().time + frameSeconds * world_->clock().timeScale;
     while (nextInput_ < input_.size() && input_[nextInput_].t <= frameEnd + 1e-9) {
         if (auto err = ReplayInput(*world_, input_[nextInput_]); !err.empty())
             Log::Warning(options_.inputFile + ":" + std::to_string(input_[nextInput_].line) + ": " + err);
@@ -93,13 +93,16 @@ bool GameRunner::RecordingPlayed() const {
     return true;
 }
 
-void GameRunner::StepFrame() {
+void GameRunner::StepFrame() { StepFrame(static_cast<float>(options_.dt)); }
+
+void GameRunner::StepFrame(float frameSeconds) {
+    // A recording keeps its own frame lengths, in a window too.
     if (recorded_) {
         StepRecordedFrame();
         return;
     }
-    FeedDueInput();
-    world_->Step(static_cast<float>(options_.dt));
+    FeedDueInput(frameSeconds);
+    world_->Step(frameSeconds);
 }
 
 int GameRunner::Run() {

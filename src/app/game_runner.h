@@ -24,8 +24,12 @@ public:
     // Runs frames until the frame or time limit, a fatal error, or forever without limits.
     // Returns the exit status.
     int Run();
-    // Steps one frame, feeding the scripted input that falls due in it.
+    // Steps one frame, feeding the scripted input that falls due in it: the headless frame
+    // time, or `frameSeconds` of the wall clock in a window.
     void StepFrame();
+    void StepFrame(float frameSeconds);
+    // Writes what the command line asks for at exit (the scene dump); returns the exit status.
+    int Finish(int status);
 
     World& world() { return *world_; }
     // The seed of this run's random draws (chosen at Start when the command line gave none).
@@ -35,10 +39,9 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    void FeedDueInput();
+    void FeedDueInput(float frameSeconds);
     void AdoptRecordedSession();
     bool StepRecordedFrame();
-    int Finish(int status);
 
     Options options_;
     std::unique_ptr<World> world_;

@@ -77,7 +77,7 @@ void DesktopControls::Release(Joystick& j) {
 void DesktopControls::BeforeUpdate(float) {
     // This frame's keys, whichever module came first.
     InputModule::For(world_).ProcessQueued();
-    Joystick* j = Joystick::Instance.Get();
+    Joystick* j = Joystick::Instance();
     // A switched-off joystick (a won level) receives nothing more, and stays as it was.
     if (!j || !j->Enabled() || !j->gameObject().ActiveInHierarchy()) {
         held_ = nullptr;
@@ -116,7 +116,7 @@ void DesktopControls::BeforeUpdate(float) {
         if (Input::GetKeyDown(KeyCode::Space)) {
             // Space while walking: let go (the lash) and take hold again.
             Release(*j);
-            if (!j->gameObject().ActiveInHierarchy() || Joystick::Instance.Get() != j) return;
+            if (!j->gameObject().ActiveInHierarchy() || Joystick::Instance() != j) return;
             holder_ = Source::Keys;
             Press(*j, d);
             return;

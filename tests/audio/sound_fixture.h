@@ -27,7 +27,7 @@ protected:
         std::string error;
         ASSERT_TRUE(world.LoadSceneFile(AudioData("sound.json"), buildIndex, &error)) << error;
     }
-    AudioManager& Manager() { return *AudioManager::Instance; }
+    AudioManager& Manager() { return *AudioManager::Instance(); }
     AudioSource& Source(const char* name) {
         return *world.Find(std::string("AudioManager/") + name)->GetComponent<AudioSource>();
     }

@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(world.LoadSceneNow(1, &error)) << error;
         flow.Steps(1);
         hud = UIManager::Instance();
-        game = GameManager::Instance.Get();
+        game = GameManager::Instance();
         ASSERT_NE(game, nullptr);
     }
     Text& TextAt(const char* path) { return *world.Find(path)->GetComponent<Text>(); }

@@ -33,7 +33,10 @@ const AnimatorController* AnimModule::Controller(std::string_view name, std::str
     if (it == controllers_.end()) {
         Entry e;
         e.controller = std::make_unique<AnimatorController>();
-        if (!LoadAnimatorController(world_.AssetsDir() / "animation", name, *e.controller, e.error)) e.controller.reset();
+        if (Result<> r = LoadAnimatorController(world_.AssetsDir() / "animation", name, *e.controller); !r) {
+            e.error = r.Message();
+            e.controller.reset();
+        }
         it = controllers_.emplace(std::string(name), std::move(e)).first;
     }
     error = it->second.error;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/anim/animation_clip.h"
+#include "platform/core/result.h"
 
 namespace lf {
 
@@ -64,16 +65,14 @@ struct AnimatorController {
 };
 
 // Reads assets/animation/<name>.json and the clips it names (assets/animation/<clip>.json).
-// On failure returns false and `error` names the file and the field.
-[[nodiscard]] bool LoadAnimatorController(const std::filesystem::path& animationDir, std::string_view name,
-                                          AnimatorController& out, std::string& error);
+// A failure names the file and the field; `out` is left as it was.
+Result<> LoadAnimatorController(const std::filesystem::path& animationDir, std::string_view name, AnimatorController& out);
 // The same from parsed JSON, with clips read through `clips` (tests give clips inline).
 struct ClipSource {
     virtual ~ClipSource() = default;
     // The clip's JSON and where it came from (for messages), or false with `error` set.
-    virtual bool Read(std::string_view clip, std::string& where, nlohmann::json& doc, std::string& error) const = 0;
+    virtual bool Read(std::string_view clip, std::string& where, nlohmann::json& doc, DataError& error) const = 0;
 };
-[[nodiscard]] bool ParseAnimatorController(std::string_view where, const nlohmann::json& doc, const ClipSource& clips,
-                                           AnimatorController& out, std::string& error);
+Result<> ParseAnimatorController(std::string_view where, const nlohmann::json& doc, const ClipSource& clips, AnimatorController& out);
 
 }  // namespace lf

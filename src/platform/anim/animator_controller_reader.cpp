@@ -30,12 +30,12 @@ namespace {
 struct AnimReadSpot {
     std::string file;
     std::string field;
-    std::string Say(const std::string& what) const { return file + ": " + (field.empty() ? "" : field + ": ") + what; }
+    DataError Say(std::string what) const { return Failure(file, "", field, std::move(what)); }
     AnimReadSpot At(const std::string& sub) const { return {file, field.empty() ? sub : field + "." + sub}; }
     AnimReadSpot Item(size_t i) const { return {file, field + "[" + std::to_string(i) + "]"}; }
 };
 
-bool AnimOnlyKeys(const json& j, std::initializer_list<const char*> keys, const AnimReadSpot& at, std::string& error) {
+bool AnimOnlyKeys(const json& j, std::initializer_list<const char*> keys, const AnimReadSpot& at, DataError& error) {
     for (const auto& [k, v] : j.items())
         if (std::find_if(keys.begin(), keys.end(), [&](const char* key) { return k == key; }) == keys.end()) {
             std::string known;
@@ -46,7 +46,7 @@ bool AnimOnlyKeys(const json& j, std::initializer_list<const char*> keys, const 
     return true;
 }
 
-bool AnimNumber(const json& j, const AnimReadSpot& at, float& out, std::string& error) {
+bool AnimNumber(const json& j, const AnimReadSpot& at, float& out, DataError& error) {
     if (!j.is_number() || !std::isfinite(j.get<double>())) {
         error = at.Say("expected a number, got " + j.dump());
         return false;
@@ -55,14 +55,14 @@ bool AnimNumber(const json& j, const AnimReadSpot& at, float& out, std::string& 
     return true;
 }
 
-bool AnimNonNegative(const json& j, const AnimReadSpot& at, float& out, std::string& error) {
+bool AnimNonNegative(const json& j, const AnimReadSpot& at, float& out, DataError& error) {
     if (!AnimNumber(j, at, out, error)) return false;
     if (out >= 0) return true;
     error = at.Say("must not be negative");
     return false;
 }
 
-bool AnimVector(const json& j, const AnimReadSpot& at, Vec3& out, std::string& error) {
+bool AnimVector(const json& j, const AnimReadSpot& at, Vec3& out, DataError& error) {
     if (!j.is_array() || j.size() != 3) {
         error = at.Say("expected [x, y, z], got " + j.dump());
         return false;
@@ -72,7 +72,7 @@ bool AnimVector(const json& j, const AnimReadSpot& at, Vec3& out, std::string& e
     return true;
 }
 
-bool AnimString(const json& j, const AnimReadSpot& at, std::string& out, std::string& error) {
+bool AnimString(const json& j, const AnimReadSpot& at, std::string& out, DataError& error) {
     if (!j.is_string() || j.get<std::string>().empty()) {
         error = at.Say("expected a name, got " + j.dump());
         return false;
@@ -81,7 +81,7 @@ bool AnimString(const json& j, const AnimReadSpot& at, std::string& out, std::st
     return true;
 }
 
-bool AnimKeys(const json& j, const AnimReadSpot& at, const AnimationClip& clip, std::vector<ClipKey>& out, std::string& error) {
+bool AnimKeys(const json& j, const AnimReadSpot& at, const AnimationClip& clip, std::vector<ClipKey>& out, DataError& error) {
     if (!j.is_array() || j.empty()) {
         error = at.Say("expected a list of [time, [x, y, z]] keys, got " + j.dump());
         return false;
@@ -123,7 +123,7 @@ int AnimMethodIndex(AnimatorController& c, const std::string& method) {
 }
 
 bool AnimParseClip(const std::string& where, const json& j, AnimatorController& c, AnimationClip& clip,
-                   std::string& error) {
+                   DataError& error) {
     const AnimReadSpot root{where, ""};
     if (!j.is_object()) {
         error = root.Say("not a JSON object");
@@ -131,7 +131,7 @@ bool AnimParseClip(const std::string& where, const json& j, AnimatorController& 
     }
     if (!AnimOnlyKeys(j, {"length", "loop", "bones", "events"}, root, error)) return false;
     if (!j.contains("length") || !AnimNumber(j["length"], root.At("length"), clip.length, error)) {
-        if (error.empty()) error = root.Say("length: missing");
+        if (error.what.empty()) error = root.Say("length: missing");
         return false;
     }
     if (clip.length <= 0) {
@@ -159,7 +159,7 @@ bool AnimParseClip(const std::string& where, const json& j, AnimatorController& 
                 return false;
             }
             if (!track.is_object() || !AnimOnlyKeys(track, {"rotation", "position"}, spot, error)) {
-                if (error.empty()) error = spot.Say("expected {\"rotation\": [...], \"position\": [...]}");
+                if (error.what.empty()) error = spot.Say("expected {\"rotation\": [...], \"position\": [...]}");
                 return false;
             }
             ClipTrack t;
@@ -202,7 +202,7 @@ bool AnimParseClip(const std::string& where, const json& j, AnimatorController& 
 }
 
 bool AnimParseCondition(const json& j, const AnimReadSpot& at, const AnimatorController& c, AnimCondition& out,
-                        std::string& error) {
+                        DataError& error) {
     std::string text;
     if (!AnimString(j, at, text, error)) return false;
     const bool negated = text[0] == '!';
@@ -222,8 +222,9 @@ bool AnimParseCondition(const json& j, const AnimReadSpot& at, const AnimatorCon
 
 }  // namespace
 
-bool ParseAnimatorController(std::string_view whereView, const json& j, const ClipSource& clips,
-                             AnimatorController& out, std::string& error) {
+namespace {
+bool AnimParseController(std::string_view whereView, const json& j, const ClipSource& clips, AnimatorController& out,
+                         DataError& error) {
     AnimatorController c;
     const AnimReadSpot root{std::string(whereView), ""};
     if (!j.is_object()) {
@@ -246,7 +247,7 @@ bool ParseAnimatorController(std::string_view whereView, const json& j, const Cl
         const AnimReadSpot spot = root.At("skeleton").At(path);
         SkeletonBone b{path, Vec3(0)};
         if (!bone.is_object() || !AnimOnlyKeys(bone, {"pivot"}, spot, error)) {
-            if (error.empty()) error = spot.Say("expected {\"pivot\": [x, y, z]} or {}");
+            if (error.what.empty()) error = spot.Say("expected {\"pivot\": [x, y, z]} or {}");
             return false;
         }
         if (bone.contains("pivot") && !AnimVector(bone["pivot"], spot.At("pivot"), b.pivot, error)) return false;
@@ -279,7 +280,7 @@ bool ParseAnimatorController(std::string_view whereView, const json& j, const Cl
     for (const auto& [name, state] : states.items()) {
         const AnimReadSpot spot = root.At("states").At(name);
         if (!state.is_object() || !AnimOnlyKeys(state, {"clip", "speed"}, spot, error) || !state.contains("clip")) {
-            if (error.empty()) error = spot.Say("expected {\"clip\": \"name\", \"speed\": 1}");
+            if (error.what.empty()) error = spot.Say("expected {\"clip\": \"name\", \"speed\": 1}");
             return false;
         }
         AnimState s{name};
@@ -290,10 +291,11 @@ bool ParseAnimatorController(std::string_view whereView, const json& j, const Cl
         if (known == c.clips.end()) {
             AnimationClip clip;
             clip.name = clipName;
-            std::string clipWhere, readError;
+            std::string clipWhere;
             json clipDoc;
+            DataError readError;
             if (!clips.Read(clipName, clipWhere, clipDoc, readError)) {
-                error = spot.At("clip").Say(readError);
+                error = spot.At("clip").Say(readError.Message());
                 return false;
             }
             if (!AnimParseClip(clipWhere, clipDoc, c, clip, error)) return false;
@@ -322,14 +324,14 @@ bool ParseAnimatorController(std::string_view whereView, const json& j, const Cl
             const AnimReadSpot spot = root.At("transitions").Item(i);
             const json& t = transitions[i];
             if (!t.is_object() || !AnimOnlyKeys(t, {"from", "to", "when", "exitTime", "fade"}, spot, error)) {
-                if (error.empty()) error = spot.Say("expected {\"from\", \"to\", \"when\", \"exitTime\", \"fade\"}");
+                if (error.what.empty()) error = spot.Say("expected {\"from\", \"to\", \"when\", \"exitTime\", \"fade\"}");
                 return false;
             }
             AnimTransition tr;
             std::string from, to;
             if (!t.contains("from") || !AnimString(t["from"], spot.At("from"), from, error) || !t.contains("to") ||
                 !AnimString(t["to"], spot.At("to"), to, error)) {
-                if (error.empty()) error = spot.Say("needs \"from\" (a state or \"any\") and \"to\"");
+                if (error.what.empty()) error = spot.Say("needs \"from\" (a state or \"any\") and \"to\"");
                 return false;
             }
             tr.from = from == "any" ? AnimTransition::kAnyState : c.StateIndex(from);
@@ -374,6 +376,13 @@ bool ParseAnimatorController(std::string_view whereView, const json& j, const Cl
     out = std::move(c);
     return true;
 }
+}  // namespace
+
+Result<> ParseAnimatorController(std::string_view where, const json& doc, const ClipSource& clips, AnimatorController& out) {
+    DataError error;
+    if (!AnimParseController(where, doc, clips, out, error)) return error;
+    return {};
+}
 
 namespace {
 
@@ -392,14 +401,17 @@ bool AnimSafeName(std::string_view name) {
 class AnimFileClips : public ClipSource {
 public:
     explicit AnimFileClips(std::filesystem::path dir) : dir_(std::move(dir)) {}
-    bool Read(std::string_view clip, std::string& where, json& doc, std::string& error) const override {
+    bool Read(std::string_view clip, std::string& where, json& doc, DataError& error) const override {
         if (!AnimSafeName(clip)) {
-            error = "\"" + std::string(clip) + "\" is not a clip name (a path inside assets/animation, without .json)";
+            error.what = "\"" + std::string(clip) + "\" is not a clip name (a path inside assets/animation, without .json)";
             return false;
         }
         const std::filesystem::path file = dir_ / (std::string(clip) + ".json");
         where = file.string();
-        return ReadJsonFile(file, doc, error);
+        std::string message;
+        if (ReadJsonFile(file, doc, message)) return true;
+        error.what = message;
+        return false;
     }
 
 private:
@@ -408,16 +420,14 @@ private:
 
 }  // namespace
 
-bool LoadAnimatorController(const std::filesystem::path& animationDir, std::string_view name, AnimatorController& out,
-                            std::string& error) {
-    if (!AnimSafeName(name)) {
-        error = "\"" + std::string(name) + "\" is not a controller name (a file of assets/animation, without .json)";
-        return false;
-    }
+Result<> LoadAnimatorController(const std::filesystem::path& animationDir, std::string_view name, AnimatorController& out) {
+    if (!AnimSafeName(name))
+        return Failure("", "", "controller", "\"" + std::string(name) + "\" is not a controller name (a file of assets/animation, without .json)");
     const std::filesystem::path file = animationDir / (std::string(name) + ".json");
     json doc;
-    if (!ReadJsonFile(file, doc, error)) return false;
-    return ParseAnimatorController(file.string(), doc, AnimFileClips(animationDir), out, error);
+    std::string message;
+    if (!ReadJsonFile(file, doc, message)) return Failure("", "", "", message);
+    return ParseAnimatorController(file.string(), doc, AnimFileClips(animationDir), out);
 }
 
 }  // namespace lf

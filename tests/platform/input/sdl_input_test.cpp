@@ -25,8 +25,8 @@ protected:
         DesktopControls::For(world);
         flow.Steps(3);
         ASSERT_TRUE(Joystick::Instance);
-        Joystick::Instance->OnMouseDownEvent.Add(life, [this] { ++presses; });
-        Joystick::Instance->OnMouseUpEvent.Add(life, [this] { ++releases; });
+        Joystick::Instance()->OnMouseDownEvent.Add(life, [this] { ++presses; });
+        Joystick::Instance()->OnMouseUpEvent.Add(life, [this] { ++releases; });
     }
     void Key(SDL_Keycode key, bool down, bool repeat = false) {
         SDL_Event e{};
@@ -80,7 +80,7 @@ TEST_F(SdlInputTest, DirectionKeysPressSteerAndReleaseTheJoystick) {
         SCOPED_TRACE(s.what);
         Key(s.key, s.down, s.repeat);
         Frame();
-        const Joystick& j = *Joystick::Instance;
+        const Joystick& j = *Joystick::Instance();
         EXPECT_NEAR(j.Horizontal(), s.h, 1e-4f);
         EXPECT_NEAR(j.Vertical(), s.v, 1e-4f);
         EXPECT_EQ(presses, s.presses);
@@ -99,22 +99,22 @@ TEST_F(SdlInputTest, AFingerOnTheJoystickKeepsItWhileKeysAreHeld) {
     Key(SDLK_d, true);
     Frame();
     EXPECT_EQ(presses, 1) << "the keys wait for the finger";
-    EXPECT_NEAR(Joystick::Instance->Vertical(), 0.5f, 1e-4f);
+    EXPECT_NEAR(Joystick::Instance()->Vertical(), 0.5f, 1e-4f);
     EventSystem::For(world).QueuePointer(PointerEventType::Up, {c.x, c.y + 50});
     Frame();
     EXPECT_EQ(releases, 1);
     Frame();
     EXPECT_EQ(presses, 2) << "the finger gone, the held key takes the joystick";
-    EXPECT_NEAR(Joystick::Instance->Horizontal(), 1, 1e-4f);
+    EXPECT_NEAR(Joystick::Instance()->Horizontal(), 1, 1e-4f);
 }
 
 TEST_F(SdlInputTest, SwitchedOffJoystickIgnoresTheKeys) {
-    Joystick::Instance->gameObject().SetActive(false);
+    Joystick::Instance()->gameObject().SetActive(false);
     Key(SDLK_w, true);
     Frame();
     Frame();
     EXPECT_EQ(presses, 0);
-    EXPECT_TRUE(Joystick::Instance->IsPointerUp);
+    EXPECT_TRUE(Joystick::Instance()->IsPointerUp);
 }
 
 TEST_F(SdlInputTest, MouseBecomesPointerEventsWithYUp) {
@@ -196,7 +196,7 @@ TEST_F(GamepadTest, LeftStickPressesSteersAndReleasesTheJoystick) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         Stick(s.x, s.y);
-        const Joystick& j = *Joystick::Instance;
+        const Joystick& j = *Joystick::Instance();
         EXPECT_NEAR(j.Horizontal(), s.h, 2e-3f);
         EXPECT_NEAR(j.Vertical(), s.v, 2e-3f);
         EXPECT_EQ(presses, s.presses);
@@ -214,7 +214,7 @@ TEST_F(GamepadTest, UnpluggedMidPushReleases) {
     Pump();
     Frame();
     EXPECT_EQ(releases, 1);
-    EXPECT_TRUE(Joystick::Instance->IsPointerUp);
+    EXPECT_TRUE(Joystick::Instance()->IsPointerUp);
 }
 
 }  // namespace
