@@ -11,6 +11,7 @@
 
 namespace lf {
 
+class Autoplayer;
 class World;
 
 class GameRunner {
@@ -36,6 +37,8 @@ public:
     std::uint64_t Seed() const { return options_.seed.value_or(0); }
     // A replayed recording has stepped its last recorded frame.
     bool RecordingPlayed() const;
+    // The autoplayer of a --bot run, or null.
+    const Autoplayer* Bot() const { return bot_.get(); }
     const std::string& Error() const { return error_; }
 
 private:
@@ -45,6 +48,7 @@ private:
 
     Options options_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<Autoplayer> bot_;
     std::vector<ScriptedInput> input_;
     size_t nextInput_ = 0;
     bool recorded_ = false;  // the input file is a recording: frames of recorded lengths
