@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "app/autoplayer.h"
 #include "app/engine_setup.h"
 #include "app/input_replay.h"
 #include "platform/audio/audio_module.h"
@@ -62,6 +63,7 @@ int GameRunner::Start() {
         return 2;
     }
     if (!world_->LoadSceneNow(first, &error_)) return 2;
+    if (options_.bot) bot_ = std::make_unique<Autoplayer>();
     return 0;
 }
 
@@ -79,6 +81,7 @@ void GameRunner::StepFrame() { StepFrame(static_cast<float>(options_.dt)); }
 
 void GameRunner::StepFrame(float frameSeconds) {
     FeedDueInput(frameSeconds);
+    if (bot_) bot_->BeforeFrame(*world_);
     world_->Step(frameSeconds);
 }
 
