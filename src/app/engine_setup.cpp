@@ -2,6 +2,7 @@
 
 #include "platform/anim/anim_module.h"
 #include "platform/core/world.h"
+#include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics_module.h"

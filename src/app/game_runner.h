@@ -11,6 +11,7 @@
 
 namespace lf {
 
+class Autoplayer;
 class World;
 
 class GameRunner {
@@ -32,6 +33,8 @@ public:
     int Finish(int status);
 
     World& world() { return *world_; }
+    // The autoplayer of a --bot run, or null.
+    const Autoplayer* Bot() const { return bot_.get(); }
     const std::string& Error() const { return error_; }
 
 private:
@@ -39,6 +42,7 @@ private:
 
     Options options_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<Autoplayer> bot_;
     std::vector<ScriptedInput> input_;
     size_t nextInput_ = 0;
     std::string error_;

@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
         std::fputs(lf::HelpText().c_str(), stdout);
         return 0;
     }
-    // Accepted now so scripts that pass it keep working once it exists.
-    if (options.bot) std::fprintf(stderr, "lashfall: --bot: this build has no autoplayer yet; running without it\n");
     if (options.headless && !options.screenshotFile.empty())
         std::fprintf(stderr, "lashfall: --screenshot: a headless run draws nothing; no picture is written\n");
     lf::GameRunner game(options);
