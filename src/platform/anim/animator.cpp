@@ -66,9 +66,13 @@ void Animator::OnDestroy() {
 
 // ---------------------------------------------------------------- parameters
 
-void Animator::WarnOnce(std::string_view what) const {
-    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return;
-    warned_.emplace_back(what);
+bool Animator::Warned(std::string_view key) const {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return true;
+    warned_.emplace_back(key);
+    return false;
+}
+
+void Animator::Warn(std::string_view what) const {
     Log::Warning("Animator on \"" + gameObject().name + "\": " + std::string(what));
 }
 
@@ -76,12 +80,13 @@ int Animator::Param(std::string_view name, AnimParamType type) const {
     if (!controller_) return -1;
     const int i = controller_->ParamIndex(name);
     if (i < 0) {
-        WarnOnce("no parameter \"" + std::string(name) + "\" in " + controller);
+        if (!Warned(name)) Warn("no parameter \"" + std::string(name) + "\" in " + controller);
         return -1;
     }
     if (controller_->parameters[static_cast<size_t>(i)].type != type) {
-        WarnOnce("\"" + std::string(name) + "\" is " + (type == AnimParamType::Bool ? "a trigger" : "a boolean") +
-                 ", not " + (type == AnimParamType::Bool ? "a boolean" : "a trigger"));
+        if (!Warned(name))
+            Warn("\"" + std::string(name) + "\" is " + (type == AnimParamType::Bool ? "a trigger" : "a boolean") + ", not " +
+                 (type == AnimParamType::Bool ? "a boolean" : "a trigger"));
         return -1;
     }
     return i;
@@ -117,7 +122,7 @@ void Animator::Rebind() {
         const std::string& path = controller_->bones[i].path;
         Transform* bone = transform().Find(path);
         if (!bone) {
-            if (!bones_[i]) WarnOnce("no bone \"" + path + "\" under it (" + controller + ")");
+            if (!bones_[i] && !Warned(path)) Warn("no bone \"" + path + "\" under it (" + controller + ")");
             bones_[i] = nullptr;
             continue;
         }
@@ -136,7 +141,7 @@ void Animator::Rebind() {
 bool Animator::Play(std::string_view state) {
     const int s = controller_ ? controller_->StateIndex(state) : -1;
     if (s < 0) {
-        WarnOnce("no state \"" + std::string(state) + "\" to play");
+        if (!Warned(state)) Warn("no state \"" + std::string(state) + "\" to play");
         return false;
     }
     ++epoch_;
@@ -262,7 +267,8 @@ bool Animator::CallEvent(int method) {
         (c->*receivers_[i].method)();
         if (!IsActiveAndEnabled() || epoch != epoch_) return false;
     }
-    if (!heard) WarnOnce("event \"" + controller_->eventMethods[static_cast<size_t>(method)] + "\" of " + controller + " has no receiver");
+    const std::string& name = controller_->eventMethods[static_cast<size_t>(method)];
+    if (!heard && !Warned(name)) Warn("event \"" + name + "\" of " + controller + " has no receiver");
     return true;
 }
 

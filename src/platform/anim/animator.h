@@ -109,7 +109,9 @@ private:
     void BindReceivers();
     void WritePose();
     int Param(std::string_view name, AnimParamType type) const;
-    void WarnOnce(std::string_view what) const;
+    // True when `key` (a parameter, bone, state or event name) was warned about before.
+    bool Warned(std::string_view key) const;
+    void Warn(std::string_view what) const;
 
     const AnimatorController* controller_ = nullptr;
     std::vector<Ref<Transform>> bones_;
