@@ -47,7 +47,7 @@ struct Arena {
 
         ObjectTemplate tmpl;
         std::string error;
-        if (!SceneBuilder::LoadTemplateFile(world.AssetsDir(), "humanoid", tmpl, error)) {
+        if (!SceneBuilder::LoadTemplateFile(world.TemplateFolders(), "humanoid", tmpl, error)) {
             std::fprintf(stderr, "bench_body: %s\n", error.c_str());
             return;
         }

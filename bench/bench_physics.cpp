@@ -200,7 +200,7 @@ struct Arena {
         zoneBox->SetIsTrigger(true);
         ObjectTemplate tmpl;
         std::string error;
-        fromTemplate = SceneBuilder::LoadTemplateFile(world.AssetsDir(), "humanoid", tmpl, error);
+        fromTemplate = SceneBuilder::LoadTemplateFile(world.TemplateFolders(), "humanoid", tmpl, error);
         for (int i = 0; i < 8 && fromTemplate; ++i) {
             Character c;
             fromTemplate = InstantiateCharacter(world, tmpl, i, i % 2 == 0, c);

@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "platform/core/scene_builder.h"
+#include "platform/core/json_file.h"
 
 namespace lf {
 
 bool BuildList::Load(const std::filesystem::path& file, BuildList& out, std::string& error) {
     nlohmann::json doc;
-    if (!ReadJsonFile(file, doc, error)) return false;
+    if (!ReadJsonFile(file, doc, error, JsonLimits{kMaxSmallFileBytes})) return false;
     if (!doc.is_array()) {
         error = file.string() + ": expected a JSON list of scene files";
         return false;
@@ -19,7 +19,8 @@ bool BuildList::Load(const std::filesystem::path& file, BuildList& out, std::str
     list.file = file;
     const auto dir = file.parent_path();
     for (size_t i = 0; i < doc.size(); ++i) {
-        if (!doc[i].is_string() || doc[i].get<std::string>().empty()) {
+        if (!doc[i].is_string() || doc[i].get_ref<const std::string&>().empty() ||
+            doc[i].get_ref<const std::string&>().find('\0') != std::string::npos) {
             error = file.string() + ": [" + std::to_string(i) + "]: expected a scene file path";
             return false;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_file.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
@@ -163,7 +164,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
 GameObject* World::Instantiate(const ObjectTemplate& tmpl, Transform* parent) {
     BuiltObjects built;
     std::string error;
-    SceneBuilder builder(options_.assetsDir, tmpl.name.empty() ? "template" : tmpl.name, this);
+    SceneBuilder builder(TemplateFolders(), tmpl.name.empty() ? "template" : tmpl.name, this);
     if (!builder.BuildTemplate(tmpl, built, error) || built.roots.empty()) {
         Log::Error("Instantiate: " + error);
         return nullptr;
@@ -424,7 +425,7 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
 bool World::LoadSceneFile(const std::filesystem::path& file, int buildIndex, std::string* error) {
     nlohmann::json doc;
     std::string err;
-    if (!ReadJsonFile(file, doc, err)) {
+    if (!ReadJsonFile(file, doc, err, JsonLimits{kMaxSceneFileBytes})) {
         if (error) *error = err;
         return false;
     }
@@ -446,7 +447,7 @@ bool World::ReplaceScene(const nlohmann::json& doc, const std::string& name, con
     g_current = this;
     BuiltObjects built;
     std::string err;
-    SceneBuilder builder(options_.assetsDir, path, this);
+    SceneBuilder builder(TemplateFolders(), path, this);
     if (!builder.BuildScene(doc, built, err)) {
         if (error) *error = err;
         g_current = outer;
@@ -469,6 +470,10 @@ bool World::ReplaceScene(const nlohmann::json& doc, const std::string& name, con
     ForEachModule([&](WorldModule& m) { m.OnSceneLoaded(*active_); });
     g_current = outer;
     return true;
+}
+
+std::vector<std::filesystem::path> World::TemplateFolders() const {
+    return lf::TemplateFolders(options_.assetsDir, options_.build.file);
 }
 
 std::vector<const Scene*> World::LoadedScenes() const {

@@ -60,6 +60,9 @@ public:
     // --- scenes
     const BuildList& Build() const { return options_.build; }
     const std::filesystem::path& AssetsDir() const { return options_.assetsDir; }
+    // Where scenes of this world find their templates: the build list's own templates/ folder,
+    // then the game's assets/templates.
+    std::vector<std::filesystem::path> TemplateFolders() const;
     // Replaces the loaded scene at the end of this frame.
     void LoadScene(int buildIndex);
     // Replaces the loaded scene now. On failure the old scene stays and `error` says why.

@@ -1,0 +1,42 @@
+#pragma once
+// Reading the game's JSON files (scenes, templates, build lists, input scripts, preferences)
+// without trusting them: a size limit checked before the bytes are held, a nesting limit checked
+// before anything recurses, and every failure of the JSON library turned into one message that
+// names the file (and the line, where there is one). Nothing here throws.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace lf {
+
+struct JsonLimits {
+    std::size_t maxBytes = 16u << 20;
+    int maxDepth = 64;  // nested lists and objects; our deepest shipped file has 13
+};
+
+inline constexpr std::size_t kMaxSceneFileBytes = 16u << 20;
+inline constexpr std::size_t kMaxSmallFileBytes = 1u << 20;  // build lists, preferences
+
+// The file's bytes, or why they cannot be had: missing, a folder, unreadable, or larger than
+// `maxBytes` (checked while reading, so a device or a growing file cannot exhaust memory).
+bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error);
+
+// The deepest nesting of lists and objects in `text`, stopping early past `limit`; `line` is the
+// line where the limit was passed. Strings are skipped, so brackets inside them do not count.
+int JsonNestingDepth(std::string_view text, int limit, int* line = nullptr);
+
+// Parses `text`; `name` starts every message ("name: syntax error: ...").
+bool ParseJsonText(std::string_view text, const std::string& name, nlohmann::json& out, std::string& error,
+                   const JsonLimits& limits = {});
+
+// Reads and parses a file.
+bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error,
+                  const JsonLimits& limits = {});
+
+// "16 MB", "512 KB", "100 bytes": sizes in messages.
+std::string DescribeByteCount(std::size_t bytes);
+
+}  // namespace lf
