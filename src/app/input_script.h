@@ -5,6 +5,7 @@
 //   {"t":2,"type":"click","target":"Canvas/Panel/Claim"}  a down and an up at the same time
 //   {"t":3,"type":"key","key":"space","down":true}
 // Blank lines are skipped. Parsing is pure: resolving targets is the replayer's job.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ struct ScriptedInput {
 // string on success, or "<file>:<line>: <what is wrong>" for the first bad line; `out` then holds
 // the events before it.
 std::string ParseInputScript(std::string_view text, std::string_view fileName, std::vector<ScriptedInput>& out);
+
+// Hours of recorded play; a larger file is refused before it is read.
+inline constexpr std::size_t kMaxInputScriptBytes = 32u << 20;
 
 // Reads and parses the file at `path`.
 std::string LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out);

@@ -21,11 +21,11 @@ bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std:
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
     if (ec || !fs::exists(status)) {
-        error = file.string() + ": no such file";
+        error = file.string() + ": cannot open: No such file or directory";
         return false;
     }
     if (fs::is_directory(status)) {
-        error = file.string() + ": is a folder, not a file";
+        error = file.string() + ": cannot open: it is a folder";
         return false;
     }
     const std::string tooLarge = file.string() + ": larger than " + DescribeByteCount(maxBytes) + ", the most such a file may have";
@@ -38,7 +38,7 @@ bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std:
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) {
-        error = file.string() + ": cannot be read: " + std::strerror(errno);
+        error = file.string() + ": cannot open: " + std::strerror(errno);
         return false;
     }
     // Read in pieces up to one byte past the limit: a pipe or a device has no size to check first.
@@ -56,7 +56,7 @@ bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std:
         if (n < sizeof buffer) break;
     }
     if (std::ferror(in.get())) {
-        error = file.string() + ": cannot be read: " + std::strerror(errno);
+        error = file.string() + ": cannot read: " + std::strerror(errno);
         return false;
     }
     out = std::move(text);
@@ -102,40 +102,48 @@ int LineOf(std::string_view text, std::string_view token) {
 
 }  // namespace
 
-bool ParseJsonText(std::string_view text, const std::string& name, json& out, std::string& error,
-                   const JsonLimits& limits) {
-    if (text.size() > limits.maxBytes) {
-        error = name + ": larger than " + DescribeByteCount(limits.maxBytes) + ", the most such a file may have";
-        return false;
-    }
+bool ParseJson(std::string_view text, json& out, std::string& problem, int maxDepth) {
     int line = 0;
-    if (JsonNestingDepth(text, limits.maxDepth, &line) > limits.maxDepth) {
-        error = name + ": line " + std::to_string(line) + ": nested deeper than " + std::to_string(limits.maxDepth) +
-                " levels of lists and objects";
+    if (JsonNestingDepth(text, maxDepth, &line) > maxDepth) {
+        problem = "line " + std::to_string(line) + ": nested deeper than " + std::to_string(maxDepth) +
+                  " levels of lists and objects";
         return false;
     }
     try {
         out = json::parse(text);
         return true;
     } catch (const json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
         std::string what = e.what();
         const auto at = what.find("parse error");
-        error = name + ": syntax error: " + (at == std::string::npos ? what : what.substr(at));
+        problem = at == std::string::npos ? what : what.substr(at);
     } catch (const json::out_of_range& e) {
-        // 406: a number beyond what a double holds ("1e999").
+        // 406: a number beyond what a double holds ("1e999"); the library gives no place for it.
         std::string what = e.what();
         const auto quote = what.find('\'');
         const std::string number =
             quote == std::string::npos ? std::string() : what.substr(quote + 1, what.rfind('\'') - quote - 1);
         const int numberLine = LineOf(text, number);
-        error = name + ": " + (numberLine ? "line " + std::to_string(numberLine) + ": " : std::string()) +
-                "number too large" + (number.empty() ? std::string() : ": " + number);
+        problem = (numberLine ? "line " + std::to_string(numberLine) + ": " : std::string()) + "number too large" +
+                  (number.empty() ? std::string() : ": " + number);
     } catch (const std::bad_alloc&) {
-        error = name + ": too large to read";
+        problem = "too large to read";
     } catch (const std::exception& e) {
-        error = name + ": cannot be read as JSON: " + e.what();
+        problem = std::string("cannot be read as JSON: ") + e.what();
     }
     out = json();
+    return false;
+}
+
+bool ParseJsonText(std::string_view text, const std::string& name, json& out, std::string& error,
+                   const JsonLimits& limits) {
+    if (text.size() > limits.maxBytes) {
+        error = name + ": larger than " + DescribeByteCount(limits.maxBytes) + ", the most such a file may have";
+        return false;
+    }
+    std::string problem;
+    if (ParseJson(text, out, problem, limits.maxDepth)) return true;
+    error = name + ": " + (problem.starts_with("parse error") ? "syntax error: " : "") + problem;
     return false;
 }
 

@@ -28,6 +28,10 @@ bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std:
 // line where the limit was passed. Strings are skipped, so brackets inside them do not count.
 int JsonNestingDepth(std::string_view text, int limit, int* line = nullptr);
 
+// Parses `text` without a name: `problem` is what is wrong ("parse error at line 2, column 5: ...",
+// "number too large: 1e999", "line 3: nested deeper than 64 levels ...").
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string& problem, int maxDepth);
+
 // Parses `text`; `name` starts every message ("name: syntax error: ...").
 bool ParseJsonText(std::string_view text, const std::string& name, nlohmann::json& out, std::string& error,
                    const JsonLimits& limits = {});
