@@ -13,7 +13,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/bullet_bare_world.h"
 #include "platform/physics/capsule_collider.h"
-#include "platform/physics/character_controller.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/configurable_joint.h"
 #include "platform/physics/physics_module.h"
 #include "platform/physics/rigidbody.h"
@@ -79,7 +79,7 @@ bool InstantiateCharacter(World& world, const ObjectTemplate& tmpl, int index, b
         c.limbs.push_back(&rb->gameObject());
         c.swing.push_back(30.0f * (c.limbs.size() % 2 ? 1.0f : -1.0f));
     }
-    if (CharacterController* m = c.root->GetComponent<CharacterController>(); m && !animated) m->SetEnabled(false);
+    if (CharacterMover* m = c.root->GetComponent<CharacterMover>(); m && !animated) m->SetEnabled(false);
     return true;
 }
 
@@ -90,7 +90,7 @@ Character BuildCharacter(World& world, int index, bool animated) {
     c.home = HomeOf(index, animated);
     c.root = world.CreateObject("Character" + std::to_string(index));
     c.root->transform().SetPosition(c.home);
-    auto* mover = c.root->AddComponent<CharacterController>();
+    auto* mover = c.root->AddComponent<CharacterMover>();
     mover->SetCenter({0, 0.9f, 0});
     if (!animated) mover->SetEnabled(false);
     GameObject* box = world.CreateObject("DetectionBox", &c.root->transform());
@@ -170,7 +170,7 @@ struct Feed {
         out.clear();
         for (const auto& [h, rb] : bodies) out.push_back({h, rb->transform().Position(), rb->transform().Rotation()});
         for (const auto& [h, c] : colliders) {
-            if (auto* mover = dynamic_cast<const CharacterController*>(c))
+            if (auto* mover = dynamic_cast<const CharacterMover*>(c))
                 out.push_back({h, mover->CapsuleCentre(), math::Identity()});
             else
                 out.push_back({h, c->transform().Position(), c->transform().Rotation()});

@@ -2,7 +2,7 @@
 
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
-#include "platform/physics/character_controller.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/rigidbody.h"
 
 namespace lf {
@@ -21,7 +21,7 @@ void RagdollBody::Reflect(Reflector& r) {
 }
 
 void RagdollBody::Awake() {
-    mover_ = GetComponent<CharacterController>();
+    mover_ = GetComponent<CharacterMover>();
     Transform* h = hip.Get();
     if (!h) {
         Log::Error("RagdollBody on \"" + gameObject().name + "\": hip is not set");
@@ -47,7 +47,7 @@ bool RagdollBody::GrabPointIsOutsideHip() const {
 }
 
 void RagdollBody::SetLimp(bool limp) {
-    if (CharacterController* m = mover_.Get()) m->SetEnabled(!limp);
+    if (CharacterMover* m = mover_.Get()) m->SetEnabled(!limp);
     for (const Ref<Rigidbody>& ref : rBodies_)
         if (Rigidbody* rb = ref.Get()) rb->SetIsKinematic(!limp);
     if (!limp) {

@@ -13,7 +13,7 @@
 
 namespace lf {
 
-class CharacterController;
+class CharacterMover;
 class Rigidbody;
 
 class RagdollBody : public Component {
@@ -53,7 +53,7 @@ private:
     void TeleportBodies();
 
     std::vector<Ref<Rigidbody>> rBodies_;
-    Ref<CharacterController> mover_;
+    Ref<CharacterMover> mover_;
     Vec3 hipOffset_{0};
     float originalHipYPos_ = 0;
     bool isLimp_ = false;

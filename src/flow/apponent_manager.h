@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "combat/character_controller.h"
-#include "flow/singleton.h"
+#include "platform/core/singleton.h"
 
 namespace lf {
 

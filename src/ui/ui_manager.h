@@ -3,7 +3,7 @@
 // opponents left, and the containers for panels and effects. Reached through Singleton.
 #include <string>
 
-#include "flow/singleton.h"
+#include "platform/core/singleton.h"
 #include "platform/core/object_template.h"
 
 namespace lf {

@@ -16,7 +16,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/scene_dump.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/character_controller.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/configurable_joint.h"
@@ -190,7 +190,7 @@ TEST_F(Body, AnimatedItStandsStillOnTheGroundAndFeelsNothing) {
 
 TEST_F(Body, TheLimpSwitchTurnsEveryLimbAndTheMoverAndBackToItsPose) {
     Frames(10);
-    CharacterController& mover = Get<CharacterController>("Body");
+    CharacterMover& mover = Get<CharacterMover>("Body");
     GoLimp();
     EXPECT_TRUE(body().Body().IsLimp());
     EXPECT_FALSE(mover.Enabled());

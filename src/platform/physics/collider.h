@@ -60,7 +60,7 @@ private:
     int builtLayer_ = -1;
     std::uint32_t builtGroup_ = 0;
     bool registered_ = false;
-    bool mover_ = false;  // a CharacterController: its body is its capsule
+    bool mover_ = false;  // a CharacterMover: its body is its capsule
     bool stale_ = true;  // its own body or its part of a body must be rebuilt
 };
 

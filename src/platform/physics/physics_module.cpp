@@ -7,7 +7,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/physics/character_controller.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/joint.h"
@@ -190,7 +190,7 @@ void PhysicsModule::OnObjectDestroyed(GameObject& object) {
 
 std::uint32_t PhysicsModule::CharacterGroupOf(const GameObject& o) const {
     for (const Transform* t = &o.transform(); t; t = t->Parent())
-        if (auto* cc = t->gameObject().GetComponent<CharacterController>(); cc && cc->registered_)
+        if (auto* cc = t->gameObject().GetComponent<CharacterMover>(); cc && cc->registered_)
             return cc->CreationId();
     return 0;
 }
@@ -266,7 +266,7 @@ void PhysicsModule::BuildBody(Rigidbody& rb) {
 }
 
 void PhysicsModule::BuildOwnActor(Collider& c) {
-    auto* mover = dynamic_cast<CharacterController*>(&c);
+    auto* mover = dynamic_cast<CharacterMover*>(&c);
     const std::uint32_t group = mover ? mover->CreationId() : CharacterGroupOf(c.gameObject());
     const int layer = c.gameObject().layer;
     if (c.actor_ != kNoBody && !c.stale_ && c.builtGroup_ == group) return;  // attachment changes make it stale
@@ -345,7 +345,7 @@ void PhysicsModule::Rebuild() {
         Rigidbody* body = nullptr;
         for (const Transform* t = &c->transform(); t && !body; t = t->Parent())
             if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
-        const bool mover = dynamic_cast<CharacterController*>(c) != nullptr;
+        const bool mover = dynamic_cast<CharacterMover*>(c) != nullptr;
         c->mover_ = mover;
         if (c->attached_ != (mover ? nullptr : body)) c->stale_ = true;
         c->attached_ = mover ? nullptr : body;
@@ -371,7 +371,7 @@ bool PhysicsModule::HierarchyMoved() const {
 
 // ---------------------------------------------------------------- stepping
 
-void PhysicsModule::FeedMover(CharacterController& c) {
+void PhysicsModule::FeedMover(CharacterMover& c) {
     if (c.actor_ == kNoBody) return;
     const Vec3 p = c.CapsuleCentre();
     backend_.MovePose(c.actor_, p, math::Identity());
@@ -444,7 +444,7 @@ void PhysicsModule::FeedPoses() {
         Vec3 p;
         Quat q;
         if (c->mover_) {
-            p = static_cast<CharacterController*>(c)->CapsuleCentre();
+            p = static_cast<CharacterMover*>(c)->CapsuleCentre();
             q = math::Identity();
         } else {
             p = c->transform().Position();

@@ -17,7 +17,7 @@
 
 namespace lf {
 
-class CharacterController;
+class CharacterMover;
 class Collider;
 class Joint;
 class Rigidbody;
@@ -63,7 +63,7 @@ public:
     void Register(Joint& j);
     void Unregister(Joint& j);
     // A mover's capsule takes its new place at once, so other movers' sweeps see it.
-    void FeedMover(CharacterController& c);
+    void FeedMover(CharacterMover& c);
 
 private:
     void Rebuild();

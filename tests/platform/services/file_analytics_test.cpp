@@ -26,7 +26,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::set<std::string> Keys(const nlohmann::json& object) {
+std::set<std::string> EventKeys(const nlohmann::json& object) {
     std::set<std::string> keys;
     for (const auto& [key, value] : object.items()) keys.insert(key);
     return keys;
@@ -97,7 +97,7 @@ TEST(FileAnalytics, EveryReportIsOneJsonLineWithItsFields) {
         SCOPED_TRACE(lines[i]);
         const nlohmann::json event = nlohmann::json::parse(lines[i]);
         EXPECT_EQ(event["event"], expected[i].event);
-        EXPECT_EQ(Keys(event), expected[i].keys);
+        EXPECT_EQ(EventKeys(event), expected[i].keys);
         EXPECT_EQ(event["session"], analytics.SessionId());
         const std::string time = event["time"];
         ASSERT_TRUE(MatchesShape(time, "dddd-dd-ddTdd:dd:dd.dddZ"));

@@ -2,19 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "physics_test_support.h"
-#include "platform/physics/character_controller.h"
+#include "platform/physics/character_mover.h"
 #include "platform/physics/physics.h"
 
 namespace lf::test {
 namespace {
 
-class CharacterControllerScene : public PhysicsScene {
+class CharacterMoverScene : public PhysicsScene {
 protected:
     void SetUp() override {
         Load("mover_course.json");
         Steps(1);
     }
-    CharacterController& mover() { return Get<CharacterController>("Player"); }
+    CharacterMover& mover() { return Get<CharacterMover>("Player"); }
     // Walks like the game does: a horizontal move plus a push down, once per 60 Hz frame.
     void Walk(const Vec3& velocity, int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -25,7 +25,7 @@ protected:
     Vec3 at() { return Get("Player").transform().Position(); }
 };
 
-TEST_F(CharacterControllerScene, StandsOnTheGroundIgnoringItsOwnLimbsAndDetector) {
+TEST_F(CharacterMoverScene, StandsOnTheGroundIgnoringItsOwnLimbsAndDetector) {
     Walk({0, 0, 0}, 5);
     EXPECT_TRUE(mover().IsGrounded());
     EXPECT_NEAR(at().y, 0.02f, 0.03f);  // resting a skin width above the floor
@@ -33,7 +33,7 @@ TEST_F(CharacterControllerScene, StandsOnTheGroundIgnoringItsOwnLimbsAndDetector
     EXPECT_NEAR(at().z, 1.0f, 0.05f);
 }
 
-TEST_F(CharacterControllerScene, SlidesAlongAWallItWalksIntoAtAnAngle) {
+TEST_F(CharacterMoverScene, SlidesAlongAWallItWalksIntoAtAnAngle) {
     Walk({4, 0, 4}, 60);  // the wall's face is at x = 2.5
     EXPECT_NEAR(at().x, 2.5f - 0.4f - 0.02f, 0.03f);
     EXPECT_GT(at().z, 3.5f);  // most of the along-wall part survives the slide
@@ -41,14 +41,14 @@ TEST_F(CharacterControllerScene, SlidesAlongAWallItWalksIntoAtAnAngle) {
     EXPECT_NEAR(at().y, 0.02f, 0.03f);  // never climbs it
 }
 
-TEST_F(CharacterControllerScene, ClimbsAStepLowerThanItsStepOffset) {
+TEST_F(CharacterMoverScene, ClimbsAStepLowerThanItsStepOffset) {
     Walk({0, 0, 3}, 120);  // the 0.25 m step spans z 5..7
     EXPECT_GT(at().z, 5.5f);
     EXPECT_NEAR(at().y, 0.25f + 0.02f, 0.03f);
     EXPECT_TRUE(mover().IsGrounded());
 }
 
-TEST_F(CharacterControllerScene, StopsAtABlockHigherThanItsStepOffset) {
+TEST_F(CharacterMoverScene, StopsAtABlockHigherThanItsStepOffset) {
     Get("Player").transform().SetPosition({-6, 0, 0});
     Walk({0, 0, 3}, 120);  // the 0.6 m block spans z 5..7
     EXPECT_NEAR(at().z, 5.0f - 0.4f - 0.02f, 0.03f);
@@ -56,7 +56,7 @@ TEST_F(CharacterControllerScene, StopsAtABlockHigherThanItsStepOffset) {
     EXPECT_TRUE(mover().Flags() & CollisionSides);
 }
 
-TEST_F(CharacterControllerScene, WalksUpASlopeWithinItsLimitButNotASteeperOne) {
+TEST_F(CharacterMoverScene, WalksUpASlopeWithinItsLimitButNotASteeperOne) {
     Get("Player").transform().SetPosition({12, 0, 0});
     Walk({0, 0, 3}, 300);  // 20 degrees, from z = 9.7 on
     EXPECT_GT(at().y, 1.0f);
@@ -68,7 +68,7 @@ TEST_F(CharacterControllerScene, WalksUpASlopeWithinItsLimitButNotASteeperOne) {
     EXPECT_LT(at().z, 10.0f);
 }
 
-TEST_F(CharacterControllerScene, DisabledItNeitherMovesNorBlocks) {
+TEST_F(CharacterMoverScene, DisabledItNeitherMovesNorBlocks) {
     mover().SetEnabled(false);
     EXPECT_EQ(mover().Move({1, 0, 0}), CollisionNone);
     EXPECT_EQ(at(), Vec3(0));

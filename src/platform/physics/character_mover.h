@@ -8,8 +8,8 @@
 
 namespace lf {
 
-class CharacterController : public Collider {
-    LF_COMPONENT(CharacterController, Collider)
+class CharacterMover : public Collider {
+    LF_COMPONENT(CharacterMover, Collider)
 public:
     float Radius() const { return radius_; }
     void SetRadius(float radius);

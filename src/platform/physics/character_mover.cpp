@@ -1,4 +1,4 @@
-#include "platform/physics/character_controller.h"
+#include "platform/physics/character_mover.h"
 
 #include <algorithm>
 
@@ -10,9 +10,9 @@
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(CharacterController)
+LF_REGISTER_COMPONENT(CharacterMover)
 
-void CharacterController::Reflect(Reflector& r) {
+void CharacterMover::Reflect(Reflector& r) {
     Collider::Reflect(r);
     r.Field("radius", radius_);
     r.Field("height", height_);
@@ -25,17 +25,17 @@ void CharacterController::Reflect(Reflector& r) {
     r.State("velocity", velocity_);
 }
 
-void CharacterController::SetRadius(float radius) {
+void CharacterMover::SetRadius(float radius) {
     radius_ = radius;
     ShapeChanged();
 }
 
-void CharacterController::SetHeight(float height) {
+void CharacterMover::SetHeight(float height) {
     height_ = height;
     ShapeChanged();
 }
 
-ShapeDesc CharacterController::Shape(const Vec3& scale) const {
+ShapeDesc CharacterMover::Shape(const Vec3& scale) const {
     ShapeDesc s;
     s.kind = ShapeDesc::Kind::Capsule;
     s.direction = 1;
@@ -45,16 +45,16 @@ ShapeDesc CharacterController::Shape(const Vec3& scale) const {
     return s;
 }
 
-Vec3 CharacterController::CapsuleCentre() const {
+Vec3 CharacterMover::CapsuleCentre() const {
     return transform().Position() + Center() * transform().LossyScale();
 }
 
-void CharacterController::GetWorldTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
+void CharacterMover::GetWorldTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
     const ShapeDesc s = Shape(transform().LossyScale());
     AppendCapsuleTriangles(CapsuleCentre(), math::Identity(), s.radius, s.height, 1, verts, indices);
 }
 
-int CharacterController::Move(const Vec3& motion) {
+int CharacterMover::Move(const Vec3& motion) {
     if (!IsActiveAndEnabled() || !math::IsFinite(motion)) return CollisionNone;
     PhysicsModule* m = PhysicsModule::Of(gameObject().GetWorld());
     const Vec3 start = transform().Position();

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "flow/singleton.h"
+#include "platform/core/singleton.h"
 
 namespace lf {
 namespace {

@@ -1,0 +1,47 @@
+#pragma once
+// The sound of one world: the sources that are enabled, mixed at the end of every frame into
+// the device (the silent one until a real device is set). Mixing runs on the main thread and
+// allocates nothing once the sources are registered.
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_device.h"
+#include "platform/core/world_module.h"
+
+namespace lf {
+
+class AudioSource;
+class World;
+
+class AudioModule : public WorldModule {
+public:
+    static constexpr int kChunk = 1024;
+    // A frame that stalled never asks for more than this much sound at once.
+    static constexpr int kMaxFramesPerMix = 48000;
+
+    AudioModule();
+    static AudioModule& For(World& world);
+
+    // Replaces the device; null returns to the silent one.
+    void SetDevice(std::unique_ptr<AudioDevice> device);
+    AudioDevice& Device() { return *device_; }
+
+    // Mixes `frames` samples of every enabled source into `out` (overwritten), advancing them.
+    // The frame loop does this at its end; tests call it to hear a mix directly.
+    void Mix(float* out, int frames);
+
+    void AfterLateUpdate(float dt) override;
+
+    int SourceCount() const { return static_cast<int>(sources_.size()); }
+
+    // Engine internals: sources join while enabled.
+    void Register_(AudioSource* source);
+    void Unregister_(AudioSource* source);
+
+private:
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<AudioSource*> sources_;
+    std::vector<float> chunk_;
+};
+
+}  // namespace lf

@@ -1,0 +1,73 @@
+#include "platform/render/camera.h"
+
+#include "platform/core/field_traits.h"
+#include "platform/core/world.h"
+#include "platform/render/view_math.h"
+#include "platform/ui/screen.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(Camera)
+
+void Camera::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("fieldOfView", fieldOfView);
+    r.Field("nearClipPlane", nearClipPlane);
+    r.Field("farClipPlane", farClipPlane);
+    r.Field("backgroundColor", backgroundColor);
+}
+
+Camera* Camera::Main() {
+    const World* world = World::Current();
+    if (!world) return nullptr;
+    for (const auto& o : world->Objects()) {
+        if (!o->Alive() || !o->ActiveInHierarchy() || !o->CompareTag("MainCamera")) continue;
+        for (const auto& c : o->Components())
+            if (c->Alive() && c->Enabled())
+                if (auto* cam = dynamic_cast<Camera*>(c.get())) return cam;
+    }
+    return nullptr;
+}
+
+float Camera::Aspect() const {
+    return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
+}
+
+Mat4 Camera::ViewMatrix() const { return view::ViewMatrix(transform().Position(), transform().Rotation()); }
+
+Mat4 Camera::ProjectionMatrix() const {
+    // A degenerate clip range would make the projection singular; keep it usable.
+    const float n = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
+    const float f = farClipPlane > n * 1.001f ? farClipPlane : n * 1.001f + 1;
+    const float fov = fieldOfView > 1 && fieldOfView < 179 ? fieldOfView : 60;
+    return view::Perspective(fov, Aspect(), n, f);
+}
+
+Quat Camera::ViewRotation() const { return transform().Rotation(); }
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+    const Vec4 eye = ViewMatrix() * Vec4(world, 1);
+    const Vec4 clip = ProjectionMatrix() * eye;
+    // Points behind the camera mirror through the centre, as clip space does; z tells them apart.
+    const float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+    const float sx = (clip.x / w * 0.5f + 0.5f) * static_cast<float>(Screen::Width());
+    const float sy = (clip.y / w * 0.5f + 0.5f) * static_cast<float>(Screen::Height());
+    return {sx, sy, eye.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+    // The eye-space direction through the pixel, scaled so that its forward part is screen.z.
+    const float ndcX = screen.x / static_cast<float>(Screen::Width()) * 2 - 1;
+    const float ndcY = screen.y / static_cast<float>(Screen::Height()) * 2 - 1;
+    const Mat4 proj = ProjectionMatrix();
+    const Vec3 eye{ndcX / proj[0][0] * screen.z, ndcY / proj[1][1] * screen.z, screen.z};
+    return transform().Position() + glm::normalize(transform().Rotation()) * eye;
+}
+
+Ray Camera::ScreenPointToRay(const Vec2& screen) const {
+    const Vec3 origin = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+    const Vec3 far = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane + 1});
+    return Ray{origin, glm::normalize(far - origin)};
+}
+
+}  // namespace lf

@@ -1,0 +1,37 @@
+#pragma once
+// A perspective camera. The main camera (Camera::Main) is the one the window draws and the one
+// screen rays start from. Conversions use the screen size (Screen) and plain CPU math, so they
+// answer the same headless as in a window.
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/screen_camera.h"
+
+namespace lf {
+
+class Camera : public Component, public IScreenCamera {
+    LF_COMPONENT(Camera, Component)
+public:
+    float fieldOfView = 60;      // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    Color backgroundColor{0.05f, 0.06f, 0.11f, 1};
+
+    // The first enabled camera on an active object tagged "MainCamera", in object order; null
+    // when there is none.
+    static Camera* Main();
+
+    // IScreenCamera: screen (x, y) in pixels, origin bottom left; z is the distance along the
+    // camera's forward axis.
+    Vec3 WorldToScreenPoint(const Vec3& world) const override;
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const override;
+    Ray ScreenPointToRay(const Vec2& screen) const override;
+    Quat ViewRotation() const override;
+
+    float Aspect() const;
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix() const;
+
+    void Reflect(Reflector& r) override;
+};
+
+}  // namespace lf

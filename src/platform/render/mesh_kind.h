@@ -1,0 +1,11 @@
+#pragma once
+// The shapes our own code generates (mesh_factory.h builds their triangles). Scenes name them.
+#include "platform/core/field_traits.h"
+
+namespace lf {
+
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Gem, Bomb, Cone, Barrel, Rock };
+
+}  // namespace lf
+
+LF_ENUM_NAMES(lf::MeshKind, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Gem", "Bomb", "Cone", "Barrel", "Rock")

@@ -1,0 +1,49 @@
+#pragma once
+// What the UI painter hands the renderer each frame: one batch of textured, coloured triangles
+// in screen pixels (origin bottom left), drawn after the 3D scene with alpha blending and the
+// painter's atlas as the only texture. Vertex colours are straight (not premultiplied) alpha.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lf {
+
+class World;
+
+struct UiVertex {
+    float x, y;  // screen pixels, origin bottom left
+    float u, v;  // atlas coordinates, 0..1, v = 0 at the atlas's first row
+    uint8_t r, g, b, a;
+};
+
+struct UiBatch {
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;  // triangles, three per face
+};
+
+// RGBA8, rows from the top; version grows whenever the pixels change, so the renderer knows
+// when to upload the texture again.
+struct UiAtlas {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    uint64_t version = 0;
+};
+
+// Turns the enabled canvases of a world into one batch, back to front. Paint reuses the
+// batch's capacity: steady frames allocate nothing.
+class UiPainter {
+public:
+    UiPainter();
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    void Paint(World& world, int screenW, int screenH, UiBatch& out);
+    const UiAtlas& Atlas() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace lf
