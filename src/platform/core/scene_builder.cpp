@@ -137,8 +137,8 @@ struct SceneBuilder::Impl : PathContext {
             if (!it->is_boolean()) return Fail(file, path, "active: expected true or false");
             o.activeSelf_ = it->get<bool>();
         }
-        Vec3 v;
-        Quat q;
+        Vec3 v(0);
+        Quat q(1, 0, 0, 0);
         if (auto it = e.find("position"); it != e.end()) {
             if (auto err = FieldTraits<Vec3>::Read(*it, v, *this); !err.empty()) return Fail(file, path, "position: " + err);
             o.transform().SetLocalPosition(v);

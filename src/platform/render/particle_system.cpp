@@ -9,7 +9,7 @@ LF_REGISTER_COMPONENT(ParticleSystem)
 
 void ParticleSystem::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("duration", duration);
+    r.Field("duration", duration, FieldRange::AtLeast(0));
     r.Field("looping", looping);
     r.Field("playOnAwake", playOnAwake);
     r.State("isPlaying", isPlaying_);
