@@ -12,14 +12,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto file = lf::fuzz::ScratchFolder() / "build.json";
     lf::fuzz::WriteBytes(file, lf::fuzz::AsText(data, size));
-    lf::BuildList list;
-    std::string error;
-    if (lf::BuildList::Load(file, list, error)) {
-        if (!error.empty()) __builtin_trap();
-        for (const auto& scene : list.scenes)
+    const lf::Result<lf::BuildList> list = lf::BuildList::Load(file);
+    if (list) {
+        for (const auto& scene : list->scenes)
             if (!scene.is_absolute()) __builtin_trap();  // the list promises absolute paths
-    } else if (error.find(file.string()) != 0) {
-        __builtin_trap();  // every refusal names the file
+    } else if (list.Error().file != file.string() || list.Error().what.empty()) {
+        __builtin_trap();  // every refusal names the file and the fault
     }
     return 0;
 }

@@ -11,11 +11,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<lf::ScriptedInput> events;
-    const std::string error = lf::ParseInputScript(lf::fuzz::AsText(data, size), "in.ndjson", events);
-    if (!error.empty() && error.rfind("in.ndjson:", 0) != 0) __builtin_trap();  // names the file and line
+    const auto parsed = lf::ParseInputScript(lf::fuzz::AsText(data, size), "in.ndjson");
+    if (!parsed) {
+        if (parsed.Error().file.rfind("in.ndjson:", 0) != 0) __builtin_trap();  // names the file and line
+        return 0;
+    }
     double previous = 0;
-    for (const lf::ScriptedInput& e : events) {
+    for (const lf::ScriptedInput& e : *parsed) {
         if (!(e.t >= previous)) __builtin_trap();  // in time order, never NaN
         previous = e.t;
     }

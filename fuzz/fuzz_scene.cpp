@@ -38,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.build.scenes = {folder / "scene.json"};
     lf::World world(std::move(options));
     lf::InstallModules(world);
-    std::string error;
-    if (!world.LoadSceneNow(0, &error)) {
-        if (error.empty()) __builtin_trap();  // a refusal always says why
+    if (const lf::Result<> loaded = world.LoadSceneNow(0); !loaded) {
+        if (loaded.Error().file.empty() || loaded.Error().what.empty()) __builtin_trap();  // a refusal names file and fault
         return 0;
     }
     for (int i = 0; i < kFramesPlayed && world.FatalError().empty(); ++i) world.Step(1.0f / 60.0f);

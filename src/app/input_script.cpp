@@ -100,13 +100,15 @@ bool ParsePosition(LineParser& p, ScriptedInput& event) {
 
 // Parses one non-blank line into one or two events (a click is a down and an up).
 std::string ParseLine(std::string_view line, int lineNumber, double previousT, std::vector<ScriptedInput>& out) {
-    Json object;
-    if (std::string what; !ParseJson(line, object, what, kMaxEventDepth)) {
+    Result<Json> parsed = ParseJson(line, kMaxEventDepth);
+    if (!parsed) {
+        std::string what = std::move(parsed).Error().what;
         // The library counts lines within the text it was given, always 1 here.
-        for (std::string_view prefix : {"parse error at line 1, ", "line 1: "})
+        for (std::string_view prefix : {"syntax error: parse error at line 1, ", "line 1: "})
             if (what.starts_with(prefix)) what.erase(0, prefix.size());
         return "bad JSON: " + what;
     }
+    const Json& object = *parsed;
     if (!object.is_object()) return "expected a JSON object, not " + std::string(object.type_name());
 
     LineParser p{object, {}};
@@ -162,8 +164,8 @@ const char* ScriptedInputTypeName(ScriptedInputType type) {
     return "?";
 }
 
-std::string ParseInputScript(std::string_view text, std::string_view fileName, std::vector<ScriptedInput>& out) {
-    out.clear();
+Result<std::vector<ScriptedInput>> ParseInputScript(std::string_view text, std::string_view fileName) {
+    std::vector<ScriptedInput> out;
     double previousT = 0;
     int lineNumber = 0;
     while (!text.empty()) {
@@ -174,17 +176,16 @@ std::string ParseInputScript(std::string_view text, std::string_view fileName, s
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
 
         if (std::string problem = ParseLine(line, lineNumber, previousT, out); !problem.empty())
-            return std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + problem;
+            return Failure(std::string(fileName) + ":" + std::to_string(lineNumber), "", "", std::move(problem));
         previousT = out.back().t;
     }
-    return {};
+    return out;
 }
 
-std::string LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out) {
-    out.clear();
-    std::string text, error;
-    if (!ReadFileBytes(path, kMaxInputScriptBytes, text, error)) return error;
-    return ParseInputScript(text, path, out);
+Result<std::vector<ScriptedInput>> LoadInputScript(const std::string& path) {
+    Result<std::string> text = ReadFileBytes(path, kMaxInputScriptBytes);
+    if (!text) return std::move(text).Error();
+    return ParseInputScript(*text, path);
 }
 
 }  // namespace lf

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
 enum class ScriptedInputType { Down, Move, Up, Key };
@@ -27,15 +29,14 @@ struct ScriptedInput {
     int line = 0;           // line of the file, so the replayer can name it (an unknown target)
 };
 
-// Parses the text of an input file; `fileName` only names it in messages. Returns an empty
-// string on success, or "<file>:<line>: <what is wrong>" for the first bad line; `out` then holds
-// the events before it.
-std::string ParseInputScript(std::string_view text, std::string_view fileName, std::vector<ScriptedInput>& out);
+// Parses the text of an input file; `fileName` only names it in messages. A failure names the
+// first bad line: "<file>:<line>: <what is wrong>".
+Result<std::vector<ScriptedInput>> ParseInputScript(std::string_view text, std::string_view fileName);
 
 // Hours of recorded play; a larger file is refused before it is read.
 inline constexpr std::size_t kMaxInputScriptBytes = 32u << 20;
 
 // Reads and parses the file at `path`.
-std::string LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out);
+Result<std::vector<ScriptedInput>> LoadInputScript(const std::string& path);
 
 }  // namespace lf

@@ -305,8 +305,9 @@ struct FieldTraits<ObjectTemplate> {
         t = ObjectTemplate{};
         if (j.is_null()) return {};
         if (j.is_string()) {
-            std::string error;
-            if (!ctx.LoadTemplate(j.get<std::string>(), t, error)) return error;
+            Result<ObjectTemplate> loaded = ctx.LoadTemplate(j.get<std::string>());
+            if (!loaded) return loaded.Message();
+            t = std::move(loaded).Value();
             return {};
         }
         if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {

@@ -16,51 +16,33 @@ std::string DescribeByteCount(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error) {
+Result<std::string> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes) {
     namespace fs = std::filesystem;
+    const auto fail = [&](std::string what) { return Failure(file.string(), "", "", std::move(what)); };
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (ec || !fs::exists(status)) {
-        error = file.string() + ": cannot open: No such file or directory";
-        return false;
-    }
-    if (fs::is_directory(status)) {
-        error = file.string() + ": cannot open: it is a folder";
-        return false;
-    }
-    const std::string tooLarge = file.string() + ": larger than " + DescribeByteCount(maxBytes) + ", the most such a file may have";
+    if (ec || !fs::exists(status)) return fail("cannot open: No such file or directory");
+    if (fs::is_directory(status)) return fail("cannot open: it is a folder");
+    const std::string tooLarge = "larger than " + DescribeByteCount(maxBytes) + ", the most such a file may have";
     if (fs::is_regular_file(status)) {
         const auto size = fs::file_size(file, ec);
-        if (!ec && size > maxBytes) {
-            error = tooLarge;
-            return false;
-        }
+        if (!ec && size > maxBytes) return fail(tooLarge);
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
-    if (!in) {
-        error = file.string() + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
+    if (!in) return fail(std::string("cannot open: ") + std::strerror(errno));
     // Read in pieces up to one byte past the limit: a pipe or a device has no size to check first.
     std::string text;
     char buffer[1 << 16];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, in.get());
         if (n > 0) {
-            if (text.size() + n > maxBytes) {
-                error = tooLarge;
-                return false;
-            }
+            if (text.size() + n > maxBytes) return fail(tooLarge);
             text.append(buffer, n);
         }
         if (n < sizeof buffer) break;
     }
-    if (std::ferror(in.get())) {
-        error = file.string() + ": cannot read: " + std::strerror(errno);
-        return false;
-    }
-    out = std::move(text);
-    return true;
+    if (std::ferror(in.get())) return fail(std::string("cannot read: ") + std::strerror(errno));
+    return text;
 }
 
 int JsonNestingDepth(std::string_view text, int limit, int* line) {
@@ -102,21 +84,19 @@ int LineOf(std::string_view text, std::string_view token) {
 
 }  // namespace
 
-bool ParseJson(std::string_view text, json& out, std::string& problem, int maxDepth) {
+Result<json> ParseJson(std::string_view text, int maxDepth) {
+    const auto fail = [](std::string what) { return Failure("", "", "", std::move(what)); };
     int line = 0;
-    if (JsonNestingDepth(text, maxDepth, &line) > maxDepth) {
-        problem = "line " + std::to_string(line) + ": nested deeper than " + std::to_string(maxDepth) +
-                  " levels of lists and objects";
-        return false;
-    }
+    if (JsonNestingDepth(text, maxDepth, &line) > maxDepth)
+        return fail("line " + std::to_string(line) + ": nested deeper than " + std::to_string(maxDepth) +
+                    " levels of lists and objects");
     try {
-        out = json::parse(text);
-        return true;
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
         std::string what = e.what();
         const auto at = what.find("parse error");
-        problem = at == std::string::npos ? what : what.substr(at);
+        return fail("syntax error: " + (at == std::string::npos ? what : what.substr(at)));
     } catch (const json::out_of_range& e) {
         // 406: a number beyond what a double holds ("1e999"); the library gives no place for it.
         std::string what = e.what();
@@ -124,33 +104,25 @@ bool ParseJson(std::string_view text, json& out, std::string& problem, int maxDe
         const std::string number =
             quote == std::string::npos ? std::string() : what.substr(quote + 1, what.rfind('\'') - quote - 1);
         const int numberLine = LineOf(text, number);
-        problem = (numberLine ? "line " + std::to_string(numberLine) + ": " : std::string()) + "number too large" +
-                  (number.empty() ? std::string() : ": " + number);
+        return fail((numberLine ? "line " + std::to_string(numberLine) + ": " : std::string()) + "number too large" +
+                    (number.empty() ? std::string() : ": " + number));
     } catch (const std::bad_alloc&) {
-        problem = "too large to read";
+        return fail("too large to read");
     } catch (const std::exception& e) {
-        problem = std::string("cannot be read as JSON: ") + e.what();
+        return fail(std::string("cannot be read as JSON: ") + e.what());
     }
-    out = json();
-    return false;
 }
 
-bool ParseJsonText(std::string_view text, const std::string& name, json& out, std::string& error,
-                   const JsonLimits& limits) {
-    if (text.size() > limits.maxBytes) {
-        error = name + ": larger than " + DescribeByteCount(limits.maxBytes) + ", the most such a file may have";
-        return false;
-    }
-    std::string problem;
-    if (ParseJson(text, out, problem, limits.maxDepth)) return true;
-    error = name + ": " + (problem.starts_with("parse error") ? "syntax error: " : "") + problem;
-    return false;
+Result<json> ParseJsonText(std::string_view text, const std::string& name, const JsonLimits& limits) {
+    if (text.size() > limits.maxBytes)
+        return Failure(name, "", "", "larger than " + DescribeByteCount(limits.maxBytes) + ", the most such a file may have");
+    return ParseJson(text, limits.maxDepth).InFile(name);
 }
 
-bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error, const JsonLimits& limits) {
-    std::string text;
-    if (!ReadFileBytes(file, limits.maxBytes, text, error)) return false;
-    return ParseJsonText(text, file.string(), out, error, limits);
+Result<json> ReadJsonFile(const std::filesystem::path& file, const JsonLimits& limits) {
+    Result<std::string> text = ReadFileBytes(file, limits.maxBytes);
+    if (!text) return std::move(text).Error();
+    return ParseJsonText(*text, file.string(), limits);
 }
 
 }  // namespace lf

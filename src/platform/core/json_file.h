@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
 struct JsonLimits {
@@ -22,23 +24,21 @@ inline constexpr std::size_t kMaxSmallFileBytes = 1u << 20;  // build lists, pre
 
 // The file's bytes, or why they cannot be had: missing, a folder, unreadable, or larger than
 // `maxBytes` (checked while reading, so a device or a growing file cannot exhaust memory).
-bool ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes, std::string& out, std::string& error);
+Result<std::string> ReadFileBytes(const std::filesystem::path& file, std::size_t maxBytes);
 
 // The deepest nesting of lists and objects in `text`, stopping early past `limit`; `line` is the
 // line where the limit was passed. Strings are skipped, so brackets inside them do not count.
 int JsonNestingDepth(std::string_view text, int limit, int* line = nullptr);
 
-// Parses `text` without a name: `problem` is what is wrong ("parse error at line 2, column 5: ...",
+// Parses `text` without a name: the failure's `what` is what is wrong ("parse error at line 2, column 5: ...",
 // "number too large: 1e999", "line 3: nested deeper than 64 levels ...").
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string& problem, int maxDepth);
+Result<nlohmann::json> ParseJson(std::string_view text, int maxDepth);
 
-// Parses `text`; `name` starts every message ("name: syntax error: ...").
-bool ParseJsonText(std::string_view text, const std::string& name, nlohmann::json& out, std::string& error,
-                   const JsonLimits& limits = {});
+// Parses `text`; `name` is the failure's file ("name: syntax error: ...").
+Result<nlohmann::json> ParseJsonText(std::string_view text, const std::string& name, const JsonLimits& limits = {});
 
 // Reads and parses a file.
-bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error,
-                  const JsonLimits& limits = {});
+Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file, const JsonLimits& limits = {});
 
 // "16 MB", "512 KB", "100 bytes": sizes in messages.
 std::string DescribeByteCount(std::size_t bytes);

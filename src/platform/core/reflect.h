@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
 class GameObject;
@@ -20,7 +22,7 @@ public:
     virtual GameObject* FindObject(std::string_view path) const = 0;
     virtual std::string PathOf(const GameObject* object) const = 0;
     // A template named in a field: a file of assets/templates, by name without extension.
-    virtual bool LoadTemplate(std::string_view name, ObjectTemplate& out, std::string& error) const = 0;
+    virtual Result<ObjectTemplate> LoadTemplate(std::string_view name) const = 0;
 };
 
 // The values a numeric field may take, each end closed or open. Given at registration,

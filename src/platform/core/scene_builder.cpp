@@ -1,6 +1,7 @@
 #include "platform/core/scene_builder.h"
 
 #include <map>
+#include <optional>
 
 #include "platform/core/field_traits.h"
 #include "platform/core/json_file.h"
@@ -62,7 +63,7 @@ struct SceneBuilder::Impl : PathContext {
     std::vector<PendingFields> pending;
     // Each template is read once per build; the pending fields point into these documents.
     mutable std::map<std::string, ObjectTemplate, std::less<>> templates;
-    std::string error;
+    std::optional<DataError> error;  // the first failure
     GameObject* scope = nullptr;
     size_t componentCount = 0;
 
@@ -70,7 +71,10 @@ struct SceneBuilder::Impl : PathContext {
         : templateFolders(folders), world(w), out(o) {}
 
     bool Fail(const std::string& file, const std::string& path, const std::string& what) {
-        if (error.empty()) error = file + ": " + (path.empty() ? "" : path + ": ") + what;
+        return FailField(file, path, "", what);
+    }
+    bool FailField(const std::string& file, const std::string& path, const std::string& field, const std::string& what) {
+        if (!error) error = Failure(file, path, field, what);
         return false;
     }
 
@@ -97,14 +101,11 @@ struct SceneBuilder::Impl : PathContext {
         return world ? world->Find(path) : nullptr;
     }
     std::string PathOf(const GameObject* o) const override { return ObjectPath(*o); }
-    bool LoadTemplate(std::string_view name, ObjectTemplate& t, std::string& err) const override {
-        if (auto it = templates.find(name); it != templates.end()) {
-            t = it->second;
-            return true;
-        }
-        if (!LoadTemplateFile(templateFolders, name, t, err)) return false;
-        templates.emplace(std::string(name), t);
-        return true;
+    Result<ObjectTemplate> LoadTemplate(std::string_view name) const override {
+        if (auto it = templates.find(name); it != templates.end()) return it->second;
+        Result<ObjectTemplate> loaded = LoadTemplateFile(templateFolders, name);
+        if (loaded) templates.emplace(std::string(name), *loaded);
+        return loaded;
     }
 
     // --- structure
@@ -234,12 +235,12 @@ struct SceneBuilder::Impl : PathContext {
                 Fail(file, path, "template: expected a template name");
                 return nullptr;
             }
-            ObjectTemplate t;
-            std::string err;
-            if (!LoadTemplate(it->get<std::string>(), t, err)) {
-                Fail(file, path, "template: " + err);
+            Result<ObjectTemplate> loaded = LoadTemplate(it->get<std::string>());
+            if (!loaded) {
+                FailField(file, path, "template", loaded.Message());
                 return nullptr;
             }
+            const ObjectTemplate& t = *loaded;
             o = BuildEntry(*t.tree, parent, nullptr, t.sourceFile, parentPath, depth + 1, true);
             if (!o) return nullptr;
             if (e.contains("name")) o->name = name;
@@ -312,14 +313,14 @@ struct SceneBuilder::Impl : PathContext {
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
                 const std::string where = std::string(typeName) + "." + it.key();
                 const FieldCollector::Entry* f = fields.Find(it.key());
-                if (!f) return Fail(p.file, p.objectPath, where + ": unknown field");
-                if (f->access == FieldAccess::State) return Fail(p.file, p.objectPath, where + ": is state, not scene data");
+                if (!f) return FailField(p.file, p.objectPath, where, "unknown field");
+                if (f->access == FieldAccess::State) return FailField(p.file, p.objectPath, where, "is state, not scene data");
                 if (auto err = f->codec->read(it.value(), f->ptr, *this); !err.empty())
-                    return Fail(p.file, p.objectPath, where + ": " + err);
+                    return FailField(p.file, p.objectPath, where, err);
                 if (f->ranged && f->codec->inRange && !f->codec->inRange(f->ptr, f->range))
-                    return Fail(p.file, p.objectPath,
-                                where + ": " + detail::Describe(it.value()) + " is out of range (allowed" +
-                                    (it.value().is_array() ? " for each value" : "") + ": " + f->range.Describe() + ")");
+                    return FailField(p.file, p.objectPath, where,
+                                     detail::Describe(it.value()) + " is out of range (allowed" +
+                                         (it.value().is_array() ? " for each value" : "") + ": " + f->range.Describe() + ")");
             }
         }
         scope = nullptr;
@@ -330,7 +331,7 @@ struct SceneBuilder::Impl : PathContext {
 SceneBuilder::SceneBuilder(std::vector<std::filesystem::path> templateFolders, std::string sourceName, const World* world)
     : templateFolders_(std::move(templateFolders)), sourceName_(std::move(sourceName)), world_(world) {}
 
-bool SceneBuilder::BuildScene(const json& doc, BuiltObjects& out, std::string& error) {
+Result<> SceneBuilder::BuildScene(const json& doc, BuiltObjects& out) {
     Impl impl(templateFolders_, world_, out);
     bool ok = true;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -342,15 +343,13 @@ bool SceneBuilder::BuildScene(const json& doc, BuiltObjects& out, std::string& e
             if (ok && !impl.BuildEntry(e, nullptr, nullptr, sourceName_, "", 0, false)) ok = false;
         ok = ok && impl.ApplyFields();
     }
-    if (!ok) {
-        error = impl.error;
-        out.roots.clear();
-        out.objects.clear();
-    }
-    return ok;
+    if (ok) return {};
+    out.roots.clear();
+    out.objects.clear();
+    return impl.error ? *impl.error : Failure(sourceName_, "", "", "cannot be built");
 }
 
-bool SceneBuilder::BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out, std::string& error) {
+Result<> SceneBuilder::BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out) {
     Impl impl(templateFolders_, world_, out);
     json captured;
     const json* tree = tmpl.tree.get();
@@ -363,21 +362,17 @@ bool SceneBuilder::BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out, 
     bool ok = tree != nullptr;
     if (!ok) impl.Fail(file, "", "the template is empty");
     ok = ok && impl.BuildEntry(*tree, nullptr, nullptr, file, "", 0, true) && impl.ApplyFields();
-    if (!ok) {
-        error = impl.error;
-        out.roots.clear();
-        out.objects.clear();
-    }
-    return ok;
+    if (ok) return {};
+    out.roots.clear();
+    out.objects.clear();
+    return impl.error ? *impl.error : Failure(sourceName_, "", "", "cannot be built");
 }
 
-bool SceneBuilder::LoadTemplateFile(const std::vector<std::filesystem::path>& folders, std::string_view name,
-                                    ObjectTemplate& out, std::string& error) {
+Result<ObjectTemplate> SceneBuilder::LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
+                                                      std::string_view name) {
     if (name.empty() || name.find("..") != std::string_view::npos || name.find('/') != std::string_view::npos ||
-        name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
-        error = detail::Describe(json(std::string(name))) + " is not a template name";
-        return false;
-    }
+        name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return Failure("", "", "", detail::Describe(json(std::string(name))) + " is not a template name");
     const std::string fileName = std::string(name) + ".json";
     std::string searched;
     for (const std::filesystem::path& folder : folders) {
@@ -387,16 +382,16 @@ bool SceneBuilder::LoadTemplateFile(const std::vector<std::filesystem::path>& fo
             searched += (searched.empty() ? "" : ", ") + folder.string();
             continue;
         }
-        json doc;
-        if (!ReadJsonFile(file, doc, error, JsonLimits{kMaxSceneFileBytes})) return false;
-        out = ObjectTemplate{};
+        Result<json> doc = ReadJsonFile(file, JsonLimits{kMaxSceneFileBytes});
+        if (!doc) return std::move(doc).Error();
+        ObjectTemplate out;
         out.name = std::string(name);
         out.sourceFile = file.string();
-        out.tree = std::make_shared<const json>(std::move(doc));
-        return true;
+        out.tree = std::make_shared<const json>(std::move(doc).Value());
+        return out;
     }
-    error = "no template \"" + std::string(name) + "\" (looked in " + (searched.empty() ? "no folder" : searched) + ")";
-    return false;
+    return Failure("", "", "", "no template \"" + std::string(name) + "\" (looked in " +
+                                   (searched.empty() ? "no folder" : searched) + ")");
 }
 
 std::vector<std::filesystem::path> TemplateFolders(const std::filesystem::path& assetsDir,
@@ -427,7 +422,9 @@ public:
         }
         return "/" + ObjectPath(*o);
     }
-    bool LoadTemplate(std::string_view, ObjectTemplate&, std::string&) const override { return false; }
+    Result<ObjectTemplate> LoadTemplate(std::string_view) const override {
+        return Failure("", "", "", "a copy loads no templates");
+    }
 
 private:
     const GameObject& root_;

@@ -11,6 +11,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/object_template.h"
+#include "platform/core/result.h"
 
 namespace lf {
 
@@ -29,13 +30,13 @@ public:
                  const World* world = nullptr);
 
     // A scene document {"objects": [...]}.
-    bool BuildScene(const nlohmann::json& doc, BuiltObjects& out, std::string& error);
+    Result<> BuildScene(const nlohmann::json& doc, BuiltObjects& out);
     // One object tree from a template.
-    bool BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out, std::string& error);
+    Result<> BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out);
 
     // Reads the template `name`.json from the first of `folders` that has it.
-    static bool LoadTemplateFile(const std::vector<std::filesystem::path>& folders, std::string_view name,
-                                 ObjectTemplate& out, std::string& error);
+    static Result<ObjectTemplate> LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
+                                                   std::string_view name);
     // The scene-file form of a live object tree: references inside it are relative ("./A/B"),
     // references outside absolute ("/Root/A"). Used to copy live objects.
     static nlohmann::json Capture(const GameObject& root);

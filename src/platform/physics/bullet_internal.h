@@ -61,6 +61,7 @@ struct BodySlot {
     bool inWorld = false;
     bool movedStatic = false;  // a static body that has followed its transform at least once
     bool badFeed = false;      // its transform's pose was broken at the last feed (logged once)
+    bool faultReported = false;  // caught gone wrong once: later catches reset it without a word
     btTransform lastGood;
     btTransform previous;  // pose after the step before the last
     btTransform current;   // pose after the last step (or as fed)

@@ -616,12 +616,12 @@ void BulletWorld::Step(float dt) {
         s.current = s.body->getWorldTransform();
         if (s.desc.motion == MotionType::Dynamic) s.lastGood = s.current;
     }
+    // Once per body: a body that keeps going wrong is reset at every step, and the log says it once.
     for (const Fault& f : faults_) {
-        const std::string& name = w.bodies[static_cast<size_t>(f.body)]->desc.name;
-        if (f.fault != PoseFault::None)
-            Log::Error("Physics: '" + name + "' reached " + PoseFaultName(f.fault) + "; reset to its last good pose at rest");
-        else
-            Log::Error("Physics: '" + name + "' shared a step with a body gone wrong; reset to its last good pose at rest");
+        BodySlot& s = *w.bodies[static_cast<size_t>(f.body)];
+        if (s.faultReported) continue;
+        s.faultReported = true;
+        Log::Error(DescribePoseFault(s.desc.name, f.fault));
     }
 
     // Contacts of this step, one entry per pair of colliders; their points, normal and impact

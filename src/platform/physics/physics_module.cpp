@@ -6,6 +6,7 @@
 
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
@@ -272,7 +273,7 @@ void PhysicsModule::BuildOwnActor(Collider& c) {
     if (c.actor_ != kNoBody && !c.stale_ && c.builtGroup_ == group) return;  // attachment changes make it stale
     DestroyOwnActor(c);
     BodyDesc d;
-    d.name = c.gameObject().name;
+    d.name = ObjectPath(c.gameObject());
     d.layer = layer;
     d.characterGroup = group;
     BodyPart part;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/field_traits.h"
+#include "platform/core/object_path.h"
 #include "platform/core/world.h"
 #include "platform/physics/explosion_force.h"
 #include "platform/physics/physics_module.h"
@@ -48,7 +49,7 @@ void Rigidbody::Reflect(Reflector& r) {
 
 BodyDesc Rigidbody::Describe() const {
     BodyDesc d;
-    d.name = gameObject().name;
+    d.name = ObjectPath(gameObject());
     d.motion = isKinematic_ ? MotionType::Kinematic : MotionType::Dynamic;
     d.mass = mass_ > 0 ? mass_ : 1.0f;
     d.layer = gameObject().layer;

@@ -68,21 +68,19 @@ void FilePreferences::Load() {
         Discard("is not a regular file");
         return;
     }
-    std::string text, error;
-    if (!ReadFileBytes(file_, kMaxSmallFileBytes, text, error)) {
-        const auto what = error.rfind(": ");
-        Discard(error.find("larger than") != std::string::npos
-                    ? "is larger than " + DescribeByteCount(kMaxSmallFileBytes)
-                    : "cannot be read" + (what == std::string::npos ? std::string() : " (" + error.substr(what + 2) + ")"));
+    Result<std::string> text = ReadFileBytes(file_, kMaxSmallFileBytes);
+    if (!text) {
+        Discard("cannot be read (" + std::move(text).Error().what + ")");
         return;
     }
-    if (IsBlank(text)) return;
+    if (IsBlank(*text)) return;
 
-    nlohmann::json root;
-    if (std::string problem; !ParseJson(text, root, problem, kMaxPreferenceDepth)) {
-        Discard("is not valid JSON (" + problem + ")");
+    Result<nlohmann::json> parsed = ParseJson(*text, kMaxPreferenceDepth);
+    if (!parsed) {
+        Discard("is not valid JSON (" + std::move(parsed).Error().what + ")");
         return;
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_object()) {
         Discard("is " + std::string(root.type_name()) + ", not a JSON object");
         return;
