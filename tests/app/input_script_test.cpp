@@ -123,6 +123,16 @@ TEST(InputScript, BadLinesNameFileLineAndFault) {
         {"{\"t\":1,\"type\":\"key\",\"key\":\"\",\"down\":true}\n",
          "in.ndjson:1: \"key\" must be a non-empty string, not \"\""},
         {"{\"t\":1,\"type\":\"key\",\"key\":\"a\",\"down\":true,\"x\":1}\n", "in.ndjson:1: unknown field \"x\" for a key event"},
+        // Hostile lines: numbers no double holds, nesting, pixels no float holds, huge values.
+        {ok + "{\"t\":1e999,\"type\":\"up\",\"x\":1,\"y\":2}\n", "in.ndjson:2: bad JSON: number too large: 1e999"},
+        {"{\"t\":" + std::string(5, '[') + std::string(5, ']') + "}\n",
+         "in.ndjson:1: bad JSON: nested deeper than 4 levels of lists and objects"},
+        {"{\"t\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n",
+         "in.ndjson:1: bad JSON: nested deeper than 4 levels of lists and objects"},
+        {"{\"t\":[[1,2]],\"type\":\"up\",\"x\":1,\"y\":2}\n", "in.ndjson:1: \"t\" must be a number, not a list"},
+        {"{\"t\":1,\"type\":\"up\",\"x\":1e300,\"y\":2}\n", "in.ndjson:1: \"x\" is too large (1e+300)"},
+        {"{\"t\":1,\"type\":\"" + std::string(100000, 'z') + "\"}\n",
+         "in.ndjson:1: unknown type \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz... (expected down, move, up, click or key)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
