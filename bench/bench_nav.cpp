@@ -94,10 +94,9 @@ int main() {
     NavMesh mesh;
     std::vector<double> builds;
     for (int i = 0; i < 15; ++i) {
-        std::string error;
         const auto t0 = Stopwatch::now();
-        if (!mesh.Build(soup.vertices, soup.indices, settings, &error)) {
-            std::fprintf(stderr, "%s: %s\n", levelName.c_str(), error.c_str());
+        if (const Result<> built = mesh.Build(soup.vertices, soup.indices, settings); !built) {
+            std::fprintf(stderr, "%s: %s\n", levelName.c_str(), built.Message().c_str());
             return 1;
         }
         builds.push_back(std::chrono::duration<double, std::milli>(Stopwatch::now() - t0).count());
@@ -111,7 +110,7 @@ int main() {
     // the opponents' movers do, a fresh one every few frames for some.
     World world;
     NavModule& nav = world.AddModule<NavModule>();
-    if (!nav.Mesh().Build(soup.vertices, soup.indices, settings)) return 1;
+    if (!nav.Mesh().Build(soup.vertices, soup.indices, settings).Ok()) return 1;
     std::uint32_t seed = 12345;
     auto next = [&]() {
         seed = seed * 1664525u + 1013904223u;

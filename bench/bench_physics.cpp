@@ -158,11 +158,11 @@ struct Feed {
             std::vector<Rigidbody*> rbs;
             c.root->GetComponentsInChildren<Rigidbody>(rbs);
             for (const Rigidbody* rb : rbs)
-                if (rb->IsKinematic() && m.ActorOf(*rb) != kNoBody) bodies.emplace_back(m.ActorOf(*rb), rb);
+                if (rb->IsKinematic() && m.BodyOf(*rb) != kNoBody) bodies.emplace_back(m.BodyOf(*rb), rb);
             std::vector<Collider*> cols;
             c.root->GetComponentsInChildren<Collider>(cols);
             for (const Collider* col : cols)
-                if (m.ActorOf(*col) != kNoBody) colliders.emplace_back(m.ActorOf(*col), col);
+                if (m.BodyOf(*col) != kNoBody) colliders.emplace_back(m.BodyOf(*col), col);
         }
     }
     // The poses as our layer reads them (before its step).
@@ -236,9 +236,9 @@ int main() {
 
     for (int round = 0; round < kRounds; ++round) {
         Arena arena;
-        auto copy = arena.physics.Backend().CloneBare();
-        bodies = arena.physics.Backend().BodyCount();
-        joints = arena.physics.Backend().JointCount();
+        auto copy = BareBulletWorld::CopyOf(arena.physics.BackendInternal());
+        bodies = arena.physics.BackendInternal().BodyCount();
+        joints = arena.physics.BackendInternal().JointCount();
         fromTemplate = arena.fromTemplate;
         int step = 0;
         for (int chunk = 0; chunk < kChunks; ++chunk) {

@@ -1,6 +1,8 @@
 #include "app/engine_setup.h"
 
+#include "platform/anim/anim_module.h"
 #include "platform/core/world.h"
+#include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
 #include "platform/nav/nav_module.h"
 #include "platform/physics/physics_module.h"
@@ -15,6 +17,7 @@ void InstallModules(World& world) {
     InputModule::For(world);
     EventSystem::For(world);
     TweenModule::For(world);
+    AnimModule::For(world);
 }
 
 }  // namespace lf

@@ -2,8 +2,11 @@
 
 #include <random>
 
+#include "app/autoplayer.h"
 #include "app/engine_setup.h"
 #include "app/input_replay.h"
+#include "platform/audio/audio_module.h"
+#include "platform/audio/sdl_audio_device.h"
 #include "platform/core/build_list.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -14,6 +17,16 @@
 #include "platform/services/file_preferences.h"
 
 namespace lf {
+
+namespace {
+// A window plays through the sound card; without one (or without a card) the game keeps time
+// on the silent device and says so once.
+void OpenSoundDevice(World& world) {
+    std::string error;
+    if (auto device = SdlAudioDevice::Open(error)) AudioModule::For(world).SetDevice(std::move(device));
+    else Log::Warning("sound: " + error + "; playing without sound");
+}
+}  // namespace
 
 GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
 GameRunner::~GameRunner() = default;
@@ -49,6 +62,7 @@ int GameRunner::Start() {
     world_->SetAnalytics(std::make_unique<FileAnalytics>(*dataDir));
     InstallModules(*world_);
     SetScreenSize(options_.width, options_.height);
+    if (!options_.headless) OpenSoundDevice(*world_);
 
     const int first = options_.scene ? *options_.scene : 0;
     if (world_->Build().Count() == 0) {
@@ -59,12 +73,13 @@ int GameRunner::Start() {
         error_ = loaded.Message();
         return 2;
     }
+    if (options_.bot) bot_ = std::make_unique<Autoplayer>();
     return 0;
 }
 
-void GameRunner::FeedDueInput() {
+void GameRunner::FeedDueInput(float frameSeconds) {
     // An event belongs to the frame whose time span covers it.
-    const double frameEnd = world_->clock().time + options_.dt * world_->clock().timeScale;
+    const double frameEnd = world_->clock().time + frameSeconds * world_->clock().timeScale;
     while (nextInput_ < input_.size() && input_[nextInput_].t <= frameEnd + 1e-9) {
         if (auto err = ReplayInput(*world_, input_[nextInput_]); !err.empty())
             Log::Warning(options_.inputFile + ":" + std::to_string(input_[nextInput_].line) + ": " + err);
@@ -72,9 +87,12 @@ void GameRunner::FeedDueInput() {
     }
 }
 
-void GameRunner::StepFrame() {
-    FeedDueInput();
-    world_->Step(static_cast<float>(options_.dt));
+void GameRunner::StepFrame() { StepFrame(static_cast<float>(options_.dt)); }
+
+void GameRunner::StepFrame(float frameSeconds) {
+    FeedDueInput(frameSeconds);
+    if (bot_) bot_->BeforeFrame(*world_);
+    world_->Step(frameSeconds);
 }
 
 int GameRunner::Run() {

@@ -11,6 +11,7 @@
 
 namespace lf {
 
+class Autoplayer;
 class World;
 
 class GameRunner {
@@ -24,18 +25,24 @@ public:
     // Runs frames until the frame or time limit, a fatal error, or forever without limits.
     // Returns the exit status.
     int Run();
-    // Steps one frame, feeding the scripted input that falls due in it.
+    // Steps one frame, feeding the scripted input that falls due in it: the headless frame
+    // time, or `frameSeconds` of the wall clock in a window.
     void StepFrame();
+    void StepFrame(float frameSeconds);
+    // Writes what the command line asks for at exit (the scene dump); returns the exit status.
+    int Finish(int status);
 
     World& world() { return *world_; }
+    // The autoplayer of a --bot run, or null.
+    const Autoplayer* Bot() const { return bot_.get(); }
     const std::string& Error() const { return error_; }
 
 private:
-    void FeedDueInput();
-    int Finish(int status);
+    void FeedDueInput(float frameSeconds);
 
     Options options_;
     std::unique_ptr<World> world_;
+    std::unique_ptr<Autoplayer> bot_;
     std::vector<ScriptedInput> input_;
     size_t nextInput_ = 0;
     std::string error_;

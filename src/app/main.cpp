@@ -3,6 +3,7 @@
 
 #include "app/game_runner.h"
 #include "app/options.h"
+#include "app/window_loop.h"
 #include "platform/core/world.h"
 
 int main(int argc, char** argv) {
@@ -15,30 +16,14 @@ int main(int argc, char** argv) {
         std::fputs(lf::HelpText().c_str(), stdout);
         return 0;
     }
-    const bool windowAsked = !options.headless;
-    if (!options.headless) {
-        // No window backend in this build yet: play a short headless run instead.
-        std::fprintf(stderr, "lashfall: this build has no window yet; running headless%s\n",
-                     options.frames || options.seconds ? "" : " for 10 s of game time");
-        options.headless = true;
-        if (!options.frames && !options.seconds) options.seconds = 10.0;
-    }
-    // Accepted now so scripts that pass them keep working once they exist.
-    if (options.bot) std::fprintf(stderr, "lashfall: --bot: this build has no autoplayer yet; running without it\n");
-    if (!options.screenshotFile.empty())
-        std::fprintf(stderr, "lashfall: --screenshot: this build has no window yet; no picture is written\n");
+    if (options.headless && !options.screenshotFile.empty())
+        std::fprintf(stderr, "lashfall: --screenshot: a headless run draws nothing; no picture is written\n");
     lf::GameRunner game(options);
     if (const int status = game.Start(); status != 0) {
         std::fprintf(stderr, "lashfall: %s\n", game.Error().c_str());
         return status;
     }
-    const int status = game.Run();
+    const int status = options.headless ? game.Run() : game.Finish(lf::RunInWindow(game, options));
     if (!game.Error().empty()) std::fprintf(stderr, "lashfall: %s\n", game.Error().c_str());
-    if (windowAsked && status == 0) {
-        const lf::World& world = game.world();
-        std::fprintf(stderr, "lashfall: played %lld frames (%.1f s) of \"%s\" headless\n",
-                     static_cast<long long>(world.clock().frameCount), world.clock().time,
-                     world.ActiveScene()->name.c_str());
-    }
     return status;
 }

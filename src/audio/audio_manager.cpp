@@ -39,7 +39,7 @@ void AudioManager::Reflect(Reflector& r) {
 
 void AudioManager::Awake() {
     World& world = *gameObject().GetWorld();
-    if (Instance && Instance.Get() != this) {
+    if (Instance && Instance() != this) {
         // The first manager keeps playing; this one goes with its object, sources and all. A
         // root goes at once; a child waits for the frame's end so its siblings still wake.
         if (!transform().Parent()) {
@@ -50,7 +50,7 @@ void AudioManager::Awake() {
         }
         return;
     }
-    Instance = Ref<AudioManager>(this);
+    Instance = this;
     world.DontDestroyOnLoad(&gameObject());
     SetSFX(true);
     SetVibration(true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 namespace lf {
 
@@ -45,7 +46,7 @@ public:
     std::vector<const AudioClip*> whip;
 
     // The one surviving manager.
-    static inline Ref<AudioManager> Instance;
+    static inline StaticInstance<AudioManager> Instance;
 
     void Reflect(Reflector& r) override;
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "combat/ragdoll_body.h"
 
+#include "platform/anim/animator.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
 #include "platform/physics/character_mover.h"
@@ -15,6 +16,7 @@ void RagdollBody::Reflect(Reflector& r) {
     r.Field("grabPoint", grabPoint);
     r.State("rBodies", rBodies_);
     r.State("mover", mover_);
+    r.State("animator", animator_);
     r.State("hipOffset", hipOffset_);
     r.State("originalHipYPos", originalHipYPos_);
     r.State("isLimp", isLimp_);
@@ -22,6 +24,7 @@ void RagdollBody::Reflect(Reflector& r) {
 
 void RagdollBody::Awake() {
     mover_ = GetComponent<CharacterMover>();
+    animator_ = GetComponent<Animator>();
     Transform* h = hip.Get();
     if (!h) {
         Log::Error("RagdollBody on \"" + gameObject().name + "\": hip is not set");
@@ -30,11 +33,9 @@ void RagdollBody::Awake() {
     std::vector<Rigidbody*> bodies;
     h->gameObject().GetComponentsInChildren<Rigidbody>(bodies, true);
     rBodies_.assign(bodies.begin(), bodies.end());
-    rest_.clear();
-    for (Rigidbody* rb : bodies) rest_.push_back({&rb->transform(), rb->transform().LocalPosition(), rb->transform().LocalRotation()});
     if (GrabPointIsOutsideHip()) {
-        Transform& g = grabPoint->transform();
-        rest_.push_back({&g, g.LocalPosition(), g.LocalRotation()});
+        grabRestPosition_ = grabPoint->transform().LocalPosition();
+        grabRestRotation_ = grabPoint->transform().LocalRotation();
     }
     hipOffset_ = h->Position() - transform().Position();
     originalHipYPos_ = h->Position().y;
@@ -48,29 +49,28 @@ bool RagdollBody::GrabPointIsOutsideHip() const {
 
 void RagdollBody::SetLimp(bool limp) {
     if (CharacterMover* m = mover_.Get()) m->SetEnabled(!limp);
+    if (Animator* a = animator_.Get()) {
+        a->Rebind();
+        a->Update(0);
+        a->SetEnabled(!limp);
+    }
     for (const Ref<Rigidbody>& ref : rBodies_)
         if (Rigidbody* rb = ref.Get()) rb->SetIsKinematic(!limp);
     if (!limp) {
-        RestorePose();
+        RestoreGrabPoint();
         TeleportBodies();
     }
     isLimp_ = limp;
 }
 
-void RagdollBody::RestorePose() {
+void RagdollBody::RestoreGrabPoint() {
     Rigidbody* g = GrabPointIsOutsideHip() ? grabPoint.Get() : nullptr;
     // A grab point that a holder has (kinematic) stays with the holder.
-    const bool restoreGrab = g && !g->IsKinematic();
-    for (const RestPose& p : rest_) {
-        Transform* bone = p.bone.Get();
-        if (!bone || (g && bone == &g->transform() && !restoreGrab)) continue;
-        bone->SetLocalPosition(p.localPosition);
-        bone->SetLocalRotation(p.localRotation);
-    }
-    if (restoreGrab) {
-        g->SetVelocity(Vec3(0));
-        g->SetAngularVelocity(Vec3(0));
-    }
+    if (!g || g->IsKinematic()) return;
+    g->transform().SetLocalPosition(grabRestPosition_);
+    g->transform().SetLocalRotation(grabRestRotation_);
+    g->SetVelocity(Vec3(0));
+    g->SetAngularVelocity(Vec3(0));
 }
 
 void RagdollBody::TeleportBodies() {

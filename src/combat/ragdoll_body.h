@@ -1,8 +1,9 @@
 #pragma once
-// Switches a whole character body between animated and limp. Animated: the limb bodies are
-// kinematic and follow their bones (the transforms under the hip), so they push what they meet
-// but fall for nothing. Limp: the limb bodies are dynamic and the bones follow them. The
-// character's mover capsule is off while limp, so the limp body is all there is of it.
+// Switches a whole character body between animated and limp. Animated: the Animator on the
+// root moves the bones (the transforms under the hip) and the limb bodies, kinematic, follow
+// them, so they push what they meet but fall for nothing. Limp: the Animator is off, the limb
+// bodies are dynamic and the bones follow them. The character's mover capsule is off while
+// limp, so the limp body is all there is of it.
 //
 // Sits on the character's root. The controllers call SetLimp from MakeRagdoll and
 // ResetPosition from theirs; the hip's offset and height are measured at creation.
@@ -13,6 +14,7 @@
 
 namespace lf {
 
+class Animator;
 class CharacterMover;
 class Rigidbody;
 
@@ -24,8 +26,10 @@ public:
     // The body's own grab point, outside the hip (a holder switches it); optional.
     Ref<Rigidbody> grabPoint;
 
-    // true: limb bodies dynamic, mover off. false: mover on, limb bodies kinematic and back in
-    // the pose they had at creation (the stand-in for an animation's first frame).
+    // In this order: the mover on (false) or off (true); the Animator rebound, updated by zero
+    // time and switched on (false) or off (true), so a body that stands up takes the pose of the
+    // animator's first state at once; the limb bodies kinematic (false) or dynamic (true). A
+    // body that stands up is teleported into that pose, and a free grab point back to its place.
     void SetLimp(bool limp);
     bool IsLimp() const { return isLimp_; }
     // Puts the root back under the hip: the hip at its creation height (keeping its x and z),
@@ -41,23 +45,21 @@ public:
     void Awake() override;
 
 private:
-    struct RestPose {
-        Ref<Transform> bone;
-        Vec3 localPosition;
-        Quat localRotation;
-    };
     bool GrabPointIsOutsideHip() const;
-    void RestorePose();
+    // A grab point that no holder has goes back to its place on the standing body.
+    void RestoreGrabPoint();
     // Tells physics where the bodies now are, so a moved kinematic limb does not sweep through
     // what lies between its old place and its new one.
     void TeleportBodies();
 
     std::vector<Ref<Rigidbody>> rBodies_;
     Ref<CharacterMover> mover_;
+    Ref<Animator> animator_;
     Vec3 hipOffset_{0};
     float originalHipYPos_ = 0;
     bool isLimp_ = false;
-    std::vector<RestPose> rest_;
+    Vec3 grabRestPosition_{0};
+    Quat grabRestRotation_{1, 0, 0, 0};
 };
 
 }  // namespace lf

@@ -25,7 +25,7 @@ void GameManager::Reflect(Reflector& r) {
 
 void GameManager::Awake() {
     // A second game state in the scene leaves the first in charge and stays.
-    if (!Instance) Instance = Ref<GameManager>(this);
+    if (!Instance) Instance = this;
 }
 
 void GameManager::OnEnable() {
@@ -47,7 +47,7 @@ void GameManager::Start() {
     SetCurrentLevel(World::Current()->Prefs().GetInt(prefs::kCurrentLevelNumber, 1));
     Time::SetTargetFrameRate(300);
     // A level opened without the loader scene makes no report.
-    if (Loader* loader = Loader::instance.Get()) loader->MissionStart(currentLevel_);
+    if (Loader* loader = Loader::instance()) loader->MissionStart(currentLevel_);
 }
 
 void GameManager::SetCurrentLevel(int level) {

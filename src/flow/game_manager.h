@@ -2,6 +2,7 @@
 // The game state of one level scene: the level number, the started flag, the level's gem
 // reward, and the gem wallet kept in the preferences store under "GAmount".
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 namespace lf {
 
@@ -11,7 +12,7 @@ class GameManager : public Component {
     LF_COMPONENT(GameManager, Component)
 public:
     // The game state of the running level: the first one created in the scene.
-    static inline Ref<GameManager> Instance;
+    static inline StaticInstance<GameManager> Instance;
 
     Ref<Joystick> joystick;  // the scene's on-screen joystick; the locomotion reads it too
 

@@ -31,7 +31,7 @@ void Loader::Reflect(Reflector& r) {
 
 void Loader::Awake() {
     World& world = *gameObject().GetWorld();
-    if (instance && instance.Get() != this) {
+    if (instance && instance() != this) {
         // The first loader stays in charge; this one leaves without a word to anyone. A root
         // goes at once; a child waits for the frame's end so its siblings still wake normally.
         duplicate_ = true;
@@ -43,7 +43,7 @@ void Loader::Awake() {
         }
         return;
     }
-    instance = Ref<Loader>(this);
+    instance = this;
     world.DontDestroyOnLoad(&gameObject());
 }
 
@@ -84,7 +84,7 @@ void Loader::CalculateNextSceneIndex() {
     const int levelNumber = world.Prefs().GetInt(prefs::kCurrentLevelNumber, 1);
     nextSceneIndex_ = ChooseNextSceneIndex(Levels(), levelNumber, world.ActiveScene()->buildIndex);
     world.Prefs().SetInt(prefs::kCurrentSceneIndex, nextSceneIndex_);
-    if (GameManager* game = GameManager::Instance.Get()) {
+    if (GameManager* game = GameManager::Instance()) {
         const int current = game->CurrentLevel();
         game->SetCurrentLevel(current < std::numeric_limits<int>::max() ? current + 1 : current);
     } else {

@@ -5,6 +5,7 @@
 // start, completion and failure.
 #include "flow/next_scene.h"
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 namespace lf {
 
@@ -12,7 +13,7 @@ class Loader : public Component {
     LF_COMPONENT(Loader, Component)
 public:
     // The live loader: the first one created. Empty when a level runs without the loader scene.
-    static inline Ref<Loader> instance;
+    static inline StaticInstance<Loader> instance;
 
     int levelCount = 0;        // authored level scenes
     int firstSceneIndex = 0;   // build index of level 1; the other levels follow in build order

@@ -30,7 +30,7 @@ void Joystick::Reflect(Reflector& r) {
 }
 
 void Joystick::Awake() {
-    if (!Instance) Instance = Ref<Joystick>(this);
+    if (!Instance) Instance = this;
 }
 
 void Joystick::Start() {

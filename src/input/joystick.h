@@ -6,6 +6,7 @@
 #include "input/axis_options.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/core/static_instance.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/screen_camera.h"
 
@@ -18,7 +19,7 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
     LF_COMPONENT(Joystick, Component)
 public:
     // The scene's joystick: the first one created; a new scene's joystick replaces a destroyed one.
-    static inline Ref<Joystick> Instance;
+    static inline StaticInstance<Joystick> Instance;
 
     Event OnMouseDownEvent;  // every press, before the press position is read
     Event OnMouseUpEvent;    // every release, after the input is cleared

@@ -59,7 +59,7 @@ void UIManager::Start() {
 }
 
 void UIManager::StartGame() {
-    if (GameManager* game = GameManager::Instance.Get()) game->SetGameStarted(true);
+    if (GameManager* game = GameManager::Instance()) game->SetGameStarted(true);
     if (Transform* box = totalGemBox.Get()) box->gameObject().SetActive(false);
 }
 

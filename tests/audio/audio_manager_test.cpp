@@ -10,7 +10,7 @@ namespace {
 using AudioManagerTest = SoundFixture;
 
 TEST_F(AudioManagerTest, RegistersStartsWithEffectsOnAndSurvivesSceneLoads) {
-    AudioManager* first = AudioManager::Instance.Get();
+    AudioManager* first = AudioManager::Instance();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->SFX());
     EXPECT_TRUE(first->Vibration());
@@ -22,7 +22,7 @@ TEST_F(AudioManagerTest, RegistersStartsWithEffectsOnAndSurvivesSceneLoads) {
     Frames(30);
     first->SetSFX(false);
     LoadSound(2);
-    EXPECT_EQ(AudioManager::Instance.Get(), first);
+    EXPECT_EQ(AudioManager::Instance(), first);
     EXPECT_FALSE(first->SFX());  // the settings of the run go on
     int managers = 0, musicPlaying = 0;
     for (const auto& o : world.Objects()) {
@@ -83,7 +83,7 @@ struct FadeTrace {
 FadeTrace TraceFade(World& world, AudioSource& music, int fades) {
     FadeTrace trace;
     const double start = world.clock().time;
-    for (int i = 0; i < fades; ++i) AudioManager::Instance->VolumeDownMusic();
+    for (int i = 0; i < fades; ++i) AudioManager::Instance()->VolumeDownMusic();
     trace.volumes.push_back(music.Volume());
     for (int frame = 0; frame < 120 && trace.stoppedAt < 0; ++frame) {
         const float before = music.Volume();

@@ -28,7 +28,7 @@ protected:
         std::string error;
         ASSERT_TRUE(Succeeded(world.LoadSceneFile(AudioData("sound.json"), buildIndex)));
     }
-    AudioManager& Manager() { return *AudioManager::Instance; }
+    AudioManager& Manager() { return *AudioManager::Instance(); }
     AudioSource& Source(const char* name) {
         return *world.Find(std::string("AudioManager/") + name)->GetComponent<AudioSource>();
     }

@@ -29,28 +29,28 @@ protected:
     GameManager* State(const char* name) { return world.Find(name)->GetComponent<GameManager>(); }
     void Press() {
         PointerEventData e;
-        Joystick::Instance->OnPointerDown(e);
-        Joystick::Instance->OnPointerUp(e);
+        Joystick::Instance()->OnPointerDown(e);
+        Joystick::Instance()->OnPointerUp(e);
     }
     World world;
 };
 
 TEST_F(GameStateTest, TheFirstStateRegistersAndASecondStaysWithoutTakingOver) {
     Load(kTwoStates);
-    EXPECT_EQ(GameManager::Instance.Get(), State("First"));
+    EXPECT_EQ(GameManager::Instance(), State("First"));
     ASSERT_NE(State("Second"), nullptr);
-    EXPECT_EQ(Joystick::Instance->OnMouseDownEvent.Count(), 2);
+    EXPECT_EQ(Joystick::Instance()->OnMouseDownEvent.Count(), 2);
     // A reloaded scene's state takes over from the destroyed one.
     Load(kTwoStates);
-    EXPECT_EQ(GameManager::Instance.Get(), State("First"));
+    EXPECT_EQ(GameManager::Instance(), State("First"));
 }
 
 TEST_F(GameStateTest, PressHandlerIsSubscribedOnlyWhileEnabled) {
     Load(kTwoStates);
     State("Second")->SetEnabled(false);
-    EXPECT_EQ(Joystick::Instance->OnMouseDownEvent.Count(), 1);
+    EXPECT_EQ(Joystick::Instance()->OnMouseDownEvent.Count(), 1);
     State("First")->SetEnabled(false);
-    EXPECT_EQ(Joystick::Instance->OnMouseDownEvent.Count(), 0);
+    EXPECT_EQ(Joystick::Instance()->OnMouseDownEvent.Count(), 0);
     Press();
     EXPECT_FALSE(State("First")->GameStarted());
     State("First")->SetEnabled(true);

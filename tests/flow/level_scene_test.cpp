@@ -70,14 +70,14 @@ TEST_F(LevelSceneTest, FirstLaunchOpensLevelOneAndShowsTheHud) {
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1"}));
     EXPECT_EQ(Time::TargetFrameRate(), 300);
     ASSERT_TRUE(GameManager::Instance);
-    EXPECT_EQ(GameManager::Instance->CurrentLevel(), 1);
-    EXPECT_EQ(GameManager::Instance->CurrentLevelGainedGem(), 50);
-    EXPECT_EQ(GameManager::Instance->IncomeGem(), 50);
-    EXPECT_FALSE(GameManager::Instance->GameStarted());
+    EXPECT_EQ(GameManager::Instance()->CurrentLevel(), 1);
+    EXPECT_EQ(GameManager::Instance()->CurrentLevelGainedGem(), 50);
+    EXPECT_EQ(GameManager::Instance()->IncomeGem(), 50);
+    EXPECT_FALSE(GameManager::Instance()->GameStarted());
     EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 1);
     // The joystick, the roster and the HUD of the level registered.
-    EXPECT_EQ(Joystick::Instance.Get(), world.Find("Canvas/Joystick")->GetComponent<Joystick>());
-    EXPECT_EQ(GameManager::Instance->joystick.Get(), Joystick::Instance.Get());
+    EXPECT_EQ(Joystick::Instance(), world.Find("Canvas/Joystick")->GetComponent<Joystick>());
+    EXPECT_EQ(GameManager::Instance()->joystick.Get(), Joystick::Instance());
     EXPECT_EQ(ApponentManager::Instance()->OpponentsInPlay(), 2);
     EXPECT_EQ(UIManager::Instance(), world.Find("UIManager")->GetComponent<UIManager>());
 }
@@ -105,52 +105,52 @@ TEST_F(LevelSceneTest, FirstJoystickPressHidesTheGemBoxAndStartsPlay) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     // A later subscriber that sets the flag on every press, as the locomotion does: the game
     // state's handler runs first and still sees play not started.
-    Joystick::Instance->OnMouseDownEvent.Add(world.Find("GameManager")->GetLife(),
-                                             [] { GameManager::Instance->SetGameStarted(true); });
+    Joystick::Instance()->OnMouseDownEvent.Add(world.Find("GameManager")->GetLife(),
+                                             [] { GameManager::Instance()->SetGameStarted(true); });
     TapJoystick({30, -10});
-    EXPECT_TRUE(GameManager::Instance->GameStarted());
+    EXPECT_TRUE(GameManager::Instance()->GameStarted());
     EXPECT_FALSE(Active("Canvas/HUD/TotalGemBox"));
     // Later presses change nothing here.
     world.Find("Canvas/HUD/TotalGemBox")->SetActive(true);
     TapJoystick();
     EXPECT_TRUE(Active("Canvas/HUD/TotalGemBox"));
-    EXPECT_TRUE(GameManager::Instance->GameStarted());
+    EXPECT_TRUE(GameManager::Instance()->GameStarted());
 }
 
 TEST_F(LevelSceneTest, WinningChoosesSavesAndLoadsTheNextLevel) {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    Loader::instance->CalculateNextSceneIndex();
+    Loader::instance()->CalculateNextSceneIndex();
     EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 2);
     EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 2);
     EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
-    Loader::instance->LoadNextScene();
+    Loader::instance()->LoadNextScene();
     flow.Steps(2);
     ASSERT_EQ(flow.ActiveIndex(), 2);
     EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
     EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "3");
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1", "level_started 2"}));
     // The last authored level (3 = levelCount) draws among levels from the third on: scene 3.
-    Loader::instance->CalculateNextSceneIndex();
-    Loader::instance->LoadNextScene();
+    Loader::instance()->CalculateNextSceneIndex();
+    Loader::instance()->LoadNextScene();
     flow.Steps(2);
     EXPECT_EQ(flow.ActiveIndex(), 3);
-    Loader::instance->CalculateNextSceneIndex();
+    Loader::instance()->CalculateNextSceneIndex();
     EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 3);
     EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 4);
 }
 
 TEST_F(LevelSceneTest, ReplayReloadsTheSameLevelAndReportsItAgain) {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    GameManager* before = GameManager::Instance.Get();
+    GameManager* before = GameManager::Instance();
     before->SetGameStarted(true);
     before->SetCurrentLevelGainedGem(7);
-    Loader::instance->ReloadScene();
+    Loader::instance()->ReloadScene();
     flow.Steps(2);
     EXPECT_EQ(flow.ActiveIndex(), 1);
     ASSERT_TRUE(GameManager::Instance);
-    ASSERT_NE(GameManager::Instance.Get(), before);
-    EXPECT_FALSE(GameManager::Instance->GameStarted());
-    EXPECT_EQ(GameManager::Instance->CurrentLevelGainedGem(), 50);
+    ASSERT_NE(GameManager::Instance(), before);
+    EXPECT_FALSE(GameManager::Instance()->GameStarted());
+    EXPECT_EQ(GameManager::Instance()->CurrentLevelGainedGem(), 50);
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1", "level_started 1"}));
     EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex", -1), -1);  // a replay saves nothing
 }
@@ -164,7 +164,7 @@ TEST_F(LevelSceneTest, ALevelOpenedWithoutTheLoaderRunsAndReportsNothing) {
     EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "3");
     EXPECT_TRUE(flow.Events().empty());
     TapJoystick();
-    EXPECT_TRUE(GameManager::Instance->GameStarted());
+    EXPECT_TRUE(GameManager::Instance()->GameStarted());
 }
 
 TEST_F(LevelSceneTest, EveryLevelSceneLoadsWithItsHud) {

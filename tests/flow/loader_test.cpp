@@ -61,12 +61,12 @@ TEST_F(LoaderTest, WithoutAutoOpenItReportsAndStaysInTheLoaderScene) {
 
 TEST_F(LoaderTest, ASecondLoaderRemovesItselfAndDoesNothing) {
     Launch();
-    Loader* first = Loader::instance.Get();
+    Loader* first = Loader::instance();
     // The loader scene opened again brings a second loader: it goes at once, silently.
     ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
-    EXPECT_EQ(Loader::instance.Get(), first);
+    EXPECT_EQ(Loader::instance(), first);
     flow.Steps(3);
-    EXPECT_EQ(Loader::instance.Get(), first);
+    EXPECT_EQ(Loader::instance(), first);
     EXPECT_EQ(flow.ActiveIndex(), 0);  // it opened nothing
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started"}));
     int loaders = 0;
@@ -77,9 +77,9 @@ TEST_F(LoaderTest, ASecondLoaderRemovesItselfAndDoesNothing) {
 
 TEST_F(LoaderTest, ASecondLoaderBelowAParentLeavesAtTheFrameEndWithoutStarting) {
     Launch();
-    Loader* first = Loader::instance.Get();
+    Loader* first = Loader::instance();
     ASSERT_TRUE(world.LoadSceneFile(FlowData("nested_loader.json"), 7));
-    EXPECT_EQ(Loader::instance.Get(), first);
+    EXPECT_EQ(Loader::instance(), first);
     GameObject* sibling = world.Find("Services/Sibling");
     ASSERT_NE(sibling, nullptr);
     flow.Steps(1);
@@ -94,7 +94,7 @@ TEST_F(LoaderTest, ReplayReloadsTheSameSceneAndLeavesTheKeys) {
     Launch();
     ASSERT_EQ(flow.ActiveIndex(), 2);
     GameObject* before = world.Find("Level_b");
-    Loader::instance->ReloadScene();
+    Loader::instance()->ReloadScene();
     flow.Steps(1);
     EXPECT_EQ(flow.ActiveIndex(), 2);
     EXPECT_NE(world.Find("Level_b"), nullptr);
@@ -126,12 +126,12 @@ TEST_F(LoaderTest, NextSceneIsSavedAndLoadedAndTheNumberAdvances) {
         f.Steps(1);
         ASSERT_EQ(f.ActiveIndex(), c.activeIndex) << c.what;
         ASSERT_TRUE(Loader::instance) << c.what;
-        Loader::instance->CalculateNextSceneIndex();
-        const int next = Loader::instance->NextSceneIndex();
+        Loader::instance()->CalculateNextSceneIndex();
+        const int next = Loader::instance()->NextSceneIndex();
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), next), c.allowed.end()) << c.what << ": " << next;
         EXPECT_EQ(f.prefs().GetInt("CurrentSceneIndex"), next) << c.what;
         EXPECT_EQ(f.prefs().GetInt("CurrentLevelNumber"), c.levelNumber + 1) << c.what;
-        Loader::instance->LoadNextScene();
+        Loader::instance()->LoadNextScene();
         f.Steps(1);
         EXPECT_EQ(f.ActiveIndex(), next) << c.what;
     }
@@ -140,17 +140,17 @@ TEST_F(LoaderTest, NextSceneIsSavedAndLoadedAndTheNumberAdvances) {
 TEST_F(LoaderTest, LoadNextSceneBeforeAnyChoiceOpensLevelOneNotTheLoader) {
     flow.prefs().SetInt("CurrentSceneIndex", 3);
     Launch();
-    Loader::instance->LoadNextScene();
+    Loader::instance()->LoadNextScene();
     flow.Steps(1);
     EXPECT_EQ(flow.ActiveIndex(), 1);
 }
 
 TEST_F(LoaderTest, MissionReportsGoToAnalytics) {
     Launch();
-    Loader::instance->MissionStart(4);
-    Loader::instance->MissionFail();
-    Loader::instance->MissionStart(4);
-    Loader::instance->MissionComplete();
+    Loader::instance()->MissionStart(4);
+    Loader::instance()->MissionFail();
+    Loader::instance()->MissionStart(4);
+    Loader::instance()->MissionComplete();
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 4", "level_failed Failed",
                                                        "level_started 4", "level_completed"}));
 }

@@ -154,7 +154,7 @@ TEST_F(JoystickTest, PressesThroughDeadZoneAxesAndSnapping) {
 }
 
 TEST_F(JoystickTest, FirstCreatedIsTheInstanceAndEachRaisesItsOwn) {
-    EXPECT_EQ(Joystick::Instance.Get(), stick);
+    EXPECT_EQ(Joystick::Instance(), stick);
     Joystick* second = world.Find("Canvas/Joystick2")->GetComponent<Joystick>();
     int secondDowns = 0;
     second->OnMouseDownEvent.Add(life, [&] { ++secondDowns; });
@@ -164,8 +164,8 @@ TEST_F(JoystickTest, FirstCreatedIsTheInstanceAndEachRaisesItsOwn) {
     EXPECT_TRUE(downs.empty());
     // A reloaded scene's joystick replaces the destroyed one.
     ASSERT_TRUE(world.LoadSceneFile(testing::FlowData("joysticks.json"), 1));
-    EXPECT_NE(Joystick::Instance.Get(), nullptr);
-    EXPECT_EQ(Joystick::Instance.Get(), world.Find("Canvas/Joystick")->GetComponent<Joystick>());
+    EXPECT_NE(Joystick::Instance(), nullptr);
+    EXPECT_EQ(Joystick::Instance(), world.Find("Canvas/Joystick")->GetComponent<Joystick>());
 }
 
 TEST_F(JoystickTest, OutsideACanvasPressAndReleaseStillSignal) {

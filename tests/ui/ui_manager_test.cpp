@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(Succeeded(world.LoadSceneNow(1)));
         flow.Steps(1);
         hud = UIManager::Instance();
-        game = GameManager::Instance.Get();
+        game = GameManager::Instance();
         ASSERT_NE(game, nullptr);
     }
     Text& TextAt(const char* path) { return *world.Find(path)->GetComponent<Text>(); }
@@ -95,12 +95,14 @@ TEST_F(HudTest, IncrementalTextAddWithSignDelayAndPlainNumbers) {
     EXPECT_GE(seen.front().first - start, 0.25 - 1e-6);
     EXPECT_EQ(seen.back().second, "+20");
     EXPECT_NEAR(seen.back().first - start, 0.25 + 0.45, 1.0 / 60 + 1e-6);
-    // A label destroyed mid-count ends the routine quietly.
+    // A label destroyed mid-count ends the routine quietly (the level's own routines, such as
+    // the opponents' attacks, run on).
+    const auto others = world.scheduler().PendingRoutines();
     hud->IncrementalTextAdd(0, 10, &label, "", 0, true);
     world.Step(1.0f / 60);
     world.Destroy(&label.gameObject());
     flow.Seconds(1);
-    EXPECT_EQ(world.scheduler().PendingRoutines(), 0);
+    EXPECT_EQ(world.scheduler().PendingRoutines(), others);
 }
 
 TEST_F(HudTest, OpponentCountPulsesAndSettles) {

@@ -93,6 +93,12 @@ const AudioClip* AudioSource::LastStarted() const {
     return last ? last->clip : nullptr;
 }
 
+int AudioSource::CountPlaying(const AudioClip* c) const {
+    int n = c && main_.clip == c ? 1 : 0;
+    for (const Voice& v : oneShots_) n += c && v.clip == c ? 1 : 0;
+    return n;
+}
+
 void AudioSource::SetVolume(float v) { volume = std::isnan(v) ? 0 : std::clamp(v, 0.0f, 1.0f); }
 
 // Adds the voice to `out` (or only advances it when `out` is null); false once its clip ended.

@@ -41,6 +41,8 @@ public:
     int VoiceCount() const;
     // The clip started last (by Play or PlayOneShot) while it still sounds, or null.
     const AudioClip* LastStarted() const;
+    // How many copies of `c` sound on this source now.
+    int CountPlaying(const AudioClip* c) const;
 
     float Volume() const { return volume; }
     void SetVolume(float v);

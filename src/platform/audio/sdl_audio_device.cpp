@@ -47,6 +47,12 @@ int SdlAudioDevice::QueuedFrames() const {
     return static_cast<int>(SDL_GetQueuedAudioSize(device_) / sizeof(float));
 }
 
+bool SdlAudioDevice::Drain(float maxSeconds) {
+    const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(std::max(0.0f, maxSeconds) * 1000);
+    while (QueuedFrames() > 0 && SDL_GetTicks64() < until) SDL_Delay(1);
+    return QueuedFrames() == 0;
+}
+
 int SdlAudioDevice::FramesWanted(float) {
     const int lead = static_cast<int>(kLeadSeconds * static_cast<float>(rate_));
     return std::max(0, lead - QueuedFrames());

@@ -26,6 +26,9 @@ public:
 
     // Samples handed to SDL and not yet played.
     int QueuedFrames() const;
+    // Waits until everything queued has played, up to `maxSeconds` of real time (at exit, so
+    // the last sound is not cut off; in tests). True when the queue ran empty.
+    bool Drain(float maxSeconds);
 
 private:
     SdlAudioDevice() = default;

@@ -6,10 +6,12 @@
 //
 // Singleton<T>::Instance() answers the cached live instance, else the first active T of the
 // loaded scenes, else a T on a new object made for it. SingletonPersistant<T> registers the
-// first instance created, keeps it across scene loads and removes any later one.
+// first instance created, keeps it across scene loads and removes any later one. Both cache in
+// a StaticInstance, so a world's instance is forgotten when that world ends.
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 #include "platform/core/world.h"
 
 namespace lf {
@@ -25,7 +27,7 @@ public:
     const TypeInfo& Type() const override { return StaticType(); }
 
     static T* Instance() {
-        if (T* cached = instance_.Get()) return cached;
+        if (T* cached = instance_()) return cached;
         World* world = World::Current();
         if (!world) return nullptr;
         T* found = world->template FindObjectOfType<T>();
@@ -36,12 +38,12 @@ public:
             holder->hidden = true;
             found = holder->AddComponent<T>();
         }
-        instance_ = Ref<T>(found);
+        instance_ = found;
         return found;
     }
 
 private:
-    static inline Ref<T> instance_;
+    static inline StaticInstance<T> instance_;
 };
 
 template <class T>
@@ -54,13 +56,13 @@ public:
     }
     const TypeInfo& Type() const override { return StaticType(); }
 
-    static T* Instance() { return instance_.Get(); }
+    static T* Instance() { return instance_(); }
 
     // The creation step; a derived Awake calls Super::Awake() first and stops when this
     // component is no longer alive.
     void Awake() override {
         World* world = gameObject().GetWorld();
-        if (instance_.Get() && instance_.Get() != this) {
+        if (instance_() && instance_() != this) {
             // A root can go at once; a child waits for the frame's end so that its siblings'
             // activation is not disturbed, and is disabled meanwhile.
             if (!gameObject().transform().Parent()) {
@@ -71,12 +73,12 @@ public:
             }
             return;
         }
-        instance_ = Ref<T>(static_cast<T*>(this));
+        instance_ = static_cast<T*>(this);
         world->DontDestroyOnLoad(&gameObject());
     }
 
 private:
-    static inline Ref<T> instance_;
+    static inline StaticInstance<T> instance_;
 };
 
 }  // namespace lf

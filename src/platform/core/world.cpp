@@ -1,5 +1,7 @@
 #include "platform/core/world.h"
 
+#include "platform/core/static_instance.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -63,6 +65,7 @@ World::~World() {
     objects_.clear();
     scheduler_.Clear();
     modules_.clear();
+    StaticInstanceBase::ClearAllOf(*this);
     g_current = previous_;
 }
 

@@ -52,7 +52,7 @@ bool NavAgentMotion::Attach(const NavMesh& mesh, const Vec3& position) {
     hasPath_ = false;
     pathPending_ = false;
     corridor_->cornerCount = 0;
-    const nav::DetourMesh* d = mesh.Detour();
+    const nav::DetourMesh* d = mesh.DetourInternal();
     if (mesh.Empty() || !d) return false;
 
     Corridor& c = *corridor_;
@@ -90,7 +90,7 @@ bool NavAgentMotion::SetDestination(const Vec3& target) {
     if (NeedsAttach()) return false;
     dtPolyRef ref = 0;
     Vec3 point;
-    if (!mesh_->Detour()->FindNearest(target, mesh_->QueryExtents(), ref, point)) return false;
+    if (!mesh_->DetourInternal()->FindNearest(target, mesh_->QueryExtents(), ref, point)) return false;
     corridor_->targetRef = ref;
     destination_ = point;
     hasDestination_ = true;
@@ -114,7 +114,7 @@ void NavAgentMotion::Plan() {
     pathPending_ = false;
     if (!hasDestination_) return;
     Corridor& c = *corridor_;
-    const nav::DetourMesh& d = *mesh_->Detour();
+    const nav::DetourMesh& d = *mesh_->DetourInternal();
     const dtPolyRef start = c.corridor.getFirstPoly();
     int n = 0;
     const dtStatus status = d.query->findPath(start, c.targetRef, Ptr(position_), Ptr(destination_), &d.filter,
@@ -143,7 +143,7 @@ void NavAgentMotion::UpdateCorners() {
         remainingDistance_ = 0;
         return;
     }
-    const nav::DetourMesh& d = *mesh_->Detour();
+    const nav::DetourMesh& d = *mesh_->DetourInternal();
     c.cornerCount = c.corridor.findCorners(c.corners.data(), c.flags.data(), c.refs.data(), kMaxCorners, d.query,
                                            &d.filter);
     float remaining = 0;
@@ -199,7 +199,7 @@ void NavAgentMotion::Step(float dt, const NavAgentParams& p, bool stopped) {
 
     const Vec3 before = position_;
     if (glm::length(move) > 0) {
-        const nav::DetourMesh& d = *mesh_->Detour();
+        const nav::DetourMesh& d = *mesh_->DetourInternal();
         const Vec3 wanted = position_ + move;
         if (c.corridor.movePosition(Ptr(wanted), d.query, &d.filter)) position_ = ToVec3(c.corridor.getPos());
     }
@@ -209,7 +209,7 @@ void NavAgentMotion::Step(float dt, const NavAgentParams& p, bool stopped) {
 
 void NavAgentMotion::Nudge(const Vec3& offset) {
     if (NeedsAttach() || !(glm::length(offset) > 0)) return;
-    const nav::DetourMesh& d = *mesh_->Detour();
+    const nav::DetourMesh& d = *mesh_->DetourInternal();
     const Vec3 wanted = position_ + offset;
     if (corridor_->corridor.movePosition(Ptr(wanted), d.query, &d.filter)) position_ = ToVec3(corridor_->corridor.getPos());
     UpdateCorners();

@@ -57,10 +57,7 @@ struct RecastScratch {
     }
 };
 
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = "navmesh build: " + std::move(message);
-    return false;
-}
+Result<> BuildFailure(std::string what) { return Failure("", "", "navmesh build", std::move(what)); }
 
 void DestroyDetour(nav::DetourMesh& d) {
     dtFreeNavMeshQuery(d.query);
@@ -214,31 +211,52 @@ Vec3 NavMesh::QueryExtents() const {
     return {across, std::max(settings_.agentHeight, 1.0f), across};
 }
 
-bool NavMesh::Build(std::span<const Vec3> vertices, std::span<const int> indices,
-                    const NavMeshBuildSettings& settings, std::string* error) {
-    const auto started = std::chrono::steady_clock::now();
-    Clear();
-    settings_ = settings;
+namespace {
 
-    if (std::string bad = settings.Validate(); !bad.empty()) return Fail(error, bad);
-    if (indices.size() % 3 != 0)
-        return Fail(error, "index count " + std::to_string(indices.size()) + " is not a multiple of 3");
-    if (indices.empty()) return Fail(error, "no triangles given");
-    for (size_t i = 0; i < vertices.size(); ++i)
-        if (!math::IsFinite(vertices[i])) return Fail(error, "vertex " + std::to_string(i) + " is not finite");
-    for (size_t i = 0; i < indices.size(); ++i)
-        if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= vertices.size())
-            return Fail(error, "index " + std::to_string(i) + " (" + std::to_string(indices[i]) +
-                                   ") is outside the " + std::to_string(vertices.size()) + " vertices");
-
-    std::vector<int> tris(indices.begin(), indices.end());
-    const int flipped = nav::OrientTrianglesUp(vertices, tris);
-    const int nv = static_cast<int>(vertices.size());
-    const int nt = static_cast<int>(tris.size() / 3);
-    const float* verts = &vertices[0].x;
-
+// What the phases of a build hand on to each other.
+struct NavBuildState {
+    NavBuildState(const NavMeshBuildSettings& s, std::span<const Vec3> v) : settings(s), vertices(v) {}
+    const NavMeshBuildSettings& settings;
+    std::span<const Vec3> vertices;
+    std::vector<int> tris;  // wound to face up
+    const float* verts = nullptr;
+    int nv = 0, nt = 0;
+    int flipped = 0;
     rcConfig cfg{};
-    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    BuildContext ctx;
+    RecastScratch s;
+    dtNavMeshCreateParams params{};
+
+    Result<> RecastFailed(const char* step) const {
+        return BuildFailure(std::string(step) + (ctx.lastError.empty() ? "" : ": " + ctx.lastError));
+    }
+};
+
+// Settings, indices and vertices the build can use; the triangles wound to face up.
+Result<> CheckInput(NavBuildState& b, std::span<const int> indices) {
+    if (std::string bad = b.settings.Validate(); !bad.empty()) return BuildFailure(bad);
+    if (indices.size() % 3 != 0)
+        return BuildFailure("index count " + std::to_string(indices.size()) + " is not a multiple of 3");
+    if (indices.empty()) return BuildFailure("no triangles given");
+    for (size_t i = 0; i < b.vertices.size(); ++i)
+        if (!math::IsFinite(b.vertices[i])) return BuildFailure("vertex " + std::to_string(i) + " is not finite");
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] < 0 || static_cast<size_t>(indices[i]) >= b.vertices.size())
+            return BuildFailure("index " + std::to_string(i) + " (" + std::to_string(indices[i]) +
+                                ") is outside the " + std::to_string(b.vertices.size()) + " vertices");
+    b.tris.assign(indices.begin(), indices.end());
+    b.flipped = nav::OrientTrianglesUp(b.vertices, b.tris);
+    b.nv = static_cast<int>(b.vertices.size());
+    b.nt = static_cast<int>(b.tris.size() / 3);
+    b.verts = &b.vertices[0].x;
+    return {};
+}
+
+// The voxel grid over the geometry and the agent's sizes in cells.
+Result<> ConfigureGrid(NavBuildState& b) {
+    const NavMeshBuildSettings& settings = b.settings;
+    rcConfig& cfg = b.cfg;
+    rcCalcBounds(b.verts, b.nv, cfg.bmin, cfg.bmax);
     cfg.bmax[1] += settings.agentHeight;  // room above the highest floor
     cfg.cs = settings.ResolvedCellSize();
     cfg.ch = settings.ResolvedCellHeight();
@@ -251,9 +269,9 @@ bool NavMesh::Build(std::span<const Vec3> vertices, std::span<const int> indices
     cfg.width = std::max(cfg.width, 1);
     cfg.height = std::max(cfg.height, 1);
     if (cfg.width > kMaxGridSide + 1 || cfg.height > kMaxGridSide + 1 || tall / cfg.ch > kMaxGridRise + 1)
-        return Fail(error, "geometry of " + std::to_string(across) + " x " + std::to_string(tall) +
-                               " m is too large for cells of " + std::to_string(cfg.cs) + " x " + std::to_string(cfg.ch) +
-                               " m");
+        return BuildFailure("geometry of " + std::to_string(across) + " x " + std::to_string(tall) +
+                            " m is too large for cells of " + std::to_string(cfg.cs) + " x " + std::to_string(cfg.ch) +
+                            " m");
     cfg.walkableSlopeAngle = settings.agentMaxSlope;
     cfg.walkableHeight = std::max(3, static_cast<int>(std::ceil(settings.agentHeight / cfg.ch - 1e-4f)));
     cfg.walkableClimb = static_cast<int>(std::floor(settings.agentClimb / cfg.ch + 1e-4f));
@@ -265,52 +283,69 @@ bool NavMesh::Build(std::span<const Vec3> vertices, std::span<const int> indices
     cfg.maxVertsPerPoly = kMaxVertsPerPoly;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
+    return {};
+}
 
-    BuildContext ctx;
-    RecastScratch s;
-    auto recastFailed = [&](const char* step) {
-        return Fail(error, std::string(step) + (ctx.lastError.empty() ? "" : ": " + ctx.lastError));
-    };
-
+// The triangles as voxel spans; what an agent can stand on is marked walkable.
+Result<> Voxelise(NavBuildState& b) {
+    const rcConfig& cfg = b.cfg;
+    RecastScratch& s = b.s;
     s.solid = rcAllocHeightfield();
-    if (!s.solid || !rcCreateHeightfield(&ctx, *s.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return recastFailed("heightfield");
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), nt, *s.solid, cfg.walkableClimb))
-        return recastFailed("rasterise");
-
+    if (!s.solid || !rcCreateHeightfield(&b.ctx, *s.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return b.RecastFailed("heightfield");
+    std::vector<unsigned char> areas(static_cast<size_t>(b.nt), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&b.ctx, cfg.walkableSlopeAngle, b.verts, b.nv, b.tris.data(), b.nt, areas.data());
+    if (!rcRasterizeTriangles(&b.ctx, b.verts, b.nv, b.tris.data(), areas.data(), b.nt, *s.solid, cfg.walkableClimb))
+        return b.RecastFailed("rasterise");
     // Steps within climb stay walkable; ledges and low ceilings are not.
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *s.solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *s.solid);
-    DropSpansInsideSolids(*s.solid, verts, tris.data(), nt);
+    rcFilterLowHangingWalkableObstacles(&b.ctx, cfg.walkableClimb, *s.solid);
+    rcFilterLedgeSpans(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid);
+    rcFilterWalkableLowHeightSpans(&b.ctx, cfg.walkableHeight, *s.solid);
+    DropSpansInsideSolids(*s.solid, b.verts, b.tris.data(), b.nt);
+    return {};
+}
 
+// The walkable spans, kept the agent's radius from edges, grouped into regions.
+Result<> BuildRegions(NavBuildState& b) {
+    const rcConfig& cfg = b.cfg;
+    RecastScratch& s = b.s;
     s.chf = rcAllocCompactHeightfield();
-    if (!s.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid, *s.chf))
-        return recastFailed("compact heightfield");
-    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *s.chf))
-        return recastFailed("erode");
-    if (!rcBuildDistanceField(&ctx, *s.chf)) return recastFailed("distance field");
-    if (!rcBuildRegions(&ctx, *s.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return recastFailed("regions");
+    if (!s.chf || !rcBuildCompactHeightfield(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *s.solid, *s.chf))
+        return b.RecastFailed("compact heightfield");
+    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *s.chf))
+        return b.RecastFailed("erode");
+    if (!rcBuildDistanceField(&b.ctx, *s.chf)) return b.RecastFailed("distance field");
+    if (!rcBuildRegions(&b.ctx, *s.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return b.RecastFailed("regions");
+    return {};
+}
 
+// The regions' outlines as polygons, with the detail mesh that gives their heights.
+Result<> BuildPolygons(NavBuildState& b) {
+    const rcConfig& cfg = b.cfg;
+    RecastScratch& s = b.s;
     s.cset = rcAllocContourSet();
-    if (!s.cset || !rcBuildContours(&ctx, *s.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.cset))
-        return recastFailed("contours");
+    if (!s.cset || !rcBuildContours(&b.ctx, *s.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *s.cset))
+        return b.RecastFailed("contours");
     s.pmesh = rcAllocPolyMesh();
-    if (!s.pmesh || !rcBuildPolyMesh(&ctx, *s.cset, cfg.maxVertsPerPoly, *s.pmesh)) return recastFailed("polygons");
+    if (!s.pmesh || !rcBuildPolyMesh(&b.ctx, *s.cset, cfg.maxVertsPerPoly, *s.pmesh)) return b.RecastFailed("polygons");
     s.dmesh = rcAllocPolyMeshDetail();
     if (!s.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *s.pmesh, *s.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *s.dmesh))
-        return recastFailed("detail mesh");
-
-    if (s.pmesh->npolys == 0) return Fail(error, "nothing walkable (" + std::to_string(nt) + " triangles)");
+        !rcBuildPolyMeshDetail(&b.ctx, *s.pmesh, *s.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *s.dmesh))
+        return b.RecastFailed("detail mesh");
+    if (s.pmesh->npolys == 0) return BuildFailure("nothing walkable (" + std::to_string(b.nt) + " triangles)");
     if (s.pmesh->nverts >= 0xffff)
-        return Fail(error, std::to_string(s.pmesh->nverts) + " vertices, more than one tile holds");
+        return BuildFailure(std::to_string(s.pmesh->nverts) + " vertices, more than one tile holds");
     for (int i = 0; i < s.pmesh->npolys; ++i)
         s.pmesh->flags[i] = s.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    return {};
+}
 
-    dtNavMeshCreateParams params{};
+// The polygons as one Detour tile, and a query over it.
+Result<> CreateDetour(NavBuildState& b, nav::DetourMesh& d) {
+    const NavMeshBuildSettings& settings = b.settings;
+    const rcConfig& cfg = b.cfg;
+    RecastScratch& s = b.s;
+    dtNavMeshCreateParams& params = b.params;
     params.verts = s.pmesh->verts;
     params.vertCount = s.pmesh->nverts;
     params.polys = s.pmesh->polys;
@@ -340,44 +375,68 @@ bool NavMesh::Build(std::span<const Vec3> vertices, std::span<const int> indices
 
     unsigned char* data = nullptr;
     int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return Fail(error, "Detour tile data");
-
-    nav::DetourMesh& d = *detour_;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return BuildFailure("Detour tile data");
     d.mesh = dtAllocNavMesh();
     if (!d.mesh || dtStatusFailed(d.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         if (d.mesh) dtFreeNavMesh(d.mesh); else dtFree(data);
         d.mesh = nullptr;
-        return Fail(error, "Detour mesh init");
+        return BuildFailure("Detour mesh init");
     }
     d.query = dtAllocNavMeshQuery();
     if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes))) {
         DestroyDetour(d);
-        return Fail(error, "Detour query init");
+        return BuildFailure("Detour query init");
     }
     d.filter.setIncludeFlags(kWalkableFlag);
     d.filter.setExcludeFlags(0);
     d.walkableClimb = settings.agentClimb;
+    return {};
+}
 
-    stats_.polygonCount = s.pmesh->npolys;
-    stats_.vertexCount = s.pmesh->nverts;
-    stats_.triangleCount = nt;
-    stats_.flippedTriangles = flipped;
-    stats_.gridWidth = cfg.width;
-    stats_.gridHeight = cfg.height;
-    stats_.cellSize = cfg.cs;
-    stats_.cellHeight = cfg.ch;
+// What the build made, for tools, tests and the log.
+NavMeshStats StatsOf(const NavBuildState& b) {
+    const rcConfig& cfg = b.cfg;
+    const rcPolyMesh& pmesh = *b.s.pmesh;
+    NavMeshStats stats;
+    stats.polygonCount = pmesh.npolys;
+    stats.vertexCount = pmesh.nverts;
+    stats.triangleCount = b.nt;
+    stats.flippedTriangles = b.flipped;
+    stats.gridWidth = cfg.width;
+    stats.gridHeight = cfg.height;
+    stats.cellSize = cfg.cs;
+    stats.cellHeight = cfg.ch;
     // Bounds of the walkable polygons themselves (the mesh's own bounds are the input's).
     Vec3 lo(FLT_MAX), hi(-FLT_MAX);
-    for (int i = 0; i < s.pmesh->nverts; ++i) {
-        const unsigned short* v = &s.pmesh->verts[i * 3];
-        const Vec3 p(params.bmin[0] + v[0] * cfg.cs, params.bmin[1] + v[1] * cfg.ch, params.bmin[2] + v[2] * cfg.cs);
+    for (int i = 0; i < pmesh.nverts; ++i) {
+        const unsigned short* v = &pmesh.verts[i * 3];
+        const Vec3 p(b.params.bmin[0] + v[0] * cfg.cs, b.params.bmin[1] + v[1] * cfg.ch,
+                     b.params.bmin[2] + v[2] * cfg.cs);
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    stats_.boundsMin = lo;
-    stats_.boundsMax = hi;
+    stats.boundsMin = lo;
+    stats.boundsMax = hi;
+    return stats;
+}
+
+}  // namespace
+
+Result<> NavMesh::Build(std::span<const Vec3> vertices, std::span<const int> indices,
+                        const NavMeshBuildSettings& settings) {
+    const auto started = std::chrono::steady_clock::now();
+    Clear();
+    settings_ = settings;
+    NavBuildState b(settings, vertices);
+    if (auto r = CheckInput(b, indices); !r) return r;
+    if (auto r = ConfigureGrid(b); !r) return r;
+    if (auto r = Voxelise(b); !r) return r;
+    if (auto r = BuildRegions(b); !r) return r;
+    if (auto r = BuildPolygons(b); !r) return r;
+    if (auto r = CreateDetour(b, *detour_); !r) return r;
+    stats_ = StatsOf(b);
     stats_.buildMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
-    return true;
+    return {};
 }
 
 bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, NavMeshHit& hit) const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 #include "platform/nav/nav_mesh_build_settings.h"
 #include "platform/nav/nav_mesh_hit.h"
 #include "platform/nav/nav_mesh_path.h"
@@ -36,10 +37,10 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     // Builds from world-space triangles (three indices each), replacing any previous mesh.
-    // Either winding is accepted. On bad input or nothing walkable, returns false, leaves the
-    // mesh empty and says why in `error`.
-    bool Build(std::span<const Vec3> vertices, std::span<const int> indices,
-               const NavMeshBuildSettings& settings, std::string* error = nullptr);
+    // Either winding is accepted. On bad input or nothing walkable, the mesh is left empty and
+    // the failure says why. The phases are in nav_mesh.cpp: check the input, lay out the voxel
+    // grid, voxelise, build regions, build polygons, make the Detour tile.
+    Result<> Build(std::span<const Vec3> vertices, std::span<const int> indices, const NavMeshBuildSettings& settings);
     void Clear();
 
     bool Empty() const;
@@ -65,8 +66,8 @@ public:
     // How far around a point a path end or an agent is looked for on the mesh.
     Vec3 QueryExtents() const;
 
-    // For the navigation sources.
-    const nav::DetourMesh* Detour() const { return detour_.get(); }
+    // Detour's own mesh, for the navigation sources only (detour_mesh.h).
+    const nav::DetourMesh* DetourInternal() const { return detour_.get(); }
 
 private:
     std::unique_ptr<nav::DetourMesh> detour_;

@@ -7,10 +7,10 @@
 // the object now stands, or stays off the mesh (inert) when no mesh is near.
 #include "platform/core/component.h"
 #include "platform/nav/nav_agent_motion.h"
+#include "platform/nav/nav_module.h"
 
 namespace lf {
 
-class NavModule;
 
 class NavMeshAgent : public Component {
     LF_COMPONENT(NavMeshAgent, Component)
@@ -49,6 +49,8 @@ public:
     bool isOnNavMesh() const { return !motion_.NeedsAttach(); }
     // The agent's point on the mesh (the object stands baseOffset above it).
     Vec3 nextPosition() const { return motion_.Position(); }
+    // Its place in the world's navigation while enabled (NavModule::Agent); null otherwise.
+    NavAgentHandle Handle() const { return handle_; }
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
@@ -70,6 +72,7 @@ private:
 
     NavAgentMotion motion_;
     NavModule* module_ = nullptr;  // registered with
+    NavAgentHandle handle_;
     Vec3 lastPosition_{0, 0, 0};   // the object's position as the agent last left it
     bool hasLastPosition_ = false;
     Vec3 stepStart_{0, 0, 0};      // the agent's mesh point when this frame's step began

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_settings.h"
@@ -43,10 +44,9 @@ bool NavModule::Rebuild(World& world) {
         mesh_.Clear();
         return false;
     }
-    std::string error;
     const Scene* scene = world.ActiveScene();
-    if (!mesh_.Build(geometry_.vertices, geometry_.indices, FindSettings(world), &error)) {
-        Log::Error("scene '" + (scene ? scene->name : std::string()) + "': " + error);
+    if (const Result<> built = mesh_.Build(geometry_.vertices, geometry_.indices, FindSettings(world)); !built) {
+        Log::Error("scene '" + (scene ? scene->name : std::string()) + "': " + built.Message());
         return false;
     }
     const NavMeshStats& st = mesh_.Stats();
@@ -65,23 +65,44 @@ void NavModule::Register(NavMeshAgent& agent) {
     if (agent.module_ == this) return;
     if (agent.module_) agent.module_->Unregister(agent);
     agent.module_ = this;
-    agents_.push_back(Ref<NavMeshAgent>(&agent));
+    agent.handle_ = agents_.Add(Ref<NavMeshAgent>(&agent), ObjectPath(agent.gameObject()));
+    order_.push_back(agent.handle_);
 }
 
 void NavModule::Unregister(NavMeshAgent& agent) {
     if (agent.module_ != this) return;
     agent.module_ = nullptr;
-    std::erase_if(agents_, [&](const Ref<NavMeshAgent>& a) { return a.Raw() == &agent; });
+    Leave(agent.handle_);
+    agent.handle_ = {};
+}
+
+void NavModule::Leave(NavAgentHandle handle) {
+    if (agents_.Remove(handle)) std::erase(order_, handle);
+}
+
+NavMeshAgent* NavModule::Agent(NavAgentHandle handle) const {
+    const Ref<NavMeshAgent>* a = agents_.Get(handle, "Agent");
+    return a ? a->Get() : nullptr;
 }
 
 void NavModule::AfterRoutines(float dt) {
     if (!(dt > 0)) return;
-    // Agents removed without saying so (their life already over) drop out here.
-    std::erase_if(agents_, [](const Ref<NavMeshAgent>& a) { return !a; });
-    for (const Ref<NavMeshAgent>& a : agents_)
+    // Agents gone without saying so (their life already over) leave here.
+    stepping_.clear();
+    for (size_t i = 0; i < order_.size();) {
+        const Ref<NavMeshAgent>& agent = *agents_.Find(order_[i]);
+        if (!agent) {
+            (void)agents_.Remove(order_[i]);
+            order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        stepping_.push_back(agent);
+        ++i;
+    }
+    for (const Ref<NavMeshAgent>& a : stepping_)
         if (NavMeshAgent* agent = a.Get(); agent && agent->IsActiveAndEnabled()) agent->BeginStep(*this, dt);
     KeepAgentsApart();
-    for (const Ref<NavMeshAgent>& a : agents_)
+    for (const Ref<NavMeshAgent>& a : stepping_)
         if (NavMeshAgent* agent = a.Get(); agent && agent->IsActiveAndEnabled()) agent->EndStep(dt);
 }
 
@@ -89,12 +110,12 @@ void NavModule::AfterRoutines(float dt) {
 // line between them. A resting agent holds its ground and the walking one yields; two walking
 // agents share the push. Pairs are taken in the order the agents joined, so runs repeat exactly.
 void NavModule::KeepAgentsApart() {
-    const size_t n = agents_.size();
+    const size_t n = stepping_.size();
     for (size_t i = 0; i < n; ++i) {
-        NavMeshAgent* a = agents_[i].Get();
+        NavMeshAgent* a = stepping_[i].Get();
         if (!a || !a->IsActiveAndEnabled() || !a->isOnNavMesh()) continue;
         for (size_t j = i + 1; j < n; ++j) {
-            NavMeshAgent* b = agents_[j].Get();
+            NavMeshAgent* b = stepping_[j].Get();
             if (!b || !b->IsActiveAndEnabled() || !b->isOnNavMesh()) continue;
             const Vec3 pa = a->motion_.Position(), pb = b->motion_.Position();
             if (std::fabs(pa.y - pb.y) >= std::max(a->height, b->height)) continue;

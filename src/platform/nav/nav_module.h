@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/ref.h"
+#include "platform/core/slot_table.h"
 #include "platform/core/world_module.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/triangle_soup.h"
@@ -14,6 +16,9 @@ namespace lf {
 
 class NavMeshAgent;
 class World;
+
+// An agent registered with a world's navigation: slot and generation (handle.h).
+using NavAgentHandle = Handle<struct NavAgentTag>;
 
 class NavModule : public WorldModule {
 public:
@@ -40,17 +45,24 @@ public:
     void OnSceneUnloading() override;
     void AfterRoutines(float dt) override;
 
-    // Agents join while enabled; they are stepped in the order they joined.
-    void Register(NavMeshAgent& agent);
-    void Unregister(NavMeshAgent& agent);
-    const std::vector<Ref<NavMeshAgent>>& Agents() const { return agents_; }
+    // Agents join while enabled and are stepped in the order they joined.
+    int AgentCount() const { return agents_.Count(); }
+    // The agent of `handle` (NavMeshAgent::Handle()); null when it has left. A stale handle,
+    // whose slot another agent may hold by now, is reported and answers null.
+    NavMeshAgent* Agent(NavAgentHandle handle) const;
 
 private:
+    friend class NavMeshAgent;
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    void Leave(NavAgentHandle handle);
     void KeepAgentsApart();
 
     NavMesh mesh_;
     TriangleSoup geometry_;
-    std::vector<Ref<NavMeshAgent>> agents_;
+    mutable SlotTable<Ref<NavMeshAgent>, NavAgentTag> agents_{"Navigation", "agent"};
+    std::vector<NavAgentHandle> order_;  // join order
+    std::vector<Ref<NavMeshAgent>> stepping_;  // scratch: this frame's agents, in join order
 };
 
 }  // namespace lf

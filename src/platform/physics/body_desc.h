@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 
 namespace lf {
@@ -36,11 +37,18 @@ struct BodyPart {
     std::uint32_t id = 0;
 };
 
-using BodyHandle = std::int32_t;
-inline constexpr BodyHandle kNoBody = -1;
+// A body of the physics world: slot and generation (handle.h). kNoBody names none.
+using BodyHandle = Handle<struct BodyTag>;
+inline constexpr BodyHandle kNoBody{};
+
+// Where a body is and how it is turned.
+struct Pose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+};
 
 struct BodyDesc {
-    std::string name;  // for log lines
+    std::string name;  // the object path, for log lines and stale-handle reports
     MotionType motion = MotionType::Static;
     float mass = 1.0f;
     bool trigger = false;

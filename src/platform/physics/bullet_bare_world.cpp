@@ -1,20 +1,100 @@
 #include "platform/physics/bullet_bare_world.h"
 
-#include "platform/physics/bullet_internal.h"
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include "platform/physics/bullet_slots.h"
 
 namespace lf {
+
+using namespace bullet;
+
+struct BareBulletWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    std::vector<std::shared_ptr<bullet::ShapeSet>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;  // by the original's handle
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+    Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+    ~Impl() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies)
+            if (b) world.removeRigidBody(b.get());
+    }
+};
+
 
 BareBulletWorld::BareBulletWorld(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 BareBulletWorld::~BareBulletWorld() = default;
 
 void BareBulletWorld::SetKinematicPose(BodyHandle body, const Vec3& position, const Quat& rotation) {
-    if (body < 0 || static_cast<size_t>(body) >= impl_->bodies.size()) return;
-    if (btRigidBody* b = impl_->bodies[static_cast<size_t>(body)].get())
+    if (body.index >= impl_->bodies.size()) return;
+    if (btRigidBody* b = impl_->bodies[body.index].get())
         b->setWorldTransform(bullet::ToBt(position, rotation));
 }
 
 void BareBulletWorld::Step(float dt) { impl_->world.stepSimulation(dt, 0, dt); }
 
 int BareBulletWorld::BodyCount() const { return impl_->world.getNumCollisionObjects(); }
+
+std::unique_ptr<BareBulletWorld> BareBulletWorld::CopyOf(const BulletWorld& original) {
+    const BulletWorld::Impl* from = original.impl_.get();
+    const LayerMatrix& layers = original.layers_;
+    auto bare = std::make_unique<BareBulletWorld::Impl>();
+    bare->world.setGravity(from->world.getGravity());
+    bare->bodies.resize(from->bodies.Capacity());
+    from->bodies.ForEach([&](BodyHandle, const std::unique_ptr<BodySlot>& sp) {
+        if (!sp->inWorld) return;
+        const BodySlot& s = *sp;
+        btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, s.shape->root);
+        ci.m_startWorldTransform = s.body->getWorldTransform();
+        ci.m_friction = s.body->getFriction();
+        ci.m_restitution = s.body->getRestitution();
+        auto body = std::make_unique<btRigidBody>(ci);
+        body->setUserPointer(const_cast<BodySlot*>(&s));  // the same pair filter reads it
+        ApplyMotion(*body, *s.shape, s.desc.motion, s.movedStatic, s.desc.mass, s.desc.trigger);
+        ApplyCcd(*body, *s.shape, s.desc.motion);
+        body->setDamping(s.desc.linearDamping, s.desc.angularDamping);
+        body->setLinearFactor(ToBt(s.desc.linearFactor));
+        body->setAngularFactor(ToBt(s.desc.angularFactor));
+        body->setLinearVelocity(s.body->getLinearVelocity());
+        body->setAngularVelocity(s.body->getAngularVelocity());
+        // Plain Bullet filtering: layer group and mask, and its own rule for static bodies.
+        bare->world.addRigidBody(body.get(), static_cast<int>(1u << s.desc.layer),
+                                 static_cast<int>(layers.CollisionMask(s.desc.layer)));
+        if (s.desc.motion == MotionType::Dynamic && !s.desc.useGravity) body->setGravity(btVector3(0, 0, 0));
+        if (s.Moves() && s.desc.motion != MotionType::Dynamic) body->forceActivationState(DISABLE_DEACTIVATION);
+        bare->shapes.push_back(s.shape);
+        bare->bodies[s.handle.index] = std::move(body);
+    });
+    from->joints.ForEach([&](JointHandle, const std::unique_ptr<JointSlot>& j) {
+        if (!j->alive) return;
+        btRigidBody* body = bare->bodies[j->desc.body.index].get();
+        btRigidBody* connected = j->desc.connected == kNoBody ? nullptr : bare->bodies[j->desc.connected.index].get();
+        if (!body) return;
+        // Built against the original frames, so the copy starts exactly as the original is now.
+        auto c = BuildConstraint(j->desc, *body, connected);
+        if (j->configurable) {
+            auto* src = j->configurable;
+            auto* dst = static_cast<btGeneric6DofSpring2Constraint*>(c.get());
+            dst->setFrames(src->getFrameOffsetA(), src->getFrameOffsetB());
+        } else {
+            auto* src = static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get());
+            auto* dst = static_cast<btGeneric6DofSpring2Constraint*>(c.get());
+            dst->setFrames(src->getFrameOffsetA(), src->getFrameOffsetB());
+        }
+        bare->world.addConstraint(c.get(), !j->desc.enableCollision);
+        bare->joints.push_back(std::move(c));
+    });
+    // Sweeping depends on the joints, as in the world it copies.
+    for (int i = 0; i < bare->world.getNumCollisionObjects(); ++i)
+        if (btRigidBody* b = btRigidBody::upcast(bare->world.getCollisionObjectArray()[i]))
+            if (b->getNumConstraintRefs() > 0) b->setCcdMotionThreshold(0);
+    return std::make_unique<BareBulletWorld>(std::move(bare));
+}
 
 }  // namespace lf

@@ -8,8 +8,12 @@
 
 namespace lf {
 
+class BulletWorld;
+
 class BareBulletWorld {
 public:
+    // The bodies and joints of `world` as they are now, in a world of their own.
+    static std::unique_ptr<BareBulletWorld> CopyOf(const BulletWorld& world);
     ~BareBulletWorld();
     // Poses a kinematic body (by the handle it has in the world it was copied from).
     void SetKinematicPose(BodyHandle body, const Vec3& position, const Quat& rotation);

@@ -3,6 +3,11 @@
 // data (no Bullet type appears here, so only our .cpp files see Bullet). It steps at the
 // fixed rate it is given, keeps the poses of the last two steps for interpolation, lists the
 // contacts of each step by collider id, and catches bodies gone wrong where they arise.
+//
+// Handles carry a generation: a handle used after its body or joint was destroyed is caught
+// (an assertion in debug builds, a logged no-op naming the object in release), even once a
+// newcomer has taken its slot. The body calls live in bullet_world.cpp, the joints in
+// bullet_joints.cpp, the step in bullet_step.cpp and the queries in bullet_queries.cpp.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,9 +23,6 @@
 namespace lf {
 
 class BareBulletWorld;
-
-using JointHandle = std::int32_t;
-inline constexpr JointHandle kNoJoint = -1;
 
 // Two colliders touching (or overlapping, when either is a trigger) after a step.
 struct ContactData {
@@ -64,9 +66,10 @@ public:
     const LayerMatrix& Layers() const { return layers_; }
     void SetPoseLimits(const PoseLimits& limits) { limits_ = limits; }
 
-    // Bodies. A handle stays valid until DestroyBody.
+    // Bodies. A handle stays valid until DestroyBody; every call below reports a stale one.
     BodyHandle CreateBody(const BodyDesc& desc);
     void DestroyBody(BodyHandle body);
+    // Whether `body` names a live body (never reported: this is the question to ask).
     bool IsValid(BodyHandle body) const;
     // Rebuilds the shape from new parts (a collider was added, removed or resized).
     void SetParts(BodyHandle body, const std::vector<BodyPart>& parts);
@@ -86,9 +89,10 @@ public:
     // Feeds a kinematic or moved static body its new pose before a step: the step derives
     // its velocity from the move, and it stays awake.
     void MovePose(BodyHandle body, const Vec3& position, const Quat& rotation);
-    void GetPose(BodyHandle body, Vec3& position, Quat& rotation) const;
+    // Of a body gone or never made: the origin, unturned.
+    Pose GetPose(BodyHandle body) const;
     // Between the last two steps: alpha 0 is the step before, 1 the last one.
-    void GetInterpolatedPose(BodyHandle body, float alpha, Vec3& position, Quat& rotation) const;
+    Pose GetInterpolatedPose(BodyHandle body, float alpha) const;
     Vec3 LinearVelocity(BodyHandle body) const;
     Vec3 AngularVelocity(BodyHandle body) const;
     void SetLinearVelocity(BodyHandle body, const Vec3& v);
@@ -105,13 +109,15 @@ public:
     int BodyCount() const { return liveBodies_; }
     int BodiesInSimulation() const;
 
-    // Joints.
+    // Joints. A joint dies with either of its bodies; its handle then stays valid (doing
+    // nothing) until DestroyJoint frees it.
     JointHandle CreateJoint(const JointDesc& desc);
     void DestroyJoint(JointHandle joint);
     void SetJointDrive(JointHandle joint, const Quat& targetRotation, float spring, float damper, float maxForce);
     // The body's rotation relative to its rest pose, in the joint's frame.
     Quat JointRotation(JointHandle joint) const;
     int JointCount() const { return liveJoints_; }
+    bool IsValid(JointHandle joint) const;
 
     // One fixed step of dt seconds; fills Contacts() and Faults().
     void Step(float dt);
@@ -125,9 +131,10 @@ public:
     // Bodies reset by the last step (they are already back at their last good pose).
     const std::vector<Fault>& Faults() const { return faults_; }
 
-    // Queries. OverlapSphere appends the ids of the colliders touching the sphere.
-    void OverlapSphere(const Vec3& centre, float radius, const QueryFilter& filter, std::vector<std::uint32_t>& ids,
-                       std::vector<BodyHandle>* bodies = nullptr) const;
+    // Queries, through the broadphase. OverlapSphere fills `ids` (cleared first) with the
+    // colliders touching the sphere, in no particular order.
+    void OverlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
+                       std::vector<std::uint32_t>& ids) const;
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
                  RayHitData& hit) const;
     // Sweeps a capsule (centre to centre) against solid bodies the layer meets, skipping the
@@ -137,13 +144,19 @@ public:
     // How far a capsule at `centre` must move to stop overlapping solid bodies (zero if free).
     Vec3 CapsulePenetration(float radius, float height, const Vec3& centre, int layer, std::uint32_t ignoreGroup) const;
 
-    // The same bodies and joints in a second, bare Bullet world (for measuring our overhead).
-    std::unique_ptr<BareBulletWorld> CloneBare() const;
-
     struct Impl;
 
 private:
-    friend class BareBulletWorld;
+    friend class BareBulletWorld;  // copies the bodies and joints (bullet_bare_world.cpp)
+    // The phases of Step, in order (bullet_step.cpp).
+    void CapDriveForces();
+    void RecordVelocities(bool kinematicOnly);
+    void CatchFaults();
+    void ResetFaulted();
+    void KeepPoses();
+    void ReportFaults() const;
+    void GatherContacts();
+
     std::unique_ptr<Impl> impl_;
     LayerMatrix layers_;
     PoseLimits limits_;
@@ -152,32 +165,6 @@ private:
     std::vector<int> faultIslands_;
     int liveBodies_ = 0;
     int liveJoints_ = 0;
-};
-
-// The mover's sweeps, against a world.
-class WorldCapsuleSweeper : public CapsuleSweeper {
-public:
-    WorldCapsuleSweeper(const BulletWorld& world, float radius, float height, int layer, std::uint32_t ignoreGroup)
-        : world_(world), radius_(radius), height_(height), layer_(layer), ignoreGroup_(ignoreGroup) {}
-    bool Sweep(const Vec3& from, const Vec3& to, SweepHit& hit) const override {
-        return world_.SweepCapsule(radius_, height_, from, to, layer_, ignoreGroup_, hit);
-    }
-    bool ProbeDown(const Vec3& from, float distance, Vec3& normal) const override {
-        QueryFilter f;
-        f.layerMask = world_.Layers().CollisionMask(layer_);
-        f.hitTriggers = false;
-        f.ignoreGroup = ignoreGroup_;
-        RayHitData hit;
-        if (!world_.Raycast(from, Vec3(0, -1, 0), distance, f, hit)) return false;
-        normal = hit.normal;
-        return true;
-    }
-
-private:
-    const BulletWorld& world_;
-    float radius_, height_;
-    int layer_;
-    std::uint32_t ignoreGroup_;
 };
 
 }  // namespace lf

@@ -6,6 +6,7 @@
 #include "platform/core/field_traits.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_module.h"
+#include "platform/physics/world_capsule_sweeper.h"
 #include "platform/physics/world_triangles.h"
 
 namespace lf {
@@ -66,7 +67,7 @@ int CharacterMover::Move(const Vec3& motion) {
     } else {
         m->Sync();
         const ShapeDesc s = Shape(transform().LossyScale());
-        BulletWorld& w = m->Backend();
+        BulletWorld& w = m->BackendInternal();
         Vec3 centre = CapsuleCentre();
         const Vec3 offset = centre - start;
         const std::uint32_t group = CreationId();

@@ -53,7 +53,7 @@ private:
 
     // Kept by the physics module.
     Rigidbody* attached_ = nullptr;
-    BodyHandle actor_ = kNoBody;      // its own body, when static, a trigger or a mover
+    BodyHandle body_ = kNoBody;      // its own body, when static, a trigger or a mover
     Transform* builtParent_ = nullptr;
     Vec3 fedPosition_{0};
     Quat fedRotation_{1, 0, 0, 0};

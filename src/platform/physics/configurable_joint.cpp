@@ -123,14 +123,14 @@ void ConfigurableJoint::SetSlerpDrive(const JointDrive& drive) {
 void ConfigurableJoint::ApplyDrive() {
     // The drive changes in place: the joint keeps its frames and its bodies keep moving.
     if (PhysicsModule* m = Module(); m && Handle() != kNoJoint)
-        m->Backend().SetJointDrive(Handle(), targetRotation_, slerpDrive_.positionSpring, slerpDrive_.positionDamper,
+        m->BackendInternal().SetJointDrive(Handle(), targetRotation_, slerpDrive_.positionSpring, slerpDrive_.positionDamper,
                                    slerpDrive_.maximumForce);
 }
 
 Quat ConfigurableJoint::CurrentRotation() const {
     PhysicsModule* m = Module();
     if (!m || !IsBuilt()) return math::Identity();
-    return m->Backend().JointRotation(Handle());
+    return m->BackendInternal().JointRotation(Handle());
 }
 
 }  // namespace lf

@@ -38,7 +38,7 @@ void Joint::SetEnableCollision(bool enable) {
 void Joint::Changed() {
     // Dropping the built joint makes the next sync build it afresh from the present poses.
     if (PhysicsModule* m = Module()) {
-        if (handle_ != kNoJoint) m->Backend().DestroyJoint(handle_);
+        if (handle_ != kNoJoint) m->BackendInternal().DestroyJoint(handle_);
         handle_ = kNoJoint;
         builtBody_ = builtConnected_ = nullptr;
         m->MarkDirty();

@@ -9,6 +9,10 @@
 
 namespace lf {
 
+// A joint of the physics world: slot and generation (handle.h). kNoJoint names none.
+using JointHandle = Handle<struct JointTag>;
+inline constexpr JointHandle kNoJoint{};
+
 enum class JointMotion : std::uint8_t { Locked, Limited, Free };
 
 struct JointDesc {

@@ -9,17 +9,34 @@
 
 namespace lf {
 
+Vec3 Physics::Gravity() {
+    const PhysicsModule* m = PhysicsModule::Current();
+    return m ? m->Gravity() : kDefaultGravity;
+}
+
+void Physics::SetGravity(const Vec3& gravity) {
+    if (PhysicsModule* m = PhysicsModule::Current()) m->SetGravity(gravity);
+}
+
+bool Physics::QueriesHitTriggers() {
+    const PhysicsModule* m = PhysicsModule::Current();
+    return m ? m->QueriesHitTriggers() : true;
+}
+
+void Physics::SetQueriesHitTriggers(bool hit) {
+    if (PhysicsModule* m = PhysicsModule::Current()) m->SetQueriesHitTriggers(hit);
+}
+
 void Physics::OverlapSphere(const Vec3& centre, float radius, int layerMask, std::vector<Collider*>& out) {
     out.clear();
     PhysicsModule* m = PhysicsModule::Current();
     if (!m) return;
     m->Sync();
     static thread_local std::vector<std::uint32_t> ids;
-    ids.clear();
     QueryFilter filter;
     filter.layerMask = static_cast<std::uint32_t>(layerMask);
-    filter.hitTriggers = queriesHitTriggers;
-    m->Backend().OverlapSphere(centre, radius, filter, ids);
+    filter.hitTriggers = m->QueriesHitTriggers();
+    m->BackendInternal().OverlapSphere(centre, radius, filter, ids);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (std::uint32_t id : ids)
@@ -32,9 +49,9 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     m->Sync();
     QueryFilter filter;
     filter.layerMask = static_cast<std::uint32_t>(layerMask);
-    filter.hitTriggers = queriesHitTriggers;
+    filter.hitTriggers = m->QueriesHitTriggers();
     RayHitData data;
-    if (!m->Backend().Raycast(origin, direction, maxDistance, filter, data)) return false;
+    if (!m->BackendInternal().Raycast(origin, direction, maxDistance, filter, data)) return false;
     Collider* c = m->ColliderById(data.id);
     if (!c) return false;
     hit.point = data.point;

@@ -1,5 +1,6 @@
 #pragma once
-// Scene-wide physics queries and settings, on the physics of World::Current().
+// Scene-wide physics queries and settings, on the physics of World::Current(). The settings
+// belong to that world: changing them in one world never reaches another.
 #include <cstdint>
 #include <vector>
 
@@ -12,13 +13,18 @@ class Collider;
 
 class Physics {
 public:
-    // Read at every step; change it at any time.
-    static inline Vec3 gravity{0.0f, -9.81f, 0.0f};
+    static constexpr Vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
     // Every layer but "Ignore Raycast".
     static constexpr int kDefaultRaycastLayers = ~(1 << 2);
     static constexpr int kAllLayers = ~0;
-    // Whether queries see triggers.
-    static inline bool queriesHitTriggers = true;
+
+    // The current world's gravity; changes take effect at once. Without physics the default
+    // is answered and a change does nothing.
+    static Vec3 Gravity();
+    static void SetGravity(const Vec3& gravity);
+    // Whether the current world's queries see triggers (default true).
+    static bool QueriesHitTriggers();
+    static void SetQueriesHitTriggers(bool hit);
 
     // Fills `out` (cleared first) with the colliders touching the sphere, in creation order.
     static void OverlapSphere(const Vec3& centre, float radius, int layerMask, std::vector<Collider*>& out);

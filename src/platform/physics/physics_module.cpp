@@ -53,8 +53,6 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
             Log::Error("Physics: " + error);
     }
     backend_.SetLayerMatrix(layers);
-    backend_.SetGravity(Physics::gravity);
-    appliedGravity_ = Physics::gravity;
     triggerPairs_.Reserve(512);
     contactPairs_.Reserve(1024);
     contactPairs_.SetGraceSteps(2);  // solid contacts only: a trigger's exit must not lag
@@ -77,12 +75,12 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
 PhysicsModule::~PhysicsModule() {
     for (Collider* c : colliders_) {
         c->registered_ = false;
-        c->actor_ = kNoBody;
+        c->body_ = kNoBody;
         c->attached_ = nullptr;
     }
     for (Rigidbody* rb : bodies_) {
         rb->registered_ = false;
-        rb->actor_ = kNoBody;
+        rb->body_ = kNoBody;
     }
     for (Joint* j : joints_) {
         j->registered_ = false;
@@ -101,12 +99,11 @@ float PhysicsModule::InterpolationAlpha() const {
     return std::clamp(static_cast<float>((c.time - c.fixedTime) / c.fixedDeltaTime), 0.0f, 1.0f);
 }
 
-bool PhysicsModule::InterpolatedPose(const GameObject& object, Vec3& position, Quat& rotation) const {
+std::optional<Pose> PhysicsModule::InterpolatedPose(const GameObject& object) const {
     const Rigidbody* rb = object.GetComponent<Rigidbody>();
-    if (!rb || rb->actor_ == kNoBody || rb->isKinematic_ || rb->interpolation_ == RigidbodyInterpolation::None)
-        return false;
-    backend_.GetInterpolatedPose(rb->actor_, InterpolationAlpha(), position, rotation);
-    return true;
+    if (!rb || rb->body_ == kNoBody || rb->isKinematic_ || rb->interpolation_ == RigidbodyInterpolation::None)
+        return std::nullopt;
+    return backend_.GetInterpolatedPose(rb->body_, InterpolationAlpha());
 }
 
 Collider* PhysicsModule::ColliderById(std::uint32_t id) const {
@@ -114,8 +111,8 @@ Collider* PhysicsModule::ColliderById(std::uint32_t id) const {
     return it == byId_.end() ? nullptr : it->second;
 }
 
-BodyHandle PhysicsModule::ActorOf(const Rigidbody& rb) const { return rb.actor_; }
-BodyHandle PhysicsModule::ActorOf(const Collider& c) const { return c.actor_; }
+BodyHandle PhysicsModule::BodyOf(const Rigidbody& rb) const { return rb.body_; }
+BodyHandle PhysicsModule::BodyOf(const Collider& c) const { return c.body_; }
 
 // ---------------------------------------------------------------- registration
 
@@ -131,7 +128,7 @@ void PhysicsModule::Register(Collider& c) {
 void PhysicsModule::Unregister(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
-    DestroyOwnActor(c);
+    DestroyOwnBody(c);
     std::erase(colliders_, &c);
     byId_.erase(c.CreationId());
     // It leaves without exit callbacks, as a destroyed or disabled collider does.
@@ -197,16 +194,16 @@ std::uint32_t PhysicsModule::CharacterGroupOf(const GameObject& o) const {
 }
 
 void PhysicsModule::DestroyBody(Rigidbody& rb) {
-    if (rb.actor_ == kNoBody) return;
-    backend_.DestroyBody(rb.actor_);
-    rb.actor_ = kNoBody;
+    if (rb.body_ == kNoBody) return;
+    backend_.DestroyBody(rb.body_);
+    rb.body_ = kNoBody;
     rb.partIds_.clear();
 }
 
-void PhysicsModule::DestroyOwnActor(Collider& c) {
-    if (c.actor_ == kNoBody) return;
-    backend_.DestroyBody(c.actor_);
-    c.actor_ = kNoBody;
+void PhysicsModule::DestroyOwnBody(Collider& c) {
+    if (c.body_ == kNoBody) return;
+    backend_.DestroyBody(c.body_);
+    c.body_ = kNoBody;
 }
 
 void PhysicsModule::DestroyJointsOf(const Rigidbody& rb) {
@@ -224,7 +221,7 @@ std::vector<BodyPart> PhysicsModule::PartsOf(const Rigidbody& rb) const {
     const Vec3 bodyPos = rb.transform().Position();
     const Quat invRot = glm::inverse(rb.transform().Rotation());
     for (Collider* c : colliders_) {
-        if (c->attached_ != &rb || c->actor_ != kNoBody) continue;
+        if (c->attached_ != &rb || c->body_ != kNoBody) continue;
         BodyPart p;
         p.shape = c->Shape(c->transform().LossyScale());
         Vec3 pos;
@@ -249,9 +246,9 @@ void PhysicsModule::BuildBody(Rigidbody& rb) {
         if (Collider* c = ColliderById(p.id); c && c->stale_) stale = true;
     }
     rb.builtLayer_ = rb.gameObject().layer;
-    if (rb.actor_ != kNoBody) {
-        if (ids != rb.partIds_ || stale) backend_.SetParts(rb.actor_, parts);
-        backend_.SetLayer(rb.actor_, rb.gameObject().layer);
+    if (rb.body_ != kNoBody) {
+        if (ids != rb.partIds_ || stale) backend_.SetParts(rb.body_, parts);
+        backend_.SetLayer(rb.body_, rb.gameObject().layer);
         rb.partIds_ = std::move(ids);
         return;
     }
@@ -260,18 +257,18 @@ void PhysicsModule::BuildBody(Rigidbody& rb) {
     d.rotation = rb.transform().Rotation();
     d.characterGroup = CharacterGroupOf(rb.gameObject());
     d.parts = std::move(parts);
-    rb.actor_ = backend_.CreateBody(d);
+    rb.body_ = backend_.CreateBody(d);
     rb.partIds_ = std::move(ids);
     rb.writtenPosition_ = d.position;
     rb.writtenRotation_ = d.rotation;
 }
 
-void PhysicsModule::BuildOwnActor(Collider& c) {
+void PhysicsModule::BuildOwnBody(Collider& c) {
     auto* mover = dynamic_cast<CharacterMover*>(&c);
     const std::uint32_t group = mover ? mover->CreationId() : CharacterGroupOf(c.gameObject());
     const int layer = c.gameObject().layer;
-    if (c.actor_ != kNoBody && !c.stale_ && c.builtGroup_ == group) return;  // attachment changes make it stale
-    DestroyOwnActor(c);
+    if (c.body_ != kNoBody && !c.stale_ && c.builtGroup_ == group) return;  // attachment changes make it stale
+    DestroyOwnBody(c);
     BodyDesc d;
     d.name = ObjectPath(c.gameObject());
     d.layer = layer;
@@ -293,7 +290,7 @@ void PhysicsModule::BuildOwnActor(Collider& c) {
         part.position = c.Center() * c.transform().LossyScale();
     }
     d.parts.push_back(std::move(part));
-    c.actor_ = backend_.CreateBody(d);
+    c.body_ = backend_.CreateBody(d);
     c.fedPosition_ = d.position;
     c.fedRotation_ = d.rotation;
     c.builtLayer_ = layer;
@@ -309,11 +306,11 @@ void PhysicsModule::BuildJoint(Joint& j) {
     if (j.handle_ != kNoJoint) backend_.DestroyJoint(j.handle_);
     j.handle_ = kNoJoint;
     j.builtBody_ = j.builtConnected_ = nullptr;
-    if (!body || !body->registered_ || body->actor_ == kNoBody || connectedGone) return;
-    if (connected && (!connected->registered_ || connected->actor_ == kNoBody)) return;
+    if (!body || !body->registered_ || body->body_ == kNoBody || connectedGone) return;
+    if (connected && (!connected->registered_ || connected->body_ == kNoBody)) return;
     JointDesc d = j.Describe();
-    d.body = body->actor_;
-    d.connected = connected ? connected->actor_ : kNoBody;
+    d.body = body->body_;
+    d.connected = connected ? connected->body_ : kNoBody;
     j.handle_ = backend_.CreateJoint(d);
     if (j.handle_ != kNoJoint) {
         j.builtBody_ = body;
@@ -353,9 +350,9 @@ void PhysicsModule::Rebuild() {
     }
     for (Collider* c : colliders_)
         if (!c->attached_ || c->IsTrigger() || c->mover_)
-            BuildOwnActor(*c);
+            BuildOwnBody(*c);
         else
-            DestroyOwnActor(*c);
+            DestroyOwnBody(*c);
     for (Rigidbody* rb : bodies_) BuildBody(*rb);
     for (Collider* c : colliders_) c->stale_ = false;
     for (Joint* j : joints_) BuildJoint(*j);
@@ -373,9 +370,9 @@ bool PhysicsModule::HierarchyMoved() const {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsModule::FeedMover(CharacterMover& c) {
-    if (c.actor_ == kNoBody) return;
+    if (c.body_ == kNoBody) return;
     const Vec3 p = c.CapsuleCentre();
-    backend_.MovePose(c.actor_, p, math::Identity());
+    backend_.MovePose(c.body_, p, math::Identity());
     c.fedPosition_ = p;
 }
 
@@ -418,7 +415,7 @@ void PhysicsModule::WritePose(Rigidbody& rb, const Vec3& p, const Quat& q) {
 void PhysicsModule::FeedPoses() {
     ++poseStamp_;
     for (Rigidbody* rb : bodies_) {
-        if (rb->actor_ == kNoBody) continue;
+        if (rb->body_ == kNoBody) continue;
         Transform& t = rb->transform();
         if (rb->isKinematic_) {
             if (rb->moveQueued_) {
@@ -428,20 +425,20 @@ void PhysicsModule::FeedPoses() {
             Vec3 p;
             Quat q;
             PoseOf(*rb, p, q);
-            backend_.MovePose(rb->actor_, p, q);
+            backend_.MovePose(rb->body_, p, q);
         } else {
             Vec3 p;
             Quat q;
             PoseOf(*rb, p, q);
             if (!SamePose(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
-                backend_.SetPose(rb->actor_, p, q);  // moved by code: a teleport
+                backend_.SetPose(rb->body_, p, q);  // moved by code: a teleport
                 rb->writtenPosition_ = p;
                 rb->writtenRotation_ = q;
             }
         }
     }
     for (Collider* c : colliders_) {
-        if (c->actor_ == kNoBody) continue;
+        if (c->body_ == kNoBody) continue;
         Vec3 p;
         Quat q;
         if (c->mover_) {
@@ -453,7 +450,7 @@ void PhysicsModule::FeedPoses() {
         }
         // Triggers on bodies are fed every step, so they keep pairing while they move.
         if (c->attached_ || !SamePose(p, q, c->fedPosition_, c->fedRotation_)) {
-            backend_.MovePose(c->actor_, p, q);
+            backend_.MovePose(c->body_, p, q);
             c->fedPosition_ = p;
             c->fedRotation_ = q;
         }
@@ -463,16 +460,18 @@ void PhysicsModule::FeedPoses() {
 void PhysicsModule::WriteBack() {
     ++poseStamp_;
     for (Rigidbody* rb : bodies_) {
-        if (rb->actor_ == kNoBody) continue;
-        rb->velocity_ = backend_.LinearVelocity(rb->actor_);
-        rb->angularVelocity_ = backend_.AngularVelocity(rb->actor_);
+        if (rb->body_ == kNoBody) continue;
+        rb->velocity_ = backend_.LinearVelocity(rb->body_);
+        rb->angularVelocity_ = backend_.AngularVelocity(rb->body_);
         Vec3 p;
         Quat q;
         if (rb->isKinematic_) {
             PoseOf(*rb, p, q);  // it may ride on a body written just before
             continue;
         }
-        backend_.GetPose(rb->actor_, p, q);
+        const Pose pose = backend_.GetPose(rb->body_);
+        p = pose.position;
+        q = pose.rotation;
         if (p == rb->writtenPosition_ && q == rb->writtenRotation_) {
             PoseOf(*rb, p, q);  // at rest (or asleep): the transform already says so
             continue;
@@ -558,10 +557,6 @@ void PhysicsModule::Dispatch() {
 
 void PhysicsModule::FixedStep(float dt) {
     ++steps_;
-    if (Physics::gravity != appliedGravity_) {
-        backend_.SetGravity(Physics::gravity);
-        appliedGravity_ = Physics::gravity;
-    }
     if (!dirty_ && HierarchyMoved()) dirty_ = true;
     Sync();
     FeedPoses();

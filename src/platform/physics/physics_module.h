@@ -7,6 +7,7 @@
 //
 // Add it once per world: world.AddModule<PhysicsModule>(world).
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace lf {
 
 class CharacterMover;
 class Collider;
+class ConfigurableJoint;
 class Joint;
 class Rigidbody;
 class World;
@@ -32,8 +34,16 @@ public:
     static PhysicsModule* Of(const World* world);
     static PhysicsModule* Current();  // of World::Current()
 
-    BulletWorld& Backend() { return backend_; }
-    const BulletWorld& Backend() const { return backend_; }
+    // The settings of this world's physics; another world has its own.
+    Vec3 Gravity() const { return backend_.Gravity(); }
+    void SetGravity(const Vec3& gravity) { backend_.SetGravity(gravity); }  // takes effect at once
+    bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+
+    // The Bullet world itself, for the physics components, tests and benchmarks: game code
+    // goes through the components and Physics instead.
+    BulletWorld& BackendInternal() { return backend_; }
+    const BulletWorld& BackendInternal() const { return backend_; }
     const LayerMatrix& Layers() const { return backend_.Layers(); }
     void SetLayerMatrix(const LayerMatrix& layers);
 
@@ -46,16 +56,21 @@ public:
     // Where the frame's time lies between the last two steps (0..1), for interpolation.
     float InterpolationAlpha() const;
     // For rendering: the pose of an object whose Rigidbody interpolates, between its last two
-    // steps at the frame's time. False (and nothing written) for any other object.
-    bool InterpolatedPose(const GameObject& object, Vec3& position, Quat& rotation) const;
+    // steps at the frame's time; none for any other object.
+    std::optional<Pose> InterpolatedPose(const GameObject& object) const;
     Collider* ColliderById(std::uint32_t id) const;
     // The backend body of a Rigidbody, or of a collider that has one of its own (a static
     // collider, a trigger, a mover); kNoBody when there is none (yet).
-    BodyHandle ActorOf(const Rigidbody& rb) const;
-    BodyHandle ActorOf(const Collider& c) const;
+    BodyHandle BodyOf(const Rigidbody& rb) const;
+    BodyHandle BodyOf(const Collider& c) const;
     std::int64_t StepCount() const { return steps_; }
 
-    // Called by the components as they are enabled and disabled.
+private:
+    // The components join and leave as they are enabled and disabled.
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Joint;
+    friend class CharacterMover;
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Register(Rigidbody& rb);
@@ -65,12 +80,11 @@ public:
     // A mover's capsule takes its new place at once, so other movers' sweeps see it.
     void FeedMover(CharacterMover& c);
 
-private:
     void Rebuild();
     void BuildBody(Rigidbody& rb);
     void DestroyBody(Rigidbody& rb);
-    void BuildOwnActor(Collider& c);
-    void DestroyOwnActor(Collider& c);
+    void BuildOwnBody(Collider& c);
+    void DestroyOwnBody(Collider& c);
     void DestroyJointsOf(const Rigidbody& rb);
     void BuildJoint(Joint& j);
     void FeedPoses();
@@ -90,7 +104,7 @@ private:
     std::vector<Rigidbody*> bodies_;  // parents before children once built
     std::vector<Joint*> joints_;
     std::unordered_map<std::uint32_t, Collider*> byId_;
-    Vec3 appliedGravity_{0, -9.81f, 0};
+    bool queriesHitTriggers_ = true;
     bool dirty_ = true;
     bool syncing_ = false;
     std::int64_t steps_ = 0;

@@ -64,8 +64,8 @@ BodyDesc Rigidbody::Describe() const {
 
 namespace {
 // For setters: a body not built yet takes the value when it is built.
-PhysicsModule* Built(const Rigidbody& rb, BodyHandle actor) {
-    return actor != kNoBody ? PhysicsModule::Of(rb.gameObject().GetWorld()) : nullptr;
+PhysicsModule* Built(const Rigidbody& rb, BodyHandle body) {
+    return body != kNoBody ? PhysicsModule::Of(rb.gameObject().GetWorld()) : nullptr;
 }
 }  // namespace
 
@@ -86,92 +86,86 @@ void Rigidbody::OnDisable() {
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) return;
     mass_ = mass;
-    if (PhysicsModule* m = Built(*this, actor_)) m->Backend().SetMass(actor_, mass);
+    if (PhysicsModule* m = Built(*this, body_)) m->BackendInternal().SetMass(body_, mass);
 }
 
 void Rigidbody::SetDrag(float drag) {
     drag_ = std::max(0.0f, drag);
-    if (PhysicsModule* m = Built(*this, actor_))
-        m->Backend().SetDamping(actor_, DampingOf(drag_), DampingOf(angularDrag_));
+    if (PhysicsModule* m = Built(*this, body_))
+        m->BackendInternal().SetDamping(body_, DampingOf(drag_), DampingOf(angularDrag_));
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
     angularDrag_ = std::max(0.0f, drag);
-    if (PhysicsModule* m = Built(*this, actor_))
-        m->Backend().SetDamping(actor_, DampingOf(drag_), DampingOf(angularDrag_));
+    if (PhysicsModule* m = Built(*this, body_))
+        m->BackendInternal().SetDamping(body_, DampingOf(drag_), DampingOf(angularDrag_));
 }
 
 void Rigidbody::SetUseGravity(bool use) {
     useGravity_ = use;
-    if (PhysicsModule* m = Built(*this, actor_)) m->Backend().SetUseGravity(actor_, use);
+    if (PhysicsModule* m = Built(*this, body_)) m->BackendInternal().SetUseGravity(body_, use);
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (kinematic == isKinematic_) return;
     isKinematic_ = kinematic;
-    PhysicsModule* m = Built(*this, actor_);
+    PhysicsModule* m = Built(*this, body_);
     if (!m) return;
-    BulletWorld& w = m->Backend();
+    BulletWorld& w = m->BackendInternal();
     if (!kinematic) {
         // Let go from wherever the transform put it.
         const Vec3 p = transform().Position();
         const Quat q = transform().Rotation();
-        w.MovePose(actor_, p, q);
+        w.MovePose(body_, p, q);
         writtenPosition_ = p;
         writtenRotation_ = q;
     }
-    w.SetMotion(actor_, kinematic ? MotionType::Kinematic : MotionType::Dynamic, mass_);
-    if (!kinematic) w.SetPose(actor_, writtenPosition_, writtenRotation_);
+    w.SetMotion(body_, kinematic ? MotionType::Kinematic : MotionType::Dynamic, mass_);
+    if (!kinematic) w.SetPose(body_, writtenPosition_, writtenRotation_);
 }
 
 void Rigidbody::SetConstraints(int constraints) {
     constraints_ = constraints;
-    if (PhysicsModule* m = Built(*this, actor_))
-        m->Backend().SetFactors(actor_, Axes(constraints_, FreezePositionX), Axes(constraints_, FreezeRotationX));
+    if (PhysicsModule* m = Built(*this, body_))
+        m->BackendInternal().SetFactors(body_, Axes(constraints_, FreezePositionX), Axes(constraints_, FreezeRotationX));
 }
 
 Vec3 Rigidbody::Velocity() const {
     PhysicsModule* m = Module();
-    return m && actor_ != kNoBody ? m->Backend().LinearVelocity(actor_) : velocity_;
+    return m && body_ != kNoBody ? m->BackendInternal().LinearVelocity(body_) : velocity_;
 }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
-    if (PhysicsModule* m = Module(); m && actor_ != kNoBody) m->Backend().SetLinearVelocity(actor_, v);
+    if (PhysicsModule* m = Module(); m && body_ != kNoBody) m->BackendInternal().SetLinearVelocity(body_, v);
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
     PhysicsModule* m = Module();
-    return m && actor_ != kNoBody ? m->Backend().AngularVelocity(actor_) : angularVelocity_;
+    return m && body_ != kNoBody ? m->BackendInternal().AngularVelocity(body_) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
-    if (PhysicsModule* m = Module(); m && actor_ != kNoBody) m->Backend().SetAngularVelocity(actor_, w);
+    if (PhysicsModule* m = Module(); m && body_ != kNoBody) m->BackendInternal().SetAngularVelocity(body_, w);
 }
 
 Vec3 Rigidbody::Position() const {
     PhysicsModule* m = Module();
-    if (!m || actor_ == kNoBody || isKinematic_) return transform().Position();
-    Vec3 p;
-    Quat q;
-    m->Backend().GetPose(actor_, p, q);
-    return p;
+    if (!m || body_ == kNoBody || isKinematic_) return transform().Position();
+    return m->BackendInternal().GetPose(body_).position;
 }
 
 Quat Rigidbody::Rotation() const {
     PhysicsModule* m = Module();
-    if (!m || actor_ == kNoBody || isKinematic_) return transform().Rotation();
-    Vec3 p;
-    Quat q;
-    m->Backend().GetPose(actor_, p, q);
-    return q;
+    if (!m || body_ == kNoBody || isKinematic_) return transform().Rotation();
+    return m->BackendInternal().GetPose(body_).rotation;
 }
 
 void Rigidbody::SetPosition(const Vec3& p) {
     if (!math::IsFinite(p)) return;
     transform().SetPosition(p);
-    if (PhysicsModule* m = Module(); m && actor_ != kNoBody) {
+    if (PhysicsModule* m = Module(); m && body_ != kNoBody) {
         const Quat q = transform().Rotation();
-        m->Backend().SetPose(actor_, p, q);
+        m->BackendInternal().SetPose(body_, p, q);
         writtenPosition_ = p;
         writtenRotation_ = q;
     }
@@ -180,9 +174,9 @@ void Rigidbody::SetPosition(const Vec3& p) {
 void Rigidbody::SetRotation(const Quat& q) {
     if (!math::IsFinite(q)) return;
     transform().SetRotation(q);
-    if (PhysicsModule* m = Module(); m && actor_ != kNoBody) {
+    if (PhysicsModule* m = Module(); m && body_ != kNoBody) {
         const Vec3 p = transform().Position();
-        m->Backend().SetPose(actor_, p, q);
+        m->BackendInternal().SetPose(body_, p, q);
         writtenPosition_ = p;
         writtenRotation_ = q;
     }
@@ -210,43 +204,37 @@ void Rigidbody::MoveRotation(const Quat& q) {
 
 Vec3 Rigidbody::InterpolatedPosition() const {
     PhysicsModule* m = Module();
-    if (!m || actor_ == kNoBody || interpolation_ == RigidbodyInterpolation::None) return Position();
-    Vec3 p;
-    Quat q;
-    m->Backend().GetInterpolatedPose(actor_, m->InterpolationAlpha(), p, q);
-    return p;
+    if (!m || body_ == kNoBody || interpolation_ == RigidbodyInterpolation::None) return Position();
+    return m->BackendInternal().GetInterpolatedPose(body_, m->InterpolationAlpha()).position;
 }
 
 Quat Rigidbody::InterpolatedRotation() const {
     PhysicsModule* m = Module();
-    if (!m || actor_ == kNoBody || interpolation_ == RigidbodyInterpolation::None) return Rotation();
-    Vec3 p;
-    Quat q;
-    m->Backend().GetInterpolatedPose(actor_, m->InterpolationAlpha(), p, q);
-    return q;
+    if (!m || body_ == kNoBody || interpolation_ == RigidbodyInterpolation::None) return Rotation();
+    return m->BackendInternal().GetInterpolatedPose(body_, m->InterpolationAlpha()).rotation;
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     PhysicsModule* m = Module();
-    if (!m || actor_ == kNoBody || isKinematic_) return;
-    BulletWorld& w = m->Backend();
+    if (!m || body_ == kNoBody || isKinematic_) return;
+    BulletWorld& w = m->BackendInternal();
     switch (mode) {
-        case ForceMode::Force: w.ApplyForce(actor_, force); break;
-        case ForceMode::Acceleration: w.ApplyForce(actor_, force * mass_); break;
-        case ForceMode::Impulse: w.ApplyImpulse(actor_, force); break;
-        case ForceMode::VelocityChange: w.ApplyImpulse(actor_, force * mass_); break;
+        case ForceMode::Force: w.ApplyForce(body_, force); break;
+        case ForceMode::Acceleration: w.ApplyForce(body_, force * mass_); break;
+        case ForceMode::Impulse: w.ApplyImpulse(body_, force); break;
+        case ForceMode::VelocityChange: w.ApplyImpulse(body_, force * mass_); break;
     }
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     PhysicsModule* m = Module();
-    if (!m || actor_ == kNoBody || isKinematic_) return;
-    BulletWorld& w = m->Backend();
+    if (!m || body_ == kNoBody || isKinematic_) return;
+    BulletWorld& w = m->BackendInternal();
     switch (mode) {
-        case ForceMode::Force: w.ApplyTorque(actor_, torque); break;
-        case ForceMode::Acceleration: w.ApplyTorque(actor_, w.InertiaTimes(actor_, torque)); break;
-        case ForceMode::Impulse: w.ApplyTorqueImpulse(actor_, torque); break;
-        case ForceMode::VelocityChange: w.ApplyTorqueImpulse(actor_, w.InertiaTimes(actor_, torque)); break;
+        case ForceMode::Force: w.ApplyTorque(body_, torque); break;
+        case ForceMode::Acceleration: w.ApplyTorque(body_, w.InertiaTimes(body_, torque)); break;
+        case ForceMode::Impulse: w.ApplyTorqueImpulse(body_, torque); break;
+        case ForceMode::VelocityChange: w.ApplyTorqueImpulse(body_, w.InertiaTimes(body_, torque)); break;
     }
 }
 
@@ -258,12 +246,12 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& centre, float radius,
 }
 
 void Rigidbody::WakeUp() {
-    if (PhysicsModule* m = Module(); m && actor_ != kNoBody) m->Backend().WakeUp(actor_);
+    if (PhysicsModule* m = Module(); m && body_ != kNoBody) m->BackendInternal().WakeUp(body_);
 }
 
 bool Rigidbody::IsSleeping() const {
     PhysicsModule* m = Module();
-    return m && actor_ != kNoBody && m->Backend().IsSleeping(actor_);
+    return m && body_ != kNoBody && m->BackendInternal().IsSleeping(body_);
 }
 
 }  // namespace lf

@@ -95,7 +95,7 @@ private:
     // Kept by the physics module.
     std::uint32_t ownerId_ = NextOwnerId();
     static std::uint32_t NextOwnerId();
-    BodyHandle actor_ = kNoBody;
+    BodyHandle body_ = kNoBody;
     std::vector<std::uint32_t> partIds_;
     Transform* builtParent_ = nullptr;
     int depth_ = 0;

@@ -4,8 +4,9 @@
 
 namespace lf {
 
-enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Gem, Bomb, Cone, Barrel, Rock };
+// Platform: an arena slab whose top (slot 0) and tapering sides (slot 1) take their own colours.
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Gem, Bomb, Cone, Barrel, Rock, Platform };
 
 }  // namespace lf
 
-LF_ENUM_NAMES(lf::MeshKind, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Gem", "Bomb", "Cone", "Barrel", "Rock")
+LF_ENUM_NAMES(lf::MeshKind, "Box", "Sphere", "Capsule", "Cylinder", "Plane", "Gem", "Bomb", "Cone", "Barrel", "Rock", "Platform")

@@ -1,5 +1,7 @@
 #include "platform/render/particle_system.h"
 
+#include <algorithm>
+
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
 
@@ -12,9 +14,22 @@ void ParticleSystem::Reflect(Reflector& r) {
     r.Field("duration", duration, FieldRange::AtLeast(0));
     r.Field("looping", looping);
     r.Field("playOnAwake", playOnAwake);
+    r.Field("emissionRate", emissionRate);
+    r.Field("burstCount", burstCount);
+    r.Field("startLifetime", startLifetime);
+    r.Field("startSpeed", startSpeed);
+    r.Field("startSize", startSize);
+    r.Field("endSize", endSize);
+    r.Field("startColor", startColor);
+    r.Field("endColor", endColor);
+    r.Field("direction", direction);
+    r.Field("spread", spread);
+    r.Field("gravityModifier", gravityModifier);
+    r.Field("shapeRadius", shapeRadius);
     r.State("isPlaying", isPlaying_);
     r.State("playCount", playCount_);
     r.State("time", time_);
+    r.State("particleCount", count_);
 }
 
 void ParticleSystem::Awake() {
@@ -24,18 +39,88 @@ void ParticleSystem::Awake() {
 void ParticleSystem::Play() {
     isPlaying_ = true;
     time_ = 0;
+    emitCarry_ = 0;
     ++playCount_;
+    Emit(burstCount);
 }
 
 void ParticleSystem::Stop() { isPlaying_ = false; }
 
-void ParticleSystem::Update() {
-    if (!isPlaying_) return;
-    time_ += Time::DeltaTime();
-    if (!looping && time_ >= duration) isPlaying_ = false;
+void ParticleSystem::Clear() {
+    isPlaying_ = false;
+    count_ = 0;
 }
 
-// A deactivated effect is gone from the screen; it does not resume when shown again.
-void ParticleSystem::OnDisable() { isPlaying_ = false; }
+float ParticleSystem::NextFloat() {
+    // xorshift32
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / 16777216.0f;
+}
+
+void ParticleSystem::Emit(int n) {
+    const Vec3 origin = transform().Position();
+    const Vec3 axis = glm::length(direction) > 1e-6f ? glm::normalize(direction) : math::Up;
+    const float life = std::max(startLifetime, 1e-3f);
+    n = std::min(n, kMaxParticles);
+    for (int i = 0; i < n; ++i) {
+        // A full pool drops its oldest particle (the first) for the new one.
+        if (count_ == kMaxParticles) {
+            std::move(particles_.begin() + 1, particles_.end(), particles_.begin());
+            --count_;
+        }
+        Vec3 random{NextFloat() * 2 - 1, NextFloat() * 2 - 1, NextFloat() * 2 - 1};
+        if (glm::length(random) < 1e-4f) random = axis;
+        random = glm::normalize(random);
+        if (glm::dot(random, axis) < 0) random -= 2 * glm::dot(random, axis) * axis;  // keep to its side
+        Vec3 dir = glm::normalize(axis + (random - axis) * math::Clamp01(spread));
+        if (!math::IsFinite(dir)) dir = axis;
+        Particle& p = particles_[static_cast<size_t>(count_++)];
+        p.position = origin + random * shapeRadius;
+        p.velocity = dir * startSpeed * (0.6f + 0.4f * NextFloat());
+        p.age = 0;
+        p.lifetime = life * (0.7f + 0.3f * NextFloat());
+    }
+}
+
+void ParticleSystem::Update() {
+    const float dt = Time::DeltaTime();
+    if (isPlaying_) {
+        time_ += dt;
+        if (!looping && time_ >= duration) isPlaying_ = false;
+        if (isPlaying_ && emissionRate > 0) {
+            emitCarry_ += emissionRate * dt;
+            const int n = static_cast<int>(emitCarry_);
+            emitCarry_ -= static_cast<float>(n);
+            Emit(std::min(n, kMaxParticles));
+        }
+    }
+    const Vec3 gravity{0, -9.81f * gravityModifier, 0};
+    int kept = 0;
+    for (int i = 0; i < count_; ++i) {
+        Particle p = particles_[static_cast<size_t>(i)];
+        p.age += dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        particles_[static_cast<size_t>(kept++)] = p;
+    }
+    count_ = kept;
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    const float t = math::Clamp01(p.age / p.lifetime);
+    return startSize + (endSize - startSize) * t;
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    const float t = math::Clamp01(p.age / p.lifetime);
+    return {startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
+            startColor.b + (endColor.b - startColor.b) * t, startColor.a + (endColor.a - startColor.a) * t};
+}
+
+// A deactivated effect is gone from the screen at once; it does not resume when shown again.
+void ParticleSystem::OnDisable() { Clear(); }
 
 }  // namespace lf

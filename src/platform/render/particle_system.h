@@ -1,26 +1,62 @@
 #pragma once
-// A particle effect as data: whether it is playing, for how long, and how often it was started.
-// Drawing comes with the renderer; game code only starts and stops effects.
+// A particle effect: while playing it emits `emissionRate` particles a second, plus `burstCount`
+// at once each time it is played; each particle flies from the object (within `shapeRadius`)
+// along `direction`, widened by `spread`, falls with `gravityModifier` of the world's gravity,
+// and shrinks and fades from its start to its end size and colour over its lifetime. Particles
+// already in flight live out their lifetimes after Stop. The pool is fixed (kMaxParticles):
+// effects allocate nothing while they play. A one-shot effect stops emitting after `duration`.
+#include <array>
+#include <cstdint>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace lf {
+
+struct Particle {
+    Vec3 position{0};
+    Vec3 velocity{0};
+    float age = 0;
+    float lifetime = 0;
+};
 
 class ParticleSystem : public Component {
     LF_COMPONENT(ParticleSystem, Component)
 public:
-    // Starts the effect from its beginning (again, if it is already playing).
+    static constexpr int kMaxParticles = 96;
+
+    // Starts the effect from its beginning (again, if it is already playing), with its burst.
     void Play();
+    // Stops emitting; particles in flight fade out by themselves.
     void Stop();
+    // Stops and removes every particle at once.
+    void Clear();
     bool IsPlaying() const { return isPlaying_; }
     // How many times Play() was called since creation.
     int PlayCount() const { return playCount_; }
     // Seconds since the last Play().
     float Time() const { return time_; }
+    int ParticleCount() const { return count_; }
+    const Particle& GetParticle(int i) const { return particles_[static_cast<size_t>(i)]; }
+    // A live particle's size and colour at its age.
+    float SizeOf(const Particle& p) const;
+    Color ColorOf(const Particle& p) const;
 
-    float duration = 1.0f;  // a one-shot effect stops by itself after this long
+    float duration = 1.0f;  // a one-shot effect stops emitting after this long
     bool looping = false;   // a looping one plays until stopped
     bool playOnAwake = false;
+    float emissionRate = 0;  // particles per second while playing
+    int burstCount = 12;     // particles at each Play
+    float startLifetime = 0.6f;
+    float startSpeed = 3;
+    float startSize = 0.15f;
+    float endSize = 0.02f;
+    Color startColor{1, 0.9f, 0.4f, 1};
+    Color endColor{1, 0.4f, 0.1f, 0};
+    Vec3 direction{0, 1, 0};  // world space
+    float spread = 1;         // 0: along direction; 1: any way on its side
+    float gravityModifier = 0.5f;
+    float shapeRadius = 0.05f;
 
     void Reflect(Reflector& r) override;
     void Awake() override;
@@ -28,9 +64,16 @@ public:
     void OnDisable() override;
 
 private:
+    void Emit(int n);
+    float NextFloat();  // [0, 1), from the effect's own sequence: effects never change the game's draws
+
+    std::array<Particle, kMaxParticles> particles_{};
+    int count_ = 0;
     bool isPlaying_ = false;
     int playCount_ = 0;
     float time_ = 0;
+    float emitCarry_ = 0;
+    std::uint32_t rng_ = 0x9e3779b9u;
 };
 
 }  // namespace lf

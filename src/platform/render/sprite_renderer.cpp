@@ -2,6 +2,7 @@
 
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
+#include "platform/render/sprite_atlas.h"
 
 namespace lf {
 
@@ -15,13 +16,14 @@ void SpriteRenderer::Reflect(Reflector& r) {
 }
 
 bool SpriteRenderer::IsKnownSprite(std::string_view name) {
-    return name == "Circle" || name == "Ring" || name == "Foot" || name == "Square";
+    SpriteShape shape;
+    return FindSpriteShape(name, shape);
 }
 
 void SpriteRenderer::Start() {
     if (!IsKnownSprite(sprite))
         Log::Warning("SpriteRenderer on \"" + gameObject().name + "\": unknown sprite \"" + sprite +
-                     "\" (known: Circle, Ring, Foot, Square); drawn as a square");
+                     "\" (known: " + SpriteShapeNames() + "); drawn as a square");
 }
 
 }  // namespace lf

@@ -41,8 +41,9 @@ public:
     void Paint(World& world, int screenW, int screenH, UiBatch& out);
     const UiAtlas& Atlas() const;
 
+    struct State;  // internal: the atlas, the sprites, the font and the scratch lists
+
 private:
-    struct State;
     std::unique_ptr<State> state_;
 };
 

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         TriangleSoup s;
         s.AddBox({0, -0.5f, 0}, {30, 1, 30});
-        ASSERT_TRUE(mesh.Build(s.vertices, s.indices, {}));
+        ASSERT_TRUE(mesh.Build(s.vertices, s.indices, {}).Ok());
         params.speed = 2;
         params.acceleration = 8;
     }
@@ -176,7 +176,7 @@ TEST(NavAgentMotion, WalksRoundAWallWithoutEnteringIt) {
     s.AddBox({0, -0.5f, 0}, {20, 1, 20});
     s.AddBox({-2, 1, 0}, {16, 2, 1});  // wall along z = 0 from x = -10 to 6
     NavMesh mesh;
-    ASSERT_TRUE(mesh.Build(s.vertices, s.indices, {}));
+    ASSERT_TRUE(mesh.Build(s.vertices, s.indices, {}).Ok());
     NavAgentMotion agent;
     NavAgentParams params;
     ASSERT_TRUE(agent.Attach(mesh, {-5, 0, -5}));

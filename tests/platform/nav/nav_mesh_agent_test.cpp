@@ -34,7 +34,7 @@ protected:
         nav = &world.AddModule<NavModule>();
         TriangleSoup floor;
         floor.AddBox({0, -0.5f, 0}, {30, 1, 30});
-        ASSERT_TRUE(nav->Mesh().Build(floor.vertices, floor.indices, {}));
+        ASSERT_TRUE(nav->Mesh().Build(floor.vertices, floor.indices, {}).Ok());
     }
     NavMeshAgent* MakeAgent(const Vec3& at, float speed = 2) {
         GameObject* o = world.CreateObject("Agent");

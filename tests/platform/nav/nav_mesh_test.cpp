@@ -33,7 +33,9 @@ TriangleSoup Floor(float size, Winding winding, float y = 0) {
 
 bool Build(NavMesh& mesh, const TriangleSoup& soup, const NavMeshBuildSettings& settings = {},
            std::string* error = nullptr) {
-    return mesh.Build(soup.vertices, soup.indices, settings, error);
+    const Result<> built = mesh.Build(soup.vertices, soup.indices, settings);
+    if (error) *error = built.Message();
+    return built.Ok();
 }
 
 struct WindingCase {
@@ -148,8 +150,10 @@ TEST(NavMeshBuild, BadInputFailsWithAReasonAndLeavesNoMesh) {
     for (const BadInput& c : cases) {
         NavMesh mesh;
         ASSERT_TRUE(Build(mesh, Floor(10, Winding::Up)));
-        std::string error;
-        EXPECT_FALSE(mesh.Build(c.vertices, c.indices, c.settings, &error)) << c.what;
+        const Result<> built = mesh.Build(c.vertices, c.indices, c.settings);
+        const std::string error = built.Message();
+        EXPECT_FALSE(built.Ok()) << c.what;
+        EXPECT_EQ(error.rfind("navmesh build: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(mesh.Empty()) << c.what;
         NavMeshHit hit;

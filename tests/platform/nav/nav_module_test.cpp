@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_test_frame.h"
+#include "support/contract_check.h"
 
 namespace lf {
 namespace {
@@ -121,6 +122,38 @@ TEST_F(NavModuleTest, SceneWithoutGroundLeavesNoMeshQuietly) {
     EXPECT_TRUE(Walker()->SetDestination({-10, 0, 5}));
     for (int i = 0; i < 300; ++i) world.Step(kDt);
     EXPECT_NEAR(Walker()->transform().Position().z, 4.5f, 2e-3f);
+}
+
+TEST_F(NavModuleTest, AGoneAgentsStaleHandleReachesNotTheAgentThatTookItsSlot) {
+    ASSERT_TRUE(Load("arena.json"));
+    world.Step(kDt);
+    const NavAgentHandle walker = Walker()->Handle();
+    ASSERT_FALSE(walker.IsNull());
+    EXPECT_EQ(nav->Agent(walker), Walker());
+    world.DestroyImmediate(world.Find("Walker"));
+    EXPECT_EQ(nav->AgentCount(), 0);
+
+    GameObject* runnerObject = world.CreateObject("Runner");
+    runnerObject->transform().SetPosition({0, 1, 0});
+    NavMeshAgent* runner = runnerObject->AddComponent<NavMeshAgent>();
+    runner->baseOffset = 1;
+    ASSERT_EQ(runner->Handle().index, walker.index);  // the freed slot was taken
+    ASSERT_NE(runner->Handle(), walker);
+    world.Step(kDt);
+    ASSERT_TRUE(runner->SetDestination({6, 0, 0}));
+
+    test::ExpectContractReport([&] { EXPECT_EQ(nav->Agent(walker), nullptr); },
+                               "Navigation: Agent: a stale agent handle of 'Walker', which is gone");
+    EXPECT_EQ(nav->Agent(runner->Handle()), runner);
+    EXPECT_EQ(nav->AgentCount(), 1);
+    for (int i = 0; i < 120; ++i) world.Step(kDt);
+    EXPECT_GT(runnerObject->transform().Position().x, 3.0f);  // still stepped: it walks
+    // Disabled, it leaves, and its own handle goes stale too.
+    const NavAgentHandle runnerHandle = runner->Handle();
+    runner->SetEnabled(false);
+    EXPECT_TRUE(runner->Handle().IsNull());
+    test::ExpectContractReport([&] { EXPECT_EQ(nav->Agent(runnerHandle), nullptr); },
+                               "Navigation: Agent: a stale agent handle of 'Runner', which is gone");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(Joints, AFixedJointCarriesItsBodyAndGoesWithTheConnectedOne) {
     Steps(50);
     EXPECT_NEAR(arm.transform().Position().y, 3.0f, 0.02f);  // held up against gravity
     world.DestroyImmediate(&Get("Torso"));  // the joint goes with its body
-    EXPECT_EQ(physics().Backend().JointCount(), 0);
+    EXPECT_EQ(physics().BackendInternal().JointCount(), 0);
     Steps(50);
     EXPECT_FALSE(arm.GetComponent<FixedJoint>()->IsBuilt());  // and does not pin the arm to the world
     EXPECT_LT(arm.transform().Position().y, 0.0f);

@@ -15,19 +15,19 @@
 namespace lf {
 namespace {
 
-using Keys = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+using PairKeys = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
-Keys KeysOf(const std::vector<ColliderPair>& pairs) {
-    Keys k;
+PairKeys KeysOf(const std::vector<ColliderPair>& pairs) {
+    PairKeys k;
     for (const ColliderPair& p : pairs) k.emplace_back(p.a, p.b);
     return k;
 }
 
 TEST(PairTracker, ReportsBeginningsAndEndingsSortedByIdsWhateverOrderPairsArriveIn) {
     struct StepCase {
-        Keys found;  // as the narrow phase lists them, either way round, duplicates included
-        Keys began;
-        Keys ended;
+        PairKeys found;  // as the narrow phase lists them, either way round, duplicates included
+        PairKeys began;
+        PairKeys ended;
     };
     const std::vector<StepCase> steps = {
         {{{7, 3}, {1, 9}, {3, 7}}, {{1, 9}, {3, 7}}, {}},
@@ -194,10 +194,7 @@ TEST(BulletWorld, ABodyThatRunsAwayIsCaughtWithEverythingJoinedToItAndNothingEls
     w.Step(0.02f);
     ASSERT_EQ(w.Faults().size(), 2u);
     for (BodyHandle h : {a, b}) {
-        Vec3 p;
-        Quat q;
-        w.GetPose(h, p, q);
-        EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+        EXPECT_NEAR(w.GetPose(h).position.z, 0.0f, 1e-4f);
         EXPECT_EQ(w.LinearVelocity(h), Vec3(0));
     }
     EXPECT_NEAR(w.LinearVelocity(far).x, 1.0f, 1e-4f);  // untouched

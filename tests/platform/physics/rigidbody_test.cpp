@@ -96,15 +96,15 @@ TEST_F(Bodies, TheLayerTableAndQueryMasksDecideWhatMeets) {
 
 TEST_F(Bodies, ADestroyedObjectsBodyLeavesTheWorldAtOnce) {
     Steps(2);
-    const int before = physics().Backend().BodiesInSimulation();
+    const int before = physics().BackendInternal().BodiesInSimulation();
     world.DestroyImmediate(&Get("Ball"));
-    EXPECT_EQ(physics().Backend().BodiesInSimulation(), before - 1);
+    EXPECT_EQ(physics().BackendInternal().BodiesInSimulation(), before - 1);
     EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, 4.4f));
     // A deferred destruction takes the body at the end of the frame it takes effect in.
     world.Destroy(&Get("Crate"));
-    EXPECT_EQ(physics().Backend().BodiesInSimulation(), before - 1);
+    EXPECT_EQ(physics().BackendInternal().BodiesInSimulation(), before - 1);
     world.Step(0.02f);
-    EXPECT_EQ(physics().Backend().BodiesInSimulation(), before - 2);
+    EXPECT_EQ(physics().BackendInternal().BodiesInSimulation(), before - 2);
     // A disabled collider goes at once too, and comes back when enabled.
     BoxCollider& ground = Get<BoxCollider>("Ground");
     ground.SetEnabled(false);
@@ -145,7 +145,7 @@ TEST(PhysicsModuleLate, ComponentsLoadedBeforeThePhysicsModuleGetBodies) {
     world.Step(0.02f);
     PhysicsModule& physics = world.AddModule<PhysicsModule>(world);
     for (int i = 0; i < 50; ++i) world.Step(0.02f);
-    EXPECT_EQ(physics.Backend().BodyCount(), 4);
+    EXPECT_EQ(physics.BackendInternal().BodyCount(), 4);
     EXPECT_NEAR(world.Find("Ghost")->transform().Position().y, 0.5f, 0.03f);  // it fell and landed
     // And objects made later, in code, too.
     GameObject* rock = world.CreateObject("Rock");

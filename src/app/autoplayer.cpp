@@ -1,0 +1,203 @@
+#include "app/autoplayer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "combat/character_controller.h"
+#include "combat/opponent_detector_collider.h"
+#include "flow/apponent_manager.h"
+#include "flow/game_manager.h"
+#include "input/joystick.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace lf {
+
+namespace {
+
+Vec2 Ground(const Vec3& v) { return {v.x, v.z}; }
+
+// The arena as seen: every solid box tagged "Ground", from above.
+void SeeFloor(const World& world, std::vector<bot::FloorPiece>& out) {
+    out.clear();
+    for (const auto& o : world.Objects()) {
+        if (!o->Alive() || !o->ActiveInHierarchy() || !o->CompareTag("Ground")) continue;
+        const BoxCollider* box = o->GetComponent<BoxCollider>();
+        if (!box || box->IsTrigger() || !box->Enabled()) continue;
+        const Transform& t = o->transform();
+        const Vec3 scale = t.LossyScale();
+        bot::FloorPiece piece;
+        piece.centre = Ground(t.TransformPoint(box->Center()));
+        piece.halfExtents = Vec2(box->Size().x * scale.x, box->Size().z * scale.z) * 0.5f;
+        piece.yaw = t.EulerAngles().y;
+        out.push_back(piece);
+    }
+}
+
+int LevelShown(const World& world) {
+    const GameObject* o = world.Find("Canvas/HUD/LevelText");
+    const Text* t = o ? o->GetComponent<Text>() : nullptr;
+    int level = 0;
+    if (t && std::sscanf(t->text.c_str(), "Lv. %d", &level) == 1) return level;
+    return 0;
+}
+
+Vec2 CentreOf(const RectTransform& rect) {
+    const Vec3 c = rect.WorldCenter();
+    return {c.x, c.y};
+}
+
+}  // namespace
+
+void Autoplayer::BeforeFrame(World& world) {
+    const GameManager* game = GameManager::Instance();
+    if (!game) return;  // the loader scene, or a scene between levels
+    if (game != level_) OnLevelStart(world);
+
+    const double now = world.clock().time;
+    GameObject* won = world.Find("Canvas/EndLevelPanel");
+    GameObject* failed = world.Find("Canvas/FailedPanel");
+    for (GameObject* panel : {won, failed}) {
+        if (!panel || !panel->ActiveInHierarchy()) continue;
+        if (!outcomeSeen_) Finish(panel == won);
+        if (pressed_) Release(world);
+        if (now >= nextClick_) {
+            ClickPanelButton(world, *panel);
+            nextClick_ = now + 1.0;
+        }
+        return;
+    }
+
+    bot::View view;
+    if (!Observe(world, view)) {
+        // No character to steer yet: a tap starts the level, as a player's first touch does.
+        if (!game->GameStarted() && now >= nextClick_) {
+            Press(world, {true, {0, 0}});
+            nextClick_ = now + 0.5;
+        } else if (pressed_) {
+            Release(world);
+        }
+        return;
+    }
+    const bot::Stick stick = tactics_.Decide(view);
+    if (stick.pressed)
+        Press(world, stick);
+    else if (pressed_)
+        Release(world);
+}
+
+void Autoplayer::OnLevelStart(World& world) {
+    level_ = GameManager::Instance();
+    levelNumber_ = LevelShown(world);
+    levelStart_ = world.clock().time;
+    outcomeSeen_ = false;
+    pressed_ = false;
+    nextClick_ = 0;
+    tactics_.Reset();
+    SeeFloor(world, floor_);
+}
+
+void Autoplayer::Finish(bool won) {
+    outcomeSeen_ = true;
+    const double now = World::Current() ? World::Current()->clock().time : levelStart_;
+    LevelResult r{levelNumber_, won, now - levelStart_};
+    results_.push_back(r);
+    char line[128];
+    std::snprintf(line, sizeof line, "bot: level %d %s after %.1f s", r.level, won ? "won" : "failed", r.seconds);
+    Log::Info(line);
+}
+
+bool Autoplayer::Observe(World& world, bot::View& view) {
+    ApponentManager* roster = ApponentManager::Instance();
+    if (!roster) return false;
+    ICharacterController* me = nullptr;
+    opponents_.clear();
+    for (Transform* child : roster->transform().Children()) {
+        GameObject& o = child->gameObject();
+        ICharacterController* c = o.GetComponent<ICharacterController>();
+        if (!c) continue;
+        if (o.CompareTag("Player")) {
+            me = c;
+        } else if (Transform* hip = c->HipTransform()) {
+            opponents_.push_back(Ground(hip->Position()));
+        }
+    }
+    if (!me || me->IsDead()) return false;
+    Transform& root = me->GetTransform();
+    const OpponentDetectorCollider* reach = root.gameObject().GetComponentInChildren<OpponentDetectorCollider>();
+    const PlayerStateEnum state = me->PlayerState();
+    view.time = world.clock().time;
+    const Transform* hip = me->HipTransform();
+    view.position = Ground(hip ? hip->Position() : root.Position());
+    const Vec2 facing = Ground(root.Forward());
+    view.facing = glm::length(facing) > 1e-4f ? glm::normalize(facing) : Vec2(0, 1);
+    view.reach = reach ? reach->whipLength : 7.0f;
+    view.free = state == PlayerStateEnum::Normal || state == PlayerStateEnum::Throw || state == PlayerStateEnum::GrabbedApponent;
+    view.holding = state == PlayerStateEnum::GrabbedApponent;
+    if (const Transform* hold = me->EndLine(); hold && view.holding)
+        view.captiveOverVoid = !bot::OnFloor(floor_, Ground(hold->Position()));
+    view.opponents = opponents_;
+    view.floor = floor_;
+    return true;
+}
+
+void Autoplayer::Press(World& world, const bot::Stick& stick) {
+    const Joystick* joystick = Joystick::Instance();
+    const GameObject* bg = world.Find("Canvas/Joystick/Background");
+    const RectTransform* rect = bg ? bg->GetComponent<RectTransform>() : nullptr;
+    if (!joystick || !rect) return;
+    Vec3 corners[4];
+    rect->GetWorldCorners(corners);
+    const float radius = 0.5f * (corners[2].x - corners[0].x);
+    const Vec2 centre = CentreOf(*rect);
+    // The stick moves the character relative to the camera's view, flattened.
+    Vec2 onScreen = stick.direction;
+    if (const Camera* cam = Camera::Main()) {
+        const Vec3 f3 = cam->transform().Forward(), r3 = cam->transform().Right();
+        const Vec2 f = Ground(f3), r = Ground(r3);
+        if (glm::length(f) > 1e-4f && glm::length(r) > 1e-4f)
+            onScreen = {glm::dot(stick.direction, glm::normalize(r)), glm::dot(stick.direction, glm::normalize(f))};
+    }
+    EventSystem& events = EventSystem::For(world);
+    if (!pressed_) {
+        events.QueuePointer(PointerEventType::Down, centre);
+        pressed_ = true;
+    }
+    finger_ = centre + onScreen * radius;
+    events.QueuePointer(PointerEventType::Move, finger_);
+}
+
+void Autoplayer::Release(World& world) {
+    EventSystem::For(world).QueuePointer(PointerEventType::Up, finger_);
+    pressed_ = false;
+}
+
+void Autoplayer::ClickPanelButton(World& world, GameObject& panel) {
+    std::vector<Button*> buttons;
+    panel.GetComponentsInChildren<Button>(buttons);
+    // The claim (or replay) button; a plain "no thanks" only when there is nothing else.
+    Button* chosen = nullptr;
+    for (Button* b : buttons) {
+        if (!b->IsInteractable()) continue;
+        const std::string& n = b->gameObject().name;
+        const bool preferred = n.find("Claim") != std::string::npos || n.find("Replay") != std::string::npos ||
+                               n.find("Retry") != std::string::npos;
+        if (!chosen || preferred) chosen = b;
+        if (preferred) break;
+    }
+    if (!chosen) return;
+    const RectTransform* rect = chosen->GetComponent<RectTransform>();
+    if (!rect) return;
+    EventSystem& events = EventSystem::For(world);
+    const Vec2 at = CentreOf(*rect);
+    events.QueuePointer(PointerEventType::Down, at);
+    events.QueuePointer(PointerEventType::Up, at);
+}
+
+}  // namespace lf

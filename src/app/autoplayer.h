@@ -1,0 +1,53 @@
+#pragma once
+// The autoplayer behind --bot: plays the game through the on-screen joystick alone, as a
+// player's finger would, from what a player could see: where the bodies are, which way its own
+// character faces, the reach its kill range marker shows, whether its whip holds a captive, the
+// arena's shape, and the HUD and its panels. It claims the reward when the panel appears and
+// replays after a fail, and says in the log how long each level took and how it ended.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/bot_tactics.h"
+#include "platform/core/math.h"
+
+namespace lf {
+
+class World;
+class GameObject;
+
+class Autoplayer {
+public:
+    // How each level went, in play order.
+    struct LevelResult {
+        int level = 0;
+        bool won = false;
+        double seconds = 0;  // from the level's first frame to its panel
+    };
+
+    // Looks at the world and queues the finger's pointer events for the coming frame.
+    void BeforeFrame(World& world);
+    const std::vector<LevelResult>& Results() const { return results_; }
+
+private:
+    void OnLevelStart(World& world);
+    void Finish(bool won);
+    bool Observe(World& world, bot::View& view);
+    void Press(World& world, const bot::Stick& stick);
+    void Release(World& world);
+    void ClickPanelButton(World& world, GameObject& panel);
+
+    const void* level_ = nullptr;  // the running level's game state, to tell levels apart
+    int levelNumber_ = 0;
+    double levelStart_ = 0;
+    bool outcomeSeen_ = false;
+    double nextClick_ = 0;
+    bool pressed_ = false;
+    Vec2 finger_{0, 0};
+    bot::Tactics tactics_;
+    std::vector<bot::FloorPiece> floor_;
+    std::vector<Vec2> opponents_;
+    std::vector<LevelResult> results_;
+};
+
+}  // namespace lf

@@ -1,0 +1,140 @@
+#include "app/bot_tactics.h"
+
+#include <cmath>
+#include <limits>
+
+namespace lf::bot {
+
+namespace {
+Vec2 Rotated(Vec2 v, float degrees) {
+    // Clockwise from above in a left-handed world: +z (forward) turns toward +x (right).
+    const float r = degrees * math::Deg2Rad;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c + v.y * s, -v.x * s + v.y * c};
+}
+Vec2 Unit(Vec2 v) {
+    const float len = glm::length(v);
+    return len > 1e-5f ? v / len : Vec2(0, 0);
+}
+}  // namespace
+
+bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin) {
+    for (const FloorPiece& p : floor) {
+        // Into the piece's own axes.
+        const Vec2 local = Rotated(point - p.centre, -p.yaw);
+        if (std::abs(local.x) <= p.halfExtents.x - margin && std::abs(local.y) <= p.halfExtents.y - margin) return true;
+    }
+    return false;
+}
+
+float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit) {
+    constexpr float kStep = 0.2f;
+    for (float d = 0; d < limit; d += kStep)
+        if (!OnFloor(floor, from + dir * d)) return d;
+    return limit;
+}
+
+Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from) {
+    Vec2 best{0, 1};
+    float bestDistance = std::numeric_limits<float>::max();
+    constexpr int kDirections = 32;
+    for (int i = 0; i < kDirections; ++i) {
+        const Vec2 dir = Rotated({0, 1}, 360.0f * i / kDirections);
+        const float d = DistanceToVoid(floor, from, dir);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = dir;
+        }
+    }
+    return best;
+}
+
+float SignedTurn(Vec2 from, Vec2 to) {
+    // Clockwise from above is positive: from +z toward +x.
+    const float cross = from.y * to.x - from.x * to.y;
+    const float dot = glm::dot(from, to);
+    return std::atan2(cross, dot) * math::Rad2Deg;
+}
+
+Stick Tactics::Decide(const View& view) {
+    Stick stick;
+    if (!view.free) {
+        // Caught, limp or flying: nothing to steer. A captive lost on the way ends the aim.
+        if (!view.holding) Enter(Phase::Hunt, view.time);
+    } else {
+        switch (phase_) {
+            case Phase::Hunt: stick = Hunt(view); break;
+            case Phase::Lashed:
+                // Hands off the stick until the whip has landed or missed.
+                if (view.holding) {
+                    Enter(Phase::Aim, view.time);
+                    stick = Aim(view);
+                } else if (view.time - since_ >= kLashWait) {
+                    Enter(Phase::Hunt, view.time);
+                }
+                break;
+            case Phase::Aim: stick = Aim(view); break;
+            case Phase::Hurled:
+                if (view.time - since_ >= kRestAfterHurl) Enter(Phase::Hunt, view.time);
+                break;
+        }
+    }
+    wasPressed_ = stick.pressed;
+    return stick;
+}
+
+Stick Tactics::Hunt(const View& view) {
+    Stick stick;
+    if (view.holding) {
+        // Caught something without lashing for it (a press can land on a whip still out).
+        Enter(Phase::Aim, view.time);
+        return Aim(view);
+    }
+    const Vec2* target = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const Vec2& o : view.opponents) {
+        const float d = glm::distance(o, view.position);
+        if (d < nearest) {
+            nearest = d;
+            target = &o;
+        }
+    }
+    if (!target) return stick;
+    const Vec2 offset = *target - view.position;
+    const float ahead = glm::dot(offset, view.facing);
+    const float aside = std::abs(view.facing.x * offset.y - view.facing.y * offset.x);
+    if (wasPressed_ && ahead > 0.3f && ahead <= view.reach * kReachShare && aside <= kLashHalfWidth) {
+        // In the kill range: let go to lash.
+        Enter(Phase::Lashed, view.time);
+        return stick;
+    }
+    Vec2 dir = Unit(offset);
+    stick.pressed = true;
+    // Near the edge, or already close enough, only turn: a light touch turns on the spot.
+    const bool closeEnough = nearest <= view.reach * kReachShare;
+    const bool edgeAhead = DistanceToVoid(view.floor, view.position, dir, kEdgeMargin + 0.5f) < kEdgeMargin + 0.5f;
+    stick.direction = dir * (closeEnough || edgeAhead ? 0.08f : 1.0f);
+    return stick;
+}
+
+Stick Tactics::Aim(const View& view) {
+    Stick stick;
+    if (!view.holding) {
+        Enter(Phase::Hunt, view.time);
+        return stick;
+    }
+    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position);
+    const float turn = std::abs(SignedTurn(view.facing, voidDir));
+    const double aimed = view.time - since_;
+    const bool ready = view.captiveOverVoid || (turn <= kAimAngle && aimed >= 0.8) || aimed >= kAimTimeout;
+    if (ready && wasPressed_) {
+        // Let go: the throw.
+        Enter(Phase::Hurled, view.time);
+        return stick;
+    }
+    stick.pressed = true;
+    stick.direction = voidDir;
+    return stick;
+}
+
+}  // namespace lf::bot

@@ -1,0 +1,76 @@
+#pragma once
+// What the autoplayer decides, from what a player could see: where the bodies are, which way
+// its own character faces, how far its whip reaches (the kill range marker), whether its whip
+// holds a captive, and the shape of the arena. It answers with a stick: pressed or not, and a
+// direction on the ground. Kept apart from the world so that its choices can be tested alone.
+#include <span>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace lf::bot {
+
+// One floor piece of the arena seen from above: a rectangle turned by `yaw` degrees.
+struct FloorPiece {
+    Vec2 centre{0, 0};       // x, z
+    Vec2 halfExtents{0, 0};  // along the piece's own x and z
+    float yaw = 0;           // degrees, clockwise from above
+};
+
+// Whether (x, z) lies on any piece, `margin` inside its edges.
+bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin = 0);
+// How far one can go from `from` along the unit direction `dir` before leaving the floor (capped at `limit`).
+float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit = 40);
+// The unit direction of the nearest void from `from`, among 32 directions.
+Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from);
+// Signed turn in degrees from direction `from` to direction `to` (positive: clockwise from above).
+float SignedTurn(Vec2 from, Vec2 to);
+
+struct View {
+    double time = 0;
+    Vec2 position{0, 0};  // the player's body on the ground
+    Vec2 facing{0, 1};    // unit, on the ground
+    float reach = 7;      // the whip's reach
+    bool free = true;     // standing and free to walk and lash (not caught, limp or thrown)
+    bool holding = false; // the whip holds a captive
+    bool captiveOverVoid = false;  // the captive dangles beyond the arena's edge
+    std::span<const Vec2> opponents;  // bodies of the opponents in play
+    std::span<const FloorPiece> floor;
+};
+
+struct Stick {
+    bool pressed = false;
+    Vec2 direction{0, 0};  // on the ground: x right, y forward (+z); length at most 1
+};
+
+class Tactics {
+public:
+    enum class Phase { Hunt, Lashed, Aim, Hurled };
+
+    Stick Decide(const View& view);
+    Phase CurrentPhase() const { return phase_; }
+    void Reset() { *this = Tactics{}; }
+
+    // Tuning.
+    static constexpr float kLashHalfWidth = 0.55f;  // lash when the target is this close to the facing line
+    static constexpr float kReachShare = 0.9f;      // and at most this share of the reach ahead
+    static constexpr float kEdgeMargin = 1.2f;   // never walk closer than this to the void
+    static constexpr float kAimAngle = 25;       // hurl when facing this close to the void
+    static constexpr double kLashWait = 0.7;     // after a lash, how long to wait for the catch
+    static constexpr double kAimTimeout = 2.5;   // hurl anyway after this long aiming
+    static constexpr double kRestAfterHurl = 0.4;
+
+private:
+    Stick Hunt(const View& view);
+    Stick Aim(const View& view);
+    void Enter(Phase phase, double time) {
+        phase_ = phase;
+        since_ = time;
+    }
+
+    Phase phase_ = Phase::Hunt;
+    double since_ = 0;
+    bool wasPressed_ = false;
+};
+
+}  // namespace lf::bot

@@ -1,0 +1,101 @@
+#include "app/window_loop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/game_runner.h"
+#include "app/options.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/png_file.h"
+#include "platform/render/window.h"
+#include "platform/ui/screen.h"
+
+namespace lf {
+namespace {
+
+// Without a cap from the game and without vsync, frames are paced at this rate rather than
+// spinning a core.
+constexpr int kDefaultFrameRate = 60;
+// While the window is in the background, look for events this often.
+constexpr double kPausedPoll = 1.0 / 20;
+
+bool LimitReached(const World& world, const Options& options) {
+    const Clock& clock = world.clock();
+    if (options.frames && clock.frameCount >= *options.frames) return true;
+    return options.seconds && clock.time + 1e-9 >= *options.seconds;
+}
+
+}  // namespace
+
+int RunInWindow(GameRunner& game, const Options& options) {
+    std::string error;
+    WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    std::unique_ptr<Window> window = Window::Open(wo, error);
+    if (!window) {
+        std::fprintf(stderr, "lashfall: %s (use --headless to play without a window)\n", error.c_str());
+        return 1;
+    }
+    GlRenderer renderer;
+    if (!renderer.Init(error)) {
+        std::fprintf(stderr, "lashfall: %s\n", error.c_str());
+        return 1;
+    }
+    World& world = game.world();
+    SdlInput input(world);
+    const auto handleInput = [&input](const SDL_Event& e) { return input.Handle(e); };
+    Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+
+    bool paused = false;
+    double last = WallSeconds();
+    int status = 0;
+    for (bool done = false; !done;) {
+        const double frameStart = WallSeconds();
+        const WindowEvents events = window->PumpEvents(handleInput);
+        if (events.resized) Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+        if (events.focusLost) paused = true;
+        if (events.focusGained && paused) {
+            paused = false;
+            last = WallSeconds();  // the time away is not game time
+        }
+        if (!paused) {
+            const double now = WallSeconds();
+            const float dt = static_cast<float>(std::clamp(now - last, 1e-4, 0.25));
+            last = now;
+            input.BeginFrame();
+            game.StepFrame(dt);
+            if (!world.FatalError().empty()) {
+                std::fprintf(stderr, "lashfall: %s\n", world.FatalError().c_str());
+                status = 2;
+                done = true;
+            }
+        }
+        done = done || events.quit || LimitReached(world, options);
+        renderer.Render(world, Screen::Width(), Screen::Height());
+        if (done && !options.screenshotFile.empty()) {
+            // The back buffer still holds this frame until it is swapped.
+            int w = 0, h = 0;
+            std::vector<std::uint8_t> pixels;
+            if (!renderer.ReadPixels(w, h, pixels) || !WritePngBottomUp(options.screenshotFile, w, h, pixels, error)) {
+                std::fprintf(stderr, "lashfall: --screenshot: %s\n", error.empty() ? "cannot read the frame" : error.c_str());
+                if (status == 0) status = 1;
+            }
+        }
+        window->Swap();
+        if (paused) {
+            SleepSeconds(kPausedPoll);
+            continue;
+        }
+        const int cap = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate
+                                                         : (window->SwapsWithVsync() ? 0 : kDefaultFrameRate);
+        if (cap > 0) SleepSeconds(1.0 / cap - (WallSeconds() - frameStart));
+    }
+    return status;
+}
+
+}  // namespace lf

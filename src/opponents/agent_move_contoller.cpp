@@ -1,0 +1,118 @@
+#include "opponents/agent_move_contoller.h"
+
+#include "flow/apponent_manager.h"
+#include "flow/game_manager.h"
+#include "opponents/agent_animator.h"
+#include "opponents/apponent_controller.h"
+#include "platform/core/clock.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/random.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_module.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(AgentMoveContoller)
+
+void AgentMoveContoller::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("walkSpeed", walkSpeed);
+    r.Field("patrolRadiusMin", patrolRadiusMin);
+    r.Field("patrolRadiusMax", patrolRadiusMax);
+    r.Field("inactive", inactive);
+    r.Field("awareness", awareness);
+    r.State("agent", agent_);
+    r.State("anim", anim_);
+    r.State("myController", myController_);
+    r.State("stopTimeCounter", stopTimeCounter_);
+    r.State("randomRadius", randomRadius_);
+    r.State("startedNewDestination", startedNewDestination_);
+}
+
+void AgentMoveContoller::Start() {
+    agent_ = GetComponent<NavMeshAgent>();
+    anim_ = GetComponent<AgentAnimator>();
+    myController_ = GetComponent<ApponentController>();
+}
+
+bool AgentMoveContoller::Idle() const {
+    if (inactive) return true;
+    const ApponentController* me = myController_.Get();
+    if (me && me->IsDead()) return true;
+    const GameManager* game = GameManager::Instance();
+    return !game || !game->GameStarted();
+}
+
+void AgentMoveContoller::Update() {
+    if (Time::FrameCount() % kFrameCadence != 0) return;
+    if (Idle()) return;
+    const ApponentController* me = myController_.Get();
+    if (me && me->PlayerState() != PlayerStateEnum::Normal) {
+        if (NavMeshAgent* a = agent_.Get()) a->isStopped = true;
+        return;
+    }
+    Patrol();
+}
+
+void AgentMoveContoller::Patrol() {
+    NavMeshAgent* a = agent_.Get();
+    if (!a) return;
+    if (HasReachedToDestination()) {
+        // One run in five frames: five frame times keep the counter on real time.
+        stopTimeCounter_ += kFrameCadence * Time::DeltaTime();
+        if (stopTimeCounter_ > MaxStopTime) {
+            stopTimeCounter_ = 0;
+            SetRandomDestination();
+        }
+    }
+    // Walks on to the exact destination while the linger time runs.
+    a->speed = walkSpeed;
+    a->isStopped = false;
+    if (AgentAnimator* anim = anim_.Get()) {
+        anim->Run(false);
+        anim->Walk(glm::length(a->velocity()) > 0.0f);
+    }
+}
+
+void AgentMoveContoller::SetDestination(const Vec3& destination) {
+    if (NavMeshAgent* a = agent_.Get()) a->SetDestination(destination);
+}
+
+Vec3 AgentMoveContoller::SetRandomDestination() {
+    const int draw = Random::Range(0, 100);
+    Vec3 candidate;
+    if (draw > awareness) {
+        randomRadius_ = Random::Range(patrolRadiusMin, patrolRadiusMax);
+        const Vec3 u = Random::InsideUnitSphere();
+        candidate = transform().Position() + Vec3(u.x * randomRadius_, 0, u.z * randomRadius_);
+    } else {
+        ApponentManager* roster = ApponentManager::Instance();
+        Transform* hip = roster ? roster->GetRandomApponent() : nullptr;
+        // A drawn character that is already gone leaves the mover where it stands.
+        const Vec3 at = hip ? hip->Position() : transform().Position();
+        candidate = Vec3(at.x, 0, at.z);
+    }
+    // The query's success is not tested; a candidate with no mesh point within the radius keeps
+    // the agent's current destination (the agent refuses a point off the mesh).
+    Vec3 point = candidate;
+    if (const NavModule* nav = NavModule::Get()) {
+        NavMeshHit hit;
+        if (nav->Mesh().SamplePosition(candidate, randomRadius_, hit)) point = hit.position;
+    }
+    if (NavMeshAgent* a = agent_.Get()) a->SetDestination(point);
+    startedNewDestination_ = true;
+    OnStartNewDestinationEvent.Invoke();
+    return point;
+}
+
+bool AgentMoveContoller::HasReachedToDestination() {
+    NavMeshAgent* a = agent_.Get();
+    if (!a || a->pathPending()) return false;
+    if (a->remainingDistance() > a->stoppingDistance + kReachSlack) return false;
+    if (startedNewDestination_) OnReachedToDestinationEvent.Invoke();
+    startedNewDestination_ = false;
+    a->isStopped = true;
+    return true;
+}
+
+}  // namespace lf

@@ -1,0 +1,402 @@
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+#include "platform/core/log.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/gl_shaders.h"
+#include "platform/render/mesh_cache.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/ui_batch.h"
+#include "platform/render/view_math.h"
+#include "platform/core/world.h"
+
+namespace lf {
+namespace {
+
+constexpr int kShadowSize = 2048;
+
+GLuint CompileStage(GLenum type, const char* body, std::string& error) {
+    // The version line is the one thing an OpenGL ES build changes ("#version 300 es").
+    const char* sources[] = {"#version 330 core\n#ifdef GL_ES\nprecision highp float;\nprecision highp sampler2DShadow;\n#endif\n", body};
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint LinkProgram(const char* vs, const char* fs, std::string& error) {
+    const GLuint v = CompileStage(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    const GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shaders do not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void SetVec3(GLuint program, const char* name, const Vec3& v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
+void SetColor(GLuint program, const char* name, const Color& c) { glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b); }
+void SetMat4(GLuint program, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, &m[0][0]);
+}
+
+}  // namespace
+
+// A growing GPU buffer that is refilled every frame; it grows (and allocates) only when a frame
+// needs more than any before.
+struct GlStreamBuffer {
+    GLuint id = 0;
+    size_t capacity = 0;
+    void Upload(GLenum target, const void* data, size_t bytes) {
+        glBindBuffer(target, id);
+        if (bytes > capacity) {
+            capacity = bytes + bytes / 2;
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+};
+
+struct GlMeshPart {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct GlRenderer::State {
+    MeshCache meshes;
+    DrawList list;
+    std::vector<std::vector<GlMeshPart>> gpuMeshes;  // by mesh id, then part
+    std::vector<MeshInstance> staging;            // every batch's instances, back to back
+    GLuint meshProgram = 0, shadowProgram = 0, backgroundProgram = 0, fxProgram = 0, uiProgram = 0;
+    GLuint emptyVao = 0, fxVao = 0, uiVao = 0;
+    GlStreamBuffer instances, fx, uiVertices, uiIndices;
+    GLuint shadowTexture = 0, shadowFbo = 0;
+    GLuint spriteTexture = 0, uiTexture = 0;
+    std::uint64_t uiTextureVersion = ~0ull;
+    UiPainter painter;
+    UiBatch uiBatch;
+    RenderStats stats;
+    int lastWidth = 0, lastHeight = 0;
+
+    void Upload(int mesh);
+    void BindInstances(size_t first);
+    void DrawBatches(bool shadowPass);
+    void DrawUi(World& world, int width, int height);
+};
+
+GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
+
+GlRenderer::~GlRenderer() {
+    if (!s_->meshProgram) return;  // never initialised: no context to clean up in
+    for (auto& mesh : s_->gpuMeshes)
+        for (GlMeshPart& p : mesh) {
+            glDeleteVertexArrays(1, &p.vao);
+            glDeleteBuffers(1, &p.vbo);
+            glDeleteBuffers(1, &p.ibo);
+        }
+    for (GLuint p : {s_->meshProgram, s_->shadowProgram, s_->backgroundProgram, s_->fxProgram, s_->uiProgram}) glDeleteProgram(p);
+    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao}) glDeleteVertexArrays(1, vao);
+    for (GlStreamBuffer* b : {&s_->instances, &s_->fx, &s_->uiVertices, &s_->uiIndices}) glDeleteBuffers(1, &b->id);
+    for (GLuint* t : {&s_->shadowTexture, &s_->spriteTexture, &s_->uiTexture}) glDeleteTextures(1, t);
+    glDeleteFramebuffers(1, &s_->shadowFbo);
+}
+
+const RenderStats& GlRenderer::Stats() const { return s_->stats; }
+const DrawList& GlRenderer::LastDrawList() const { return s_->list; }
+
+bool GlRenderer::Init(std::string& error) {
+    State& s = *s_;
+    if (!(s.meshProgram = LinkProgram(shaders::kMeshVertex, shaders::kMeshFragment, error))) return false;
+    if (!(s.shadowProgram = LinkProgram(shaders::kShadowVertex, shaders::kShadowFragment, error))) return false;
+    if (!(s.backgroundProgram = LinkProgram(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error))) return false;
+    if (!(s.fxProgram = LinkProgram(shaders::kFxVertex, shaders::kFxFragment, error))) return false;
+    if (!(s.uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, error))) return false;
+
+    glGenVertexArrays(1, &s.emptyVao);
+    for (GlStreamBuffer* b : {&s.instances, &s.fx, &s.uiVertices, &s.uiIndices}) glGenBuffers(1, &b->id);
+
+    // Effects: position, uv, colour bytes.
+    glGenVertexArrays(1, &s.fxVao);
+    glBindVertexArray(s.fxVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.fx.id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FxVertex), reinterpret_cast<void*>(offsetof(FxVertex, r)));
+
+    glGenVertexArrays(1, &s.uiVao);
+    glBindVertexArray(s.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVertices.id);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIndices.id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+    glBindVertexArray(0);
+
+    // The sun's depth map, compared in the sampler and filtered for soft edges.
+    glGenTextures(1, &s.shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &s.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map's framebuffer is incomplete";
+        return false;
+    }
+
+    const SpriteAtlasImage sprites = BuildSpriteAtlas();
+    glGenTextures(1, &s.spriteTexture);
+    glBindTexture(GL_TEXTURE_2D, s.spriteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites.width, sprites.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, sprites.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    glGenTextures(1, &s.uiTexture);
+    glBindTexture(GL_TEXTURE_2D, s.uiTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    s.staging.reserve(256);
+    return true;
+}
+
+void GlRenderer::State::Upload(int mesh) {
+    if (static_cast<int>(gpuMeshes.size()) > mesh) return;
+    while (static_cast<int>(gpuMeshes.size()) <= mesh) {
+        const MeshData& data = meshes.Get(static_cast<int>(gpuMeshes.size()));
+        std::vector<GlMeshPart>& gpu = gpuMeshes.emplace_back();
+        for (const MeshPart& part : data.parts) {
+            GlMeshPart& g = gpu.emplace_back();
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.vertices.size() * sizeof(MeshVertex)), part.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.indices.size() * sizeof(std::uint16_t)), part.indices.data(), GL_STATIC_DRAW);
+            g.indexCount = static_cast<GLsizei>(part.indices.size());
+            for (GLuint a = 2; a <= 6; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
+        }
+    }
+    glBindVertexArray(0);
+}
+
+// Points the instance attributes of the bound mesh at the batch's run in the instance buffer
+// (no base-instance draws in OpenGL ES 3.0: the offset goes into the pointers).
+void GlRenderer::State::BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances.id);
+    const size_t base = first * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                              reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+}
+
+void GlRenderer::State::DrawBatches(bool shadowPass) {
+    size_t first = 0;
+    for (int pass = 0; pass < 2; ++pass) {  // opaque, then see-through
+        first = 0;
+        for (const MeshBatch& b : list.Batches()) {
+            const size_t n = b.instances.size();
+            const bool wanted = shadowPass ? (b.castShadows && !b.transparent) : (b.transparent == (pass == 1));
+            if (n && wanted) {
+                const GlMeshPart& g = gpuMeshes[static_cast<size_t>(b.mesh)][static_cast<size_t>(b.part)];
+                glBindVertexArray(g.vao);
+                BindInstances(first);
+                glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
+                ++stats.drawCalls;
+            }
+            first += n;
+        }
+        if (shadowPass) break;
+        if (pass == 0) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::State::DrawUi(World& world, int width, int height) {
+    painter.Paint(world, width, height, uiBatch);
+    stats.uiVertices = static_cast<int>(uiBatch.vertices.size());
+    if (uiBatch.indices.empty()) return;
+    const UiAtlas& atlas = painter.Atlas();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiTexture);
+    if (atlas.version != uiTextureVersion && atlas.width > 0 && atlas.height > 0) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.rgba.data());
+        uiTextureVersion = atlas.version;
+    }
+    uiVertices.Upload(GL_ARRAY_BUFFER, uiBatch.vertices.data(), uiBatch.vertices.size() * sizeof(UiVertex));
+    glBindVertexArray(uiVao);
+    uiIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, uiBatch.indices.data(), uiBatch.indices.size() * sizeof(std::uint32_t));
+    glUseProgram(uiProgram);
+    glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiBatch.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_BLEND);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::Render(World& world, int width, int height) {
+    State& s = *s_;
+    s.stats = {};
+    s.list.Collect(world, s.meshes, width, height);
+    s.Upload(s.meshes.Count() - 1);
+    s.staging.clear();
+    for (const MeshBatch& b : s.list.Batches()) s.staging.insert(s.staging.end(), b.instances.begin(), b.instances.end());
+    s.stats.instances = static_cast<int>(s.staging.size());
+    s.instances.Upload(GL_ARRAY_BUFFER, s.staging.data(), s.staging.size() * sizeof(MeshInstance));
+
+    const CameraView& cam = s.list.View();
+    const SceneLight& light = s.list.Light();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(view::kFrontFacesClockwise ? GL_CW : GL_CCW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    // 1. The sun's depth. Back faces cast, which keeps acne off lit faces.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glCullFace(GL_FRONT);
+    glUseProgram(s.shadowProgram);
+    SetMat4(s.shadowProgram, "uLightViewProjection", light.viewProjection);
+    s.DrawBatches(true);
+    glCullFace(GL_BACK);
+
+    // 2. The void.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(s.backgroundProgram);
+    const Color& bg = cam.background;
+    SetVec3(s.backgroundProgram, "uTop", Vec3(bg.r, bg.g, bg.b) * 1.0f + Vec3(0.06f, 0.07f, 0.12f));
+    SetVec3(s.backgroundProgram, "uBottom", Vec3(bg.r, bg.g, bg.b) * 0.35f);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++s.stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+
+    // 3. Meshes.
+    glUseProgram(s.meshProgram);
+    SetMat4(s.meshProgram, "uViewProjection", cam.projection * cam.view);
+    SetMat4(s.meshProgram, "uLightViewProjection", light.viewProjection);
+    SetVec3(s.meshProgram, "uTowardsLight", light.towardsLight);
+    SetColor(s.meshProgram, "uLightColor", light.color);
+    SetColor(s.meshProgram, "uSkyAmbient", light.skyAmbient);
+    SetColor(s.meshProgram, "uGroundAmbient", light.groundAmbient);
+    SetVec3(s.meshProgram, "uVoidColor", Vec3(bg.r, bg.g, bg.b) * 0.6f);
+    SetVec3(s.meshProgram, "uCameraPosition", cam.position);
+    glUniform1f(glGetUniformLocation(s.meshProgram, "uShadowTexel"), 1.0f / kShadowSize);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+    glUniform1i(glGetUniformLocation(s.meshProgram, "uShadowMap"), 0);
+    s.DrawBatches(false);
+
+    // 4. Lines, particles, sprites: blended, depth-tested, seen from both sides.
+    if (!s.list.FxVertices().empty()) {
+        const auto& fx = s.list.FxVertices();
+        glBindVertexArray(s.fxVao);
+        s.fx.Upload(GL_ARRAY_BUFFER, fx.data(), fx.size() * sizeof(FxVertex));
+        glUseProgram(s.fxProgram);
+        SetMat4(s.fxProgram, "uViewProjection", cam.projection * cam.view);
+        glBindTexture(GL_TEXTURE_2D, s.spriteTexture);
+        glUniform1i(glGetUniformLocation(s.fxProgram, "uAtlas"), 0);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fx.size()));
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        ++s.stats.drawCalls;
+    }
+
+    // 5. The interface on top.
+    s.DrawUi(world, width, height);
+    glBindVertexArray(0);
+    s.lastWidth = width;
+    s.lastHeight = height;
+}
+
+bool GlRenderer::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+    if (s_->lastWidth <= 0 || s_->lastHeight <= 0) return false;
+    width = s_->lastWidth;
+    height = s_->lastHeight;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace lf

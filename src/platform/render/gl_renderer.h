@@ -1,0 +1,44 @@
+#pragma once
+// The forward renderer on OpenGL 3.3 core (the part OpenGL ES 3.0 shares): a shadow map from
+// the sun, a background for the void, every mesh part as one instanced draw, one draw for the
+// lines, particles and sprites, and one for the UI painter's batch. Needs a current context
+// (Window makes one); everything it draws comes from a DrawList, which also counts the calls.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lf {
+
+class World;
+class DrawList;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int uiVertices = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds shaders and buffers in the current context; false with `error` when it cannot.
+    bool Init(std::string& error);
+    // Draws one frame of the world into the default framebuffer of `width` x `height` pixels.
+    void Render(World& world, int width, int height);
+    // The pixels last drawn, RGBA, rows from the bottom; false when nothing was drawn yet.
+    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
+
+    const RenderStats& Stats() const;
+    const DrawList& LastDrawList() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace lf

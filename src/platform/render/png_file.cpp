@@ -1,0 +1,22 @@
+#include "platform/render/png_file.h"
+
+#include <stb/stb_image_write.h>
+
+namespace lf {
+
+bool WritePngBottomUp(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+                      std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        error = file.string() + ": no picture to write";
+        return false;
+    }
+    // The last row first: stb writes rows top down, and ours start at the bottom.
+    const std::uint8_t* last = rgba.data() + static_cast<size_t>(height - 1) * static_cast<size_t>(width) * 4;
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, last, -width * 4)) {
+        error = file.string() + ": cannot write the picture";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lf

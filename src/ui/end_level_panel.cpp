@@ -1,0 +1,145 @@
+#include "ui/end_level_panel.h"
+
+#include <cmath>
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "flow/game_manager.h"
+#include "flow/loader.h"
+#include "platform/core/clock.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "ui/pendulum.h"
+#include "ui/ui_manager.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(EndLevelPanel)
+
+void EndLevelPanel::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("claimWithAdButton", claimWithAdButton);
+    r.Field("nextLevelButton", nextLevelButton);
+    r.Field("indicator", indicator);
+    r.Field("progressBox", progressBox);
+    r.Field("claimWithAdGemAmountText", claimWithAdGemAmountText);
+    r.State("rewardMultiplier", rewardMultiplier_);
+    r.Method("ActiveNextLevelButton", &EndLevelPanel::ActiveNextLevelButton);
+    r.Method("ActiveClaimWithAdButton", &EndLevelPanel::ActiveClaimWithAdButton);
+    r.Method("OnNextLevelButtonClicked", &EndLevelPanel::OnNextLevelButtonClicked);
+    r.Method("OnClaimWithAdButtonClicked", &EndLevelPanel::OnClaimWithAdButtonClicked);
+    r.Method("OnClaimWithAdReward", &EndLevelPanel::OnClaimWithAdReward);
+}
+
+void EndLevelPanel::Awake() {
+    if (Transform* needle = indicator.Get()) pendulum_ = Ref<Pendulum>(needle->gameObject().GetComponent<Pendulum>());
+}
+
+int EndLevelPanel::LevelReward() {
+    const GameManager* game = GameManager::Instance();
+    return game ? game->CurrentLevelGainedGem() : 0;
+}
+
+void EndLevelPanel::Start() {
+    Time::SetTimeScale(1);
+    if (Text* label = claimWithAdGemAmountText.Get()) label->text = std::to_string(LevelReward());
+    // The next level and the advanced level number are saved from here on.
+    if (Loader* loader = Loader::instance()) loader->CalculateNextSceneIndex();
+}
+
+void EndLevelPanel::Update() {
+    rewardMultiplier_ = GetMyltiply();
+    if (Text* label = claimWithAdGemAmountText.Get()) label->text = std::to_string(rewardMultiplier_ * LevelReward());
+}
+
+int EndLevelPanel::MultiplierAt(float z) {
+    z = std::fmod(z, 360.0f);
+    if (z < 0) z += 360;
+    if (z < 15) return 5;
+    if (z < 70) return 3;
+    if (z <= 290) return 2;
+    if (z <= 345) return 3;
+    return 5;
+}
+
+int EndLevelPanel::GetMyltiply() const {
+    const Transform* needle = indicator.Get();
+    return MultiplierAt(needle ? needle->LocalEulerAngles().z : 0);
+}
+
+void EndLevelPanel::ActiveNextLevelButton() {
+    if (Button* b = nextLevelButton.Get()) b->gameObject().SetActive(true);
+}
+
+void EndLevelPanel::ActiveClaimWithAdButton() {
+    if (LevelReward() <= 0) return;
+    if (Button* b = claimWithAdButton.Get()) b->gameObject().SetActive(true);
+    if (GameObject* box = progressBox.Get()) box->SetActive(true);
+}
+
+void EndLevelPanel::PlayReward() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->reward);
+}
+
+void EndLevelPanel::DisableButtons() {
+    // Both stay in view; only the first claim counts.
+    if (Button* b = claimWithAdButton.Get()) b->interactable = false;
+    if (Button* b = nextLevelButton.Get()) b->interactable = false;
+}
+
+void EndLevelPanel::FlyGemsFrom(const Button* button) {
+    UIManager* hud = UIManager::Instance();
+    if (!hud || !button) return;
+    const Vec3 from = button->transform().Position();
+    hud->IncomeEffect({from.x, from.y}, hud->gemTemplate, hud->coinIcon.Get(), kIncomeIcons);
+}
+
+void EndLevelPanel::LoadNextLevel() {
+    if (Loader* loader = Loader::instance()) {
+        loader->LoadNextScene();
+        return;
+    }
+    // A level opened on its own (--scene) has no loader: go on to the next scene of the build.
+    World& world = *World::Current();
+    const int next = world.ActiveScene()->buildIndex + 1;
+    world.LoadScene(world.Build().Contains(next) ? next : world.ActiveScene()->buildIndex);
+}
+
+void EndLevelPanel::OnNextLevelButtonClicked() {
+    PlayReward();
+    DisableButtons();
+    StartCoroutine(_ClaimGem());
+}
+
+Routine EndLevelPanel::_ClaimGem() {
+    PlayReward();  // in the same frame as the click's: the two sound together
+    FlyGemsFrom(nextLevelButton.Get());
+    if (GameManager* game = GameManager::Instance()) game->AddToGem(LevelReward());
+    co_await WaitForSeconds(kNextLevelDelay);
+    LoadNextLevel();
+}
+
+void EndLevelPanel::OnClaimWithAdButtonClicked() {
+    if (Pendulum* p = pendulum_.Get()) p->pause = true;
+    // The claim pays what the label shows; before the panel's first frame, the needle's zone.
+    if (rewardMultiplier_ == 0) rewardMultiplier_ = GetMyltiply();
+    OnClaimWithAdReward();
+}
+
+void EndLevelPanel::OnClaimWithAdReward() {
+    DisableButtons();
+    StartCoroutine(_ClaimWithAdReward());
+}
+
+Routine EndLevelPanel::_ClaimWithAdReward() {
+    PlayReward();
+    FlyGemsFrom(claimWithAdButton.Get());
+    if (GameManager* game = GameManager::Instance()) game->AddToGem(rewardMultiplier_ * LevelReward());
+    co_await WaitForSeconds(kNextLevelDelay);
+    LoadNextLevel();
+}
+
+}  // namespace lf

@@ -1,0 +1,57 @@
+#pragma once
+// The reward panel of a won level: a plain claim pays the level reward, the multiplied claim
+// pays it times 2, 3 or 5 as read from a swinging needle when pressed. Either claim flies gem
+// icons to the HUD, stores the new total at once and loads the next level 2 s later. There is
+// no advertisement behind the multiplied claim: it pays at once.
+#include "platform/core/component.h"
+
+namespace lf {
+
+class Button;
+class Pendulum;
+class Text;
+
+class EndLevelPanel : public Component {
+    LF_COMPONENT(EndLevelPanel, Component)
+public:
+    static constexpr int kIncomeIcons = 10;
+    static constexpr float kNextLevelDelay = 2.0f;
+
+    Ref<Button> claimWithAdButton;  // the multiplied claim; hidden until ActiveClaimWithAdButton
+    Ref<Button> nextLevelButton;    // the plain claim; hidden until ActiveNextLevelButton
+    Ref<Transform> indicator;       // the needle, carrying a Pendulum
+    Ref<GameObject> progressBox;    // shown with the multiplied claim
+    Ref<Text> claimWithAdGemAmountText;
+
+    void Reflect(Reflector& r) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void ActiveNextLevelButton();
+    // Shows the multiplied claim and its box when the level pays anything.
+    void ActiveClaimWithAdButton();
+    void OnNextLevelButtonClicked();
+    // Stops the needle where it stands and claims at its multiplier.
+    void OnClaimWithAdButtonClicked();
+    void OnClaimWithAdReward();
+    // The needle's zone: within 15 degrees of upright 5, up to 70 degrees 3, beyond that 2.
+    int GetMyltiply() const;
+    static int MultiplierAt(float zDegrees);
+
+    int RewardMultiplier() const { return rewardMultiplier_; }
+
+private:
+    Routine _ClaimGem();
+    Routine _ClaimWithAdReward();
+    void DisableButtons();
+    void FlyGemsFrom(const Button* button);
+    static int LevelReward();
+    static void PlayReward();
+    static void LoadNextLevel();
+
+    int rewardMultiplier_ = 0;
+    Ref<Pendulum> pendulum_;
+};
+
+}  // namespace lf

@@ -1,0 +1,123 @@
+// The autoplayer's choices, away from any world: the arena's edges as it sees them, when it
+// lashes, and when it lets go of a captive.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/bot_tactics.h"
+
+namespace lf::bot {
+namespace {
+
+// A ring: a 20 m square with a 6 m hole in the middle, as four strips.
+const std::vector<FloorPiece> kRing = {
+    {{0, 6.5f}, {10, 3.5f}, 0}, {{0, -6.5f}, {10, 3.5f}, 0}, {{-6.5f, 0}, {3.5f, 3}, 0}, {{6.5f, 0}, {3.5f, 3}, 0}};
+// A square turned by 45 degrees: corners 5 m from the centre on the axes.
+const std::vector<FloorPiece> kDiamond = {{{0, 0}, {3.5355f, 3.5355f}, 45}};
+
+TEST(BotFloor, TellsFloorFromVoidOnARingAndATurnedSquare) {
+    struct Case {
+        const std::vector<FloorPiece>* floor;
+        Vec2 at;
+        bool on;
+    };
+    for (const Case& c : {Case{&kRing, {0, 0}, false}, Case{&kRing, {0, 5}, true}, Case{&kRing, {9.9f, 9.9f}, true},
+                          Case{&kRing, {10.1f, 0}, false}, Case{&kRing, {5, 0}, true}, Case{&kDiamond, {0, 4.9f}, true},
+                          Case{&kDiamond, {3, 3}, false}, Case{&kDiamond, {2.4f, 2.4f}, true}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        EXPECT_EQ(OnFloor(*c.floor, c.at), c.on);
+    }
+    EXPECT_FALSE(OnFloor(kRing, {9.5f, 0}, 1.0f)) << "inside the margin of the edge";
+}
+
+TEST(BotFloor, FindsTheNearestVoidWhetherAnEdgeOrTheHole) {
+    // On the south strip near the hole: the hole is 1 m north, the outer edge 6 m south.
+    EXPECT_NEAR(DistanceToVoid(kRing, {0, -4}, {0, 1}), 1.0f, 0.21f);
+    EXPECT_NEAR(DistanceToVoid(kRing, {0, -4}, {0, -1}), 6.0f, 0.21f);
+    const Vec2 v = NearestVoidDirection(kRing, {0, -4});
+    EXPECT_NEAR(v.x, 0, 1e-4f);
+    EXPECT_NEAR(v.y, 1, 1e-4f);
+    // Near the east edge of the strip the outer edge wins.
+    const Vec2 e = NearestVoidDirection(kRing, {9.5f, -6});
+    EXPECT_GT(e.x, 0.9f);
+}
+
+TEST(BotFloor, ClockwiseFromAboveIsAPositiveTurn) {
+    EXPECT_NEAR(SignedTurn({0, 1}, {1, 0}), 90, 1e-4f);   // forward to right
+    EXPECT_NEAR(SignedTurn({0, 1}, {-1, 0}), -90, 1e-4f);
+    EXPECT_NEAR(std::abs(SignedTurn({0, 1}, {0, -1})), 180, 1e-4f);
+}
+
+class BotTactics : public ::testing::Test {
+protected:
+    View Seen(Vec2 opponent, bool holding = false) {
+        opponents = {opponent};
+        View v;
+        v.time = time;
+        v.position = {0, -4};
+        v.facing = {0, 1};
+        v.reach = 7;
+        v.holding = holding;
+        v.opponents = opponents;
+        v.floor = kRing;
+        return v;
+    }
+    Stick Next(View v) {
+        time += 1.0 / 60;
+        v.time = time;
+        return tactics.Decide(v);
+    }
+    Tactics tactics;
+    std::vector<Vec2> opponents;
+    double time = 0;
+};
+
+TEST_F(BotTactics, WalksAtATargetOutOfReachAndLetsGoOnceItIsInTheKillRange) {
+    View far = Seen({0, 9});
+    far.position = {0, -9};  // 18 m short of it, the hole 6 m ahead: walk on
+    Stick s = Next(far);
+    EXPECT_TRUE(s.pressed);
+    EXPECT_NEAR(glm::length(s.direction), 1, 1e-4f);
+    EXPECT_GT(s.direction.y, 0.99f);
+    // With the hole 1 m ahead it only creeps.
+    s = Next(Seen({0, 9}));
+    EXPECT_TRUE(s.pressed);
+    EXPECT_LT(glm::length(s.direction), 0.2f);
+    s = Next(Seen({0.3f, 1}));  // 5 m ahead, on the facing line: release
+    EXPECT_FALSE(s.pressed);
+    EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Lashed);
+}
+
+TEST_F(BotTactics, ATargetInReachButOffToTheSideIsTurnedToNotLashedAt) {
+    const Stick s = Next(Seen({3, -1}));  // 4.2 m away, 3 m to the right
+    EXPECT_TRUE(s.pressed);
+    EXPECT_GT(s.direction.x, 0);
+    EXPECT_LT(glm::length(s.direction), 0.2f) << "close enough: it turns on the spot";
+    EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hunt);
+}
+
+TEST_F(BotTactics, HoldingItTurnsTowardTheVoidAndHurlsWhenTheCaptiveHangsOverIt) {
+    Next(Seen({0, 9}));
+    Next(Seen({0.3f, 1}));  // lash
+    View v = Seen({0.3f, 1}, true);
+    Stick s = Next(v);  // the catch: aim at the hole, 1 m north
+    EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Aim);
+    EXPECT_TRUE(s.pressed);
+    EXPECT_GT(s.direction.y, 0.99f);
+    s = Next(v);
+    EXPECT_TRUE(s.pressed) << "not yet over the void, aimed only a moment";
+    v.captiveOverVoid = true;
+    s = Next(v);
+    EXPECT_FALSE(s.pressed);
+    EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hurled);
+}
+
+TEST_F(BotTactics, HandsOffWhileCaughtOrLimp) {
+    View v = Seen({0, 9});
+    v.free = false;
+    EXPECT_FALSE(Next(v).pressed);
+    EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hunt);
+}
+
+}  // namespace
+}  // namespace lf::bot

@@ -1,0 +1,62 @@
+// Particle effects come alive: bursts at Play, steady emission while playing, particles living
+// out their lifetimes after Stop, a fixed pool, and the game's random draws left alone.
+#include "platform/render/particle_system.h"
+
+#include "platform/core/random.h"
+#include "platform/render/render_fixture.h"
+
+namespace lf::test {
+namespace {
+
+class ParticleTest : public RenderFixture {};
+
+TEST_F(ParticleTest, BurstsEmissionAndStopLetParticlesLiveOut) {
+    Load(R"({"objects":[{"name":"Fx","position":[0,2,0],"components":[{"type":"ParticleSystem","fields":{
+      "burstCount":4,"emissionRate":30,"looping":true,"startLifetime":0.5,"gravityModifier":0,"startSpeed":1,"spread":0}}]}]})");
+    ParticleSystem& fx = Get<ParticleSystem>("Fx");
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    fx.Play();
+    EXPECT_EQ(fx.ParticleCount(), 4);
+    // Straight up at 0.6..1 m/s: after a few frames every particle is above where it started.
+    Frames(12);  // 0.2 s: 6 more emitted, none expired yet (lifetimes are at least 0.35 s)
+    EXPECT_EQ(fx.ParticleCount(), 10);
+    for (int i = 0; i < fx.ParticleCount(); ++i) EXPECT_GT(fx.GetParticle(i).position.y, 2.0f);
+    fx.Stop();
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_EQ(fx.ParticleCount(), 10);  // in flight, not wiped
+    Frames(31);
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    fx.Play();
+    fx.Play();  // a second burst on top of the first
+    EXPECT_EQ(fx.ParticleCount(), 8);
+    fx.Clear();
+    EXPECT_EQ(fx.ParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, AFullPoolDropsItsOldestAndOneShotsStopEmitting) {
+    Load(R"({"objects":[{"name":"Fx","components":[{"type":"ParticleSystem","fields":{
+      "burstCount":1000000,"emissionRate":600,"duration":0.1,"startLifetime":5}}]}]})");
+    ParticleSystem& fx = Get<ParticleSystem>("Fx");
+    fx.Play();
+    EXPECT_EQ(fx.ParticleCount(), ParticleSystem::kMaxParticles);
+    Frames(10);
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_EQ(fx.ParticleCount(), ParticleSystem::kMaxParticles);
+    // The newest particles are the youngest: oldest first in the pool.
+    EXPECT_GE(fx.GetParticle(0).age, fx.GetParticle(ParticleSystem::kMaxParticles - 1).age);
+    Find("Fx").SetActive(false);  // hidden: gone at once
+    EXPECT_EQ(fx.ParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, EffectsNeverDrawFromTheGamesRandomSequence) {
+    Load(R"({"objects":[{"name":"Fx","components":[{"type":"ParticleSystem","fields":{"emissionRate":100,"looping":true}}]}]})");
+    Random::InitState(42);
+    const int expected = Random::Range(0, 1000000);
+    Random::InitState(42);
+    Get<ParticleSystem>("Fx").Play();
+    Frames(5);
+    EXPECT_EQ(Random::Range(0, 1000000), expected);
+}
+
+}  // namespace
+}  // namespace lf::test

@@ -1,0 +1,135 @@
+// The fail panel (its sound per showing, the replay), the first level's hints, the upgrade
+// panel's steps and the HUD's sound settings, on the game's own first level.
+#include "input/joystick.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/clock.h"
+#include "platform/render/particle_system.h"
+#include "ui/panels_fixture.h"
+#include "ui/tutorial.h"
+#include "ui/vid_upgrade_panel.h"
+
+namespace lf::test {
+namespace {
+
+using SmallPanelsTest = PanelsFixture;
+
+TEST_F(SmallPanelsTest, TheFailPanelSoundsEachTimeItIsShownAndReplaysTheSameLevel) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Time::SetTimeScale(0.25f);
+    UIManager::Instance()->ShowLevelFailedPanel();
+    EXPECT_TRUE(Active("Canvas/FailedPanel"));
+    EXPECT_FALSE(Active("Canvas/HUD/EnemyCountBox"));
+    EXPECT_EQ(Sounding(AudioManager::Instance()->fail), 1);
+    flow.Steps(1);
+    EXPECT_EQ(Time::TimeScale(), 1.0f) << "the panel's start sets normal speed";
+    world.Find("Canvas/FailedPanel")->SetActive(false);
+    UIManager::Instance()->ShowLevelFailedPanel();
+    EXPECT_EQ(Sounding(AudioManager::Instance()->fail), 2) << "once per showing";
+
+    const size_t startsBefore = flow.Events().size();
+    Get<Button>("Canvas/FailedPanel/ReplayButton").Press();
+    flow.Steps(2);  // the load at the frame's end, the level's start in the next
+    EXPECT_EQ(flow.ActiveIndex(), 1);
+    EXPECT_FALSE(Active("Canvas/FailedPanel")) << "a new scene";
+    const auto events = flow.Events();
+    ASSERT_EQ(events.size(), startsBefore + 1);
+    EXPECT_EQ(events.back(), "level_started 1") << "the same level number";
+    EXPECT_EQ(Sounding(AudioManager::Instance()->fail), 2) << "the fail sounds run on across the load";
+}
+
+TEST_F(SmallPanelsTest, TheHintsFollowThePressesAndCatches) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Tutorial* tut = Tutorial::Instance();
+    ASSERT_NE(tut, nullptr);
+    const char* drag = "Canvas/TutorialHints/DragHint";
+    const char* turn = "Canvas/TutorialHints/RotateHint";
+    EXPECT_TRUE(Active(drag));
+    EXPECT_FALSE(Active(turn));
+    Joystick& stick = *Joystick::Instance();
+    // Press, drag and release without a catch: only the drag hint goes.
+    stick.OnMouseDownEvent.Invoke();
+    stick.OnMouseUpEvent.Invoke();
+    EXPECT_FALSE(Active(drag));
+    EXPECT_FALSE(Active(turn));
+    EXPECT_EQ(tut->Step(), 2);
+    for (int catchNo = 0; catchNo < 2; ++catchNo) {
+        tut->ActiveRotateTut();
+        EXPECT_TRUE(Active(turn)) << catchNo;
+        stick.OnMouseDownEvent.Invoke();
+        EXPECT_TRUE(Active(turn)) << "a press leaves it";
+        EXPECT_FALSE(Active(drag)) << "and never brings the drag hint back";
+        stick.OnMouseUpEvent.Invoke();
+        EXPECT_FALSE(Active(turn)) << "the release that hurls hides it";
+    }
+}
+
+TEST_F(SmallPanelsTest, TheReleaseBeforeAnyPressLeavesTheTurnHint) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Tutorial::Instance()->ActiveRotateTut();
+    Joystick::Instance()->OnMouseUpEvent.Invoke();  // step 1: the release does nothing yet
+    EXPECT_TRUE(Active("Canvas/TutorialHints/RotateHint"));
+}
+
+TEST_F(SmallPanelsTest, UpgradeStepsThroughItsLevelsWithEffectsAndAPulse) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    UIManager::Instance()->ShowLevelFailedPanel();
+    const std::string U = "Canvas/FailedPanel/Upgrade";
+    VidUpgradePanel& panel = Get<VidUpgradePanel>(U);
+    Button& button = Get<Button>(U + "/UpgradeButton");
+    const std::pair<const char*, int> steps[] = {{"Level 10", 0}, {"Level 25", 0}, {"Level 50", 0}, {"Level 100", 1}, {"Level 100", 1}};
+    int press = 0;
+    for (auto [label, lastPlays] : steps) {
+        ++press;
+        button.Press();
+        EXPECT_EQ(Label(U + "/UpgradeButton/Label"), label) << press;
+        EXPECT_EQ(Get<ParticleSystem>(U + "/UpgradeVFX").PlayCount(), press);
+        EXPECT_EQ(Get<ParticleSystem>(U + "/LastVFX").PlayCount(), lastPlays) << press;
+        Seconds(0.35f);
+    }
+    EXPECT_EQ(panel.Level(), 100);
+    // The pulse: up to 1.5 in 0.15 s and back by 0.3 s, on the icon and the button together.
+    button.Press();
+    Transform& icon = world.Find(U + "/Icon")->transform();
+    Seconds(0.15f + 1.0f / 60);
+    EXPECT_NEAR(icon.LocalScale().x, 1.5f, 0.05f);
+    EXPECT_NEAR(button.transform().LocalScale().x, 1.5f, 0.05f);
+    Seconds(0.2f);
+    EXPECT_FLOAT_EQ(icon.LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(button.transform().LocalScale().x, 1.0f);
+}
+
+TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAndAreNotStored) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const std::string S = "Canvas/HUD/Settings";
+    EXPECT_FALSE(Active(S + "/Panel"));
+    Get<Button>(S + "/SettingsButton").Press();
+    ASSERT_TRUE(Active(S + "/Panel"));
+    EXPECT_EQ(Label(S + "/Panel/MusicButton/Label"), "Music: On");
+    Get<Button>(S + "/Panel/MusicButton").Press();
+    Get<Button>(S + "/Panel/SfxButton").Press();
+    AudioManager& audio = *AudioManager::Instance();
+    float db = 0;
+    ASSERT_TRUE(audio.masterMixer->GetFloat("MusicVolume", db));
+    EXPECT_EQ(db, -80.0f);
+    ASSERT_TRUE(audio.masterMixer->GetFloat("SFXVolume", db));
+    EXPECT_EQ(db, -80.0f);
+    EXPECT_FALSE(audio.SFX());
+    EXPECT_EQ(Label(S + "/Panel/MusicButton/Label"), "Music: Off");
+    EXPECT_EQ(Label(S + "/Panel/SfxButton/Label"), "Sound: Off");
+
+    // The next scene's switches show what the surviving manager holds; nothing went to the store.
+    ASSERT_TRUE(world.LoadSceneNow(2));
+    flow.Steps(1);
+    EXPECT_EQ(Label(S + "/Panel/MusicButton/Label"), "Music: Off");
+    EXPECT_EQ(Label(S + "/Panel/SfxButton/Label"), "Sound: Off");
+    Get<Button>(S + "/Panel/MusicButton").Press();
+    EXPECT_FALSE(audio.masterMixer->GetFloat("MusicVolume", db) && db > -80) << "hidden switches do not click";
+    Get<Button>(S + "/SettingsButton").Press();
+    Get<Button>(S + "/Panel/MusicButton").Press();
+    ASSERT_TRUE(audio.masterMixer->GetFloat("MusicVolume", db));
+    EXPECT_EQ(db, -10.47f) << "on again at the music's level, not 0 dB";
+    for (const char* key : {"MusicVolume", "SFXVolume", "SFX", "Music"}) EXPECT_FALSE(flow.prefs().HasKey(key)) << key;
+}
+
+}  // namespace
+}  // namespace lf::test
