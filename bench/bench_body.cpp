@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/combat/throw_lab.h"
+#include "throw_lab.h"
 #include "combat/apponent_detector.h"
 #include "combat/grab_object.h"
 #include "combat/ground_detector.h"

@@ -1,6 +1,7 @@
 #include "app/engine_setup.h"
 
 #include "platform/anim/anim_module.h"
+#include "input/desktop_controls.h"
 #include "platform/core/world.h"
 #include "platform/audio/audio_module.h"
 #include "platform/input/input_module.h"
@@ -17,6 +18,7 @@ void InstallModules(World& world) {
     InputModule::For(world);
     EventSystem::For(world);
     TweenModule::For(world);
+    DesktopControls::For(world);  // after the input modules: it reads the keys they applied
     AnimModule::For(world);
 }
 

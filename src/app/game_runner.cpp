@@ -32,7 +32,18 @@ GameRunner::GameRunner(Options options) : options_(std::move(options)) {}
 GameRunner::~GameRunner() = default;
 
 int GameRunner::Start() {
-    Random::InitState(options_.seed ? *options_.seed : std::random_device{}());
+    if (!options_.inputFile.empty()) {
+        Result<std::vector<ScriptedInput>> script = LoadInputScript(options_.inputFile);
+        if (!script) {
+            error_ = script.Message();
+            return 2;
+        }
+        input_ = std::move(script).Value();
+        AdoptRecordedSession();
+    }
+    // Chosen here, not left to the engine, so a recording can name it.
+    if (!options_.seed) options_.seed = std::random_device{}();
+    Random::InitState(*options_.seed);
 
     WorldOptions wo;
     if (!options_.buildFile.empty()) {
@@ -48,15 +59,6 @@ int GameRunner::Start() {
         error_ = "no data folder: give --data-dir, or set $XDG_DATA_HOME or $HOME";
         return 2;
     }
-    if (!options_.inputFile.empty()) {
-        Result<std::vector<ScriptedInput>> script = LoadInputScript(options_.inputFile);
-        if (!script) {
-            error_ = script.Message();
-            return 2;
-        }
-        input_ = std::move(script).Value();
-    }
-
     world_ = std::make_unique<World>(std::move(wo));
     world_->SetPreferences(std::make_unique<FilePreferences>(*dataDir));
     world_->SetAnalytics(std::make_unique<FileAnalytics>(*dataDir));
@@ -87,9 +89,43 @@ void GameRunner::FeedDueInput(float frameSeconds) {
     }
 }
 
+void GameRunner::AdoptRecordedSession() {
+    // A recording starts like the session it recorded: its seed (unless --seed says otherwise),
+    // its screen and its first scene; its frames keep their recorded lengths.
+    for (const ScriptedInput& e : input_) recorded_ = recorded_ || e.type == ScriptedInputType::Frame;
+    if (input_.empty() || input_.front().type != ScriptedInputType::Session) return;
+    const ScriptedInput& s = input_.front();
+    if (!options_.seed) options_.seed = s.seed;
+    if (s.width > 0 && s.height > 0) options_.width = s.width, options_.height = s.height;
+    if (!options_.scene && s.scene >= 0) options_.scene = s.scene;
+}
+
+bool GameRunner::StepRecordedFrame() {
+    while (nextInput_ < input_.size() && input_[nextInput_].type != ScriptedInputType::Frame) ++nextInput_;
+    if (nextInput_ >= input_.size()) return false;
+    const float dt = input_[nextInput_++].dt;
+    for (; nextInput_ < input_.size() && input_[nextInput_].type != ScriptedInputType::Frame; ++nextInput_)
+        if (auto err = ReplayInput(*world_, input_[nextInput_]); !err.empty())
+            Log::Warning(options_.inputFile + ":" + std::to_string(input_[nextInput_].line) + ": " + err);
+    world_->Step(dt);
+    return true;
+}
+
+bool GameRunner::RecordingPlayed() const {
+    if (!recorded_) return false;
+    for (size_t i = nextInput_; i < input_.size(); ++i)
+        if (input_[i].type == ScriptedInputType::Frame) return false;
+    return true;
+}
+
 void GameRunner::StepFrame() { StepFrame(static_cast<float>(options_.dt)); }
 
 void GameRunner::StepFrame(float frameSeconds) {
+    // A recording keeps its own frame lengths, in a window too.
+    if (recorded_) {
+        StepRecordedFrame();
+        return;
+    }
     FeedDueInput(frameSeconds);
     if (bot_) bot_->BeforeFrame(*world_);
     world_->Step(frameSeconds);
@@ -100,6 +136,7 @@ int GameRunner::Run() {
         const auto& clock = world_->clock();
         if (options_.frames && clock.frameCount >= *options_.frames) break;
         if (options_.seconds && clock.time + 1e-9 >= *options_.seconds) break;
+        if (RecordingPlayed()) break;
         StepFrame();
         if (!world_->FatalError().empty()) {
             error_ = world_->FatalError();

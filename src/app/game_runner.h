@@ -33,18 +33,25 @@ public:
     int Finish(int status);
 
     World& world() { return *world_; }
+    // The seed of this run's random draws (chosen at Start when the command line gave none).
+    std::uint64_t Seed() const { return options_.seed.value_or(0); }
+    // A replayed recording has stepped its last recorded frame.
+    bool RecordingPlayed() const;
     // The autoplayer of a --bot run, or null.
     const Autoplayer* Bot() const { return bot_.get(); }
     const std::string& Error() const { return error_; }
 
 private:
     void FeedDueInput(float frameSeconds);
+    void AdoptRecordedSession();
+    bool StepRecordedFrame();
 
     Options options_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Autoplayer> bot_;
     std::vector<ScriptedInput> input_;
     size_t nextInput_ = 0;
+    bool recorded_ = false;  // the input file is a recording: frames of recorded lengths
     std::string error_;
 };
 

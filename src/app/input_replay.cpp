@@ -39,15 +39,20 @@ std::string ReplayInput(World& world, const ScriptedInput& e) {
         InputModule::For(world).QueueKey(key, e.down);
         return {};
     }
+    if (e.type == ScriptedInputType::Stick) {
+        InputModule::For(world).QueueStick({e.x, e.y});
+        return {};
+    }
+    if (e.type == ScriptedInputType::Frame || e.type == ScriptedInputType::Session) return {};  // the runner's
     Vec2 p;
     std::string error;
     if (!ScreenPoint(world, e, p, error)) return error;
     EventSystem& events = EventSystem::For(world);
     switch (e.type) {
-        case ScriptedInputType::Down: events.QueuePointer(PointerEventType::Down, p); break;
-        case ScriptedInputType::Move: events.QueuePointer(PointerEventType::Move, p); break;
-        case ScriptedInputType::Up: events.QueuePointer(PointerEventType::Up, p); break;
-        case ScriptedInputType::Key: break;
+        case ScriptedInputType::Down: events.QueuePointer(PointerEventType::Down, p, e.pointer); break;
+        case ScriptedInputType::Move: events.QueuePointer(PointerEventType::Move, p, e.pointer); break;
+        case ScriptedInputType::Up: events.QueuePointer(PointerEventType::Up, p, e.pointer); break;
+        default: break;
     }
     return {};
 }

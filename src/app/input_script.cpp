@@ -98,6 +98,51 @@ bool ParsePosition(LineParser& p, ScriptedInput& event) {
     return p.Number("x", event.x) && p.Number("y", event.y);
 }
 
+// The lines a recording adds: the stick, a frame's length, the session's start.
+std::string ParseRecordingLine(LineParser& p, const std::string& type, ScriptedInput& event) {
+    const Json& o = p.object;
+    if (type == "stick") {
+        if (!p.OnlyFields({"t", "type", "x", "y"}, type)) return p.problem;
+        event.type = ScriptedInputType::Stick;
+        if (!p.Has("x") || !p.Has("y")) return "a stick needs \"x\" and \"y\" (each -1 to 1)";
+        if (!p.Number("x", event.x) || !p.Number("y", event.y)) return p.problem;
+        if (std::fabs(event.x) > 1 || std::fabs(event.y) > 1) return "stick \"x\" and \"y\" must lie from -1 to 1";
+        return {};
+    }
+    if (type == "frame") {
+        if (!p.OnlyFields({"t", "type", "dt"}, type)) return p.problem;
+        event.type = ScriptedInputType::Frame;
+        if (!p.Has("dt")) return "a frame needs \"dt\" (its length in seconds)";
+        if (!p.Number("dt", event.dt)) return p.problem;
+        if (!(event.dt > 0 && event.dt <= 1)) return "\"dt\" must be above 0 and at most 1 second, not " + o["dt"].dump();
+        return {};
+    }
+    if (!p.OnlyFields({"t", "type", "seed", "width", "height", "scene"}, type)) return p.problem;
+    event.type = ScriptedInputType::Session;
+    auto whole = [&](const char* field, double lo, double hi, double& out) -> std::string {
+        if (!p.Number(field, out)) return p.problem;
+        if (out != std::floor(out) || out < lo || out > hi)
+            return std::string("\"") + field + "\" is out of range: " + o[field].dump();
+        return {};
+    };
+    double v = 0;
+    if (!p.Has("seed") || !o["seed"].is_number_unsigned()) return "a session needs \"seed\", a whole number from 0";
+    event.seed = o["seed"].get<unsigned long long>();
+    if (p.Has("width")) {
+        if (auto e = whole("width", 1, 16384, v); !e.empty()) return e;
+        event.width = static_cast<int>(v);
+    }
+    if (p.Has("height")) {
+        if (auto e = whole("height", 1, 16384, v); !e.empty()) return e;
+        event.height = static_cast<int>(v);
+    }
+    if (p.Has("scene")) {
+        if (auto e = whole("scene", -1, 100000, v); !e.empty()) return e;
+        event.scene = static_cast<int>(v);
+    }
+    return {};
+}
+
 // Parses one non-blank line into one or two events (a click is a down and an up).
 std::string ParseLine(std::string_view line, int lineNumber, double previousT, std::vector<ScriptedInput>& out) {
     Result<Json> parsed = ParseJson(line, kMaxEventDepth);
@@ -135,14 +180,25 @@ std::string ParseLine(std::string_view line, int lineNumber, double previousT, s
         out.push_back(std::move(event));
         return {};
     }
+    if (type == "stick" || type == "frame" || type == "session") {
+        if (std::string problem = ParseRecordingLine(p, type, event); !problem.empty()) return problem;
+        out.push_back(std::move(event));
+        return {};
+    }
     const bool click = type == "click";
     if (type == "down") event.type = ScriptedInputType::Down;
     else if (type == "move") event.type = ScriptedInputType::Move;
     else if (type == "up") event.type = ScriptedInputType::Up;
     else if (!click) return "unknown type " + Shown(typeJson) + " (expected down, move, up, click or key)";
 
-    if (!p.OnlyFields({"t", "type", "x", "y", "target", "dx", "dy"}, type)) return p.problem;
+    if (!p.OnlyFields({"t", "type", "x", "y", "target", "dx", "dy", "pointer"}, type)) return p.problem;
     if (!ParsePosition(p, event)) return p.problem;
+    if (p.Has("pointer")) {
+        double id = 0;
+        if (!p.Number("pointer", id)) return p.problem;
+        if (id != std::floor(id) || id < 0 || id > 9) return "\"pointer\" must be a whole number from 0 to 9, not " + object["pointer"].dump();
+        event.pointer = static_cast<int>(id);
+    }
     if (click) {
         event.type = ScriptedInputType::Down;
         out.push_back(event);
@@ -160,6 +216,9 @@ const char* ScriptedInputTypeName(ScriptedInputType type) {
         case ScriptedInputType::Move: return "move";
         case ScriptedInputType::Up: return "up";
         case ScriptedInputType::Key: return "key";
+        case ScriptedInputType::Stick: return "stick";
+        case ScriptedInputType::Frame: return "frame";
+        case ScriptedInputType::Session: return "session";
     }
     return "?";
 }

@@ -12,7 +12,7 @@ namespace lf {
 
 namespace {
 
-constexpr std::array<OptionInfo, 15> kOptions{{
+constexpr std::array<OptionInfo, 16> kOptions{{
     {"--headless", nullptr, "no window, no audio device; fixed frame time"},
     {"--data-dir", "DIR",
      "where preferences and analytics live (default $XDG_DATA_HOME/lashfall, else ~/.local/share/lashfall)"},
@@ -23,6 +23,7 @@ constexpr std::array<OptionInfo, 15> kOptions{{
     {"--dt", "S", "frame time of a headless run in seconds, above 0 and at most 1 (default 1/60; 1/30 is accepted)"},
     {"--seed", "N", "seed of every random draw, a whole number from 0"},
     {"--input", "FILE", "replay the timed input events of FILE"},
+    {"--record", "FILE", "write what the player does in the window to FILE, to replay with --headless --input FILE"},
     {"--bot", nullptr, "an autoplayer drives the joystick and claims rewards"},
     {"--dump-scene", "FILE", "on exit, write the loaded scenes as JSON to FILE"},
     {"--screenshot", "FILE", "on exit, write the last rendered frame as PNG to FILE (needs a display, e.g. Xvfb)"},
@@ -108,6 +109,8 @@ std::string Apply(std::string_view name, std::string_view value, Options& out) {
         out.buildFile = value;
     } else if (name == "--input") {
         out.inputFile = value;
+    } else if (name == "--record") {
+        out.recordFile = value;
     } else if (name == "--dump-scene") {
         out.dumpSceneFile = value;
     } else if (name == "--screenshot") {
@@ -200,6 +203,10 @@ std::string HelpText() {
         text += "  " + left + std::string(width - left.size() + 2, ' ') + option.meaning + "\n";
     }
     text +=
+        "\nControls: touch or mouse on the joystick at the bottom: drag to walk, let go to lash the\n"
+        "whip, let go again to throw the captive. Keyboard: W A S D or the arrow keys walk (the first\n"
+        "key down presses the joystick, the last key up lets go); space presses and lets go.\n"
+        "Gamepad: the left stick walks; back to the centre lets go.\n"
         "\nA bad option or value prints what is wrong and exits with status 2.\n"
         "The input file format and the scene dump format are described in docs/cli.md.\n";
     return text;

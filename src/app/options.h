@@ -17,6 +17,7 @@ struct Options {
     double dt = 1.0 / 60.0;            // headless frame time
     std::optional<std::uint64_t> seed;
     std::string inputFile;
+    std::string recordFile;            // --record: the window's input as an input script
     bool bot = false;
     std::string dumpSceneFile;
     std::string screenshotFile;

@@ -48,6 +48,13 @@ int RunInWindow(GameRunner& game, const Options& options) {
     }
     World& world = game.world();
     SdlInput input(world);
+    if (!options.recordFile.empty()) {
+        const RecordingStart start{game.Seed(), window->DrawableWidth(), window->DrawableHeight(), options.scene ? *options.scene : -1};
+        if (!input.Record(options.recordFile, start, error)) {
+            std::fprintf(stderr, "lashfall: --record: %s\n", error.c_str());
+            return 2;
+        }
+    }
     const auto handleInput = [&input](const SDL_Event& e) { return input.Handle(e); };
     Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
 

@@ -80,7 +80,7 @@ Samples Fail(int rate) {
     // Soften the square's edges.
     LowPass lp;
     for (float& x : s) x = lp.Run(x, 2200, rate);
-    Normalize(s, 0.8f);
+    Normalize(s, 0.6f);  // a held square is loud for its peak
     FadeEnds(s, rate);
     return s;
 }

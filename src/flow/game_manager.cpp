@@ -21,6 +21,7 @@ void GameManager::Reflect(Reflector& r) {
     r.State("currentLevel", currentLevel_);
     r.State("gameStarted", gameStarted_);
     r.State("currentLevelGainedGem", currentLevelGainedGem_);
+    r.State("outcome", outcome_);
 }
 
 void GameManager::Awake() {

@@ -2,11 +2,15 @@
 // The game state of one level scene: the level number, the started flag, the level's gem
 // reward, and the gem wallet kept in the preferences store under "GAmount".
 #include "platform/core/component.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/static_instance.h"
 
 namespace lf {
 
 class Joystick;
+
+// How the level has ended, if it has: the first outcome stands, a later fall changes nothing.
+enum class LevelOutcome { None, Won, Lost };
 
 class GameManager : public Component {
     LF_COMPONENT(GameManager, Component)
@@ -31,6 +35,9 @@ public:
     int CurrentLevelGainedGem() const { return currentLevelGainedGem_; }
     void SetCurrentLevelGainedGem(int gems) { currentLevelGainedGem_ = gems; }
     int IncomeGem() const { return currentLevelGainedGem_; }
+    // Set by the death zones when the last opponent or the player falls.
+    LevelOutcome Outcome() const { return outcome_; }
+    void SetOutcome(LevelOutcome outcome) { outcome_ = outcome; }
 
     // The gem total, read from and written to the store on every access (no cached copy).
     static int GemAmount();
@@ -49,7 +56,10 @@ private:
     int currentLevel_ = 0;
     bool gameStarted_ = false;
     int currentLevelGainedGem_ = 0;
+    LevelOutcome outcome_ = LevelOutcome::None;
     Ref<Joystick> subscribed_;  // the joystick our handler was added to
 };
 
 }  // namespace lf
+
+LF_ENUM_NAMES(lf::LevelOutcome, "None", "Won", "Lost")

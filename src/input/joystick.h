@@ -41,6 +41,8 @@ public:
     bool SnapY() const { return snapY; }
     void SetSnapY(bool value) { snapY = value; }
     Vec2 RawInput() const { return input_; }
+    // The base whose centre is the zero point, for controls that press the stick without a pointer.
+    RectTransform* BackgroundRect() const { return background.Get(); }
 
     void Reflect(Reflector& r) override;
     // Registration.

@@ -1,7 +1,9 @@
 #include "opponents/apponent_controller.h"
 
+#include "camera/camera_movement.h"
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
+#include "combat/player_controller.h"
 #include "combat/ragdoll_body.h"
 #include "flow/game_manager.h"
 #include "opponents/agent_move_contoller.h"
@@ -34,6 +36,7 @@ void ApponentController::Reflect(Reflector& r) {
     r.State("grabObject", grabObject_);
     r.State("grabObjectGrab", grabObjectGrab_);
     r.State("grabObjectRBody", grabObjectRBody_);
+    r.State("mainPlayer", mainPlayer_);
     r.State("grabReady", grabReady_);
     r.State("groundDetected", groundDetected_);
     r.State("IsRagdoll", isRagdoll_);
@@ -107,7 +110,7 @@ void ApponentController::ThrowWhipAndGrab() {
     Rigidbody* rb = target->GetComponent<Rigidbody>();
     grabObjectRBody_ = rb;
     if (rb) rb->SetIsKinematic(true);
-    mainPlayer_ = captive->GetTransform().gameObject().CompareTag("Player") ? captive : nullptr;
+    mainPlayer_ = dynamic_cast<PlayerController*>(captive);
     captive->MakeRagdoll(true);
     if (Transform* hold = whip.endLine.Get()) {
         // The hold point straight ahead, at the captive's distance.
@@ -141,6 +144,10 @@ void ApponentController::Fling() {
         rb->SetIsKinematic(false);
         rb->AddForce(transform().Up() * kFlingImpulse, ForceMode::Impulse);
     }
+    // The camera follows the player through the air, and only the player.
+    if (mainPlayer_.Get())
+        if (CameraMovement* camera = CameraMovement::Instance(); camera && grabObjectGrab_.Get())
+            camera->ChangeFollowingObject(&grabObjectGrab_->transform());
     GoToNormalState();
     if (GrabObject* point = grabObjectGrab_.Get()) point->followingObject.Reset();
     grabReady_ = false;

@@ -20,6 +20,7 @@ class Animator;
 class GrabObject;
 class OpponentDetectorCollider;
 class ParticleSystem;
+class PlayerController;
 class RagdollBody;
 class Renderer;
 class Rigidbody;
@@ -81,6 +82,7 @@ public:
     bool GrabReady() const { return grabReady_; }
     GameObject* GrabTarget() const { return grabObject_.Get(); }
     ICharacterController* Captive() const { return aController_.Get(); }
+    PlayerController* CaughtPlayer() const { return mainPlayer_.Get(); }
     bool GroundDetected() const { return groundDetected_; }
     // The spin: a whole number of degrees drawn from 360 to 719, turned at 0.7 s a turn.
     static int DrawSpinDegrees();
@@ -124,7 +126,7 @@ private:
     Ref<GrabObject> grabObjectGrab_;
     Ref<Rigidbody> grabObjectRBody_;
     Ref<ICharacterController> aController_;
-    Ref<ICharacterController> mainPlayer_;
+    Ref<PlayerController> mainPlayer_;  // the captive, when it is the player
     bool grabReady_ = false;
     bool groundDetected_ = false;
     Event onGroundDetectedEvent_;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "combat/combat_scene.h"
-#include "combat/throw_lab.h"
+#include "throw_lab.h"
 
 namespace lf::test {
 namespace {

@@ -21,6 +21,7 @@ void AudioSource::Reflect(Reflector& r) {
     r.Field("volume", volume, FieldRange::Fraction());
     r.Field("loop", loop);
     r.Field("playOnAwake", playOnAwake);
+    r.State("isPlaying", isPlaying_);
     r.Method("Play", &AudioSource::Play);
     r.Method("Stop", &AudioSource::Stop);
 }
@@ -58,6 +59,7 @@ bool AudioSource::CanPlay() {
 void AudioSource::Play() {
     if (!clip || !CanPlay()) return;
     main_ = Voice{clip, 0, 1, loop, ++started_};
+    isPlaying_ = true;
 }
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
@@ -71,11 +73,13 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
         if (v.order < slot->order) slot = &v;
     }
     *slot = Voice{oneShot, 0, std::max(0.0f, volumeScale), false, ++started_};
+    isPlaying_ = true;
 }
 
 void AudioSource::Stop() {
     main_ = Voice{};
     for (Voice& v : oneShots_) v = Voice{};
+    isPlaying_ = false;
 }
 
 bool AudioSource::IsPlaying() const { return VoiceCount() > 0; }
@@ -130,6 +134,7 @@ void AudioSource::MixInto_(float* out, int frames) {
     if (main_.clip && !MixVoice(main_, out, frames, gain)) main_ = Voice{};
     for (Voice& v : oneShots_)
         if (v.clip && !MixVoice(v, out, frames, gain)) v = Voice{};
+    isPlaying_ = IsPlaying();
 }
 
 }  // namespace lf

@@ -67,6 +67,7 @@ private:
     Voice main_;
     std::array<Voice, kMaxOneShots> oneShots_{};
     long long started_ = 0;
+    bool isPlaying_ = false;  // a copy of IsPlaying() for the scene dump
     bool registered_ = false;
     bool warned_ = false;
 };

@@ -112,14 +112,17 @@ public:
     void SetPreferences(std::unique_ptr<Preferences> prefs);
     void SetAnalytics(std::unique_ptr<Analytics> analytics);
 
-    // --- engine internals used by objects and components
+private:
+    // What objects, components and transforms tell their world; nothing else calls these.
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
     void AdoptStaged(std::vector<std::unique_ptr<GameObject>>& staged, GameObject* root, Transform* parent);
     void OnActivationChanged(GameObject& object);  // after SetActive changed activeInHierarchy
     void ComponentAdded(Component& c);
     void ComponentEnabledChanged(Component& c);
     void RootsChanged(GameObject& object, Transform* oldParent);
 
-private:
     void FlushStarts();
     void ForEachComponent(void (Component::*hook)());
     void ActivateTree(GameObject& object);  // Awake/OnEnable for what just became active

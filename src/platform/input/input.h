@@ -21,6 +21,8 @@ public:
     static bool GetMouseButtonDown(int button = 0);
     static bool GetMouseButtonUp(int button = 0);
     static int TouchCount();
+    // A gamepad's left stick, each axis -1..1, y up; (0, 0) without a gamepad.
+    static Vec2 GamepadStick();
 };
 
 }  // namespace lf

@@ -32,6 +32,14 @@ void InputModule::ProcessQueued() {
         (down ? k.downFrame : k.upFrame) = Frame();
     }
     queue_.clear();
+    if (stickQueued_) stick_ = queuedStick_;
+    stickQueued_ = false;
+}
+
+void InputModule::QueueStick(const Vec2& stick) {
+    queuedStick_ = glm::clamp(stick, Vec2(-1), Vec2(1));
+    if (!math::IsFinite(Vec3(queuedStick_, 0))) queuedStick_ = {0, 0};
+    stickQueued_ = true;
 }
 
 void InputModule::BeforeUpdate(float) { ProcessQueued(); }
@@ -119,6 +127,15 @@ bool Input::GetMouseButtonUp(int button) {
 int Input::TouchCount() {
     const InputModule* m = InputModule::Get();
     return m ? m->HeldPointerCount() : 0;
+}
+
+}  // namespace lf
+
+namespace lf {
+
+Vec2 Input::GamepadStick() {
+    const InputModule* m = InputModule::Get();
+    return m ? m->GamepadStick() : Vec2(0, 0);
 }
 
 }  // namespace lf

@@ -29,6 +29,10 @@ public:
     bool GetKeyDown(KeyCode key) const;
     bool GetKeyUp(KeyCode key) const;
 
+    // A gamepad's left stick, each axis -1..1, y up; applied with the keys at the next frame.
+    void QueueStick(const Vec2& stick);
+    Vec2 GamepadStick() const { return stick_; }
+
     // Called by the event system for every pointer event it delivers.
     void RecordPointer(int pointerId, bool down, bool up, const Vec2& position);
     Vec2 PointerPosition() const { return pointerPosition_; }
@@ -50,6 +54,8 @@ private:
 
     World& world_;
     std::vector<std::pair<KeyCode, bool>> queue_;
+    Vec2 stick_{0, 0}, queuedStick_{0, 0};
+    bool stickQueued_ = false;
     std::array<KeyState, static_cast<size_t>(KeyCode::Count)> keys_{};
     std::array<KeyState, kMaxPointers> pointers_{};
     Vec2 pointerPosition_{0, 0};

@@ -52,9 +52,9 @@ public:
     // The mesh point nearest `point` within `maxDistance` (straight line). False, `hit` cleared,
     // when there is none.
     bool SamplePosition(const Vec3& point, float maxDistance, NavMeshHit& hit) const;
-    // Corners from the mesh point nearest `from` to the one nearest `to`. False (status
-    // PathInvalid, no corners) when either end is off the mesh; a partial path is returned
-    // (true, PathPartial) when `to` cannot be reached.
+    // Fills `path` (cleared first) with the corners from the mesh point nearest `from` to the
+    // one nearest `to`. False (status PathInvalid, no corners) when either end is off the mesh;
+    // a partial path is returned (true, PathPartial) when `to` cannot be reached.
     bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath& path) const;
     // Walks a straight line over the mesh from `from` toward `to`. True when a mesh edge stops it
     // first (`hit` is where, with the edge's normal); false when it gets through (`hit.position`

@@ -36,7 +36,8 @@ public:
     bool Rebuild(World& world);
     // The triangles the last Rebuild used.
     const TriangleSoup& Geometry() const { return geometry_; }
-    // The static colliders tagged "Ground" as world-space triangles (nav_ground.cpp).
+    // Appends the static colliders tagged "Ground" to `out` as world-space triangles
+    // (nav_ground.cpp).
     static void GatherGround(const World& world, TriangleSoup& out);
     // The first NavMeshSettings of the loaded scenes, or the defaults.
     static NavMeshBuildSettings FindSettings(const World& world);

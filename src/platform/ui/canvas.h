@@ -45,7 +45,7 @@ public:
     // changed since the last layout.
     void RefreshLayout(bool force = false);
 
-    // The enabled canvases of a world, in order of enabling.
+    // Fills `out` (cleared first) with the enabled canvases of a world, in order of enabling.
     static void EnabledCanvases(const World* world, std::vector<Canvas*>& out);
     // Relays out every enabled canvas; Screen::SetSize calls it.
     static void RefreshAll(bool force);

@@ -4,6 +4,7 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/ui_modules.h"
+#include "platform/input/collider_pointer.h"
 #include "platform/input/input_module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -229,6 +230,8 @@ void EventSystem::Down(PointerState& s, const Vec2& p) {
     e.pointerEnter = hit;
     e.enterEventCamera = camera;
     Deliver<IPointerDownHandler>(s.pressTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    // Past the UI: the objects in the world.
+    if (!hit) ColliderPointer::For(world_).Press(s.pointerId, p);
 }
 
 void EventSystem::Move(PointerState& s, const Vec2& p) {
@@ -268,6 +271,7 @@ void EventSystem::Up(PointerState& s, const Vec2& p) {
     const bool wasDragging = s.dragging;
     s.down = false;
     s.dragging = false;
+    if (ColliderPointer* objects = world_.GetModule<ColliderPointer>()) objects->Release(s.pointerId);
 
     Deliver<IPointerUpHandler>(up, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     if (click && FindHandler<IPointerClickHandler>(hit.Get()) == click.Get())

@@ -46,7 +46,7 @@ public:
 
     // The topmost element that takes a pointer hit at a screen point, or null.
     GameObject* HitTest(const Vec2& screenPos) const;
-    // Every element hit, topmost first.
+    // Fills `out` (cleared first) with every element hit, topmost first.
     void RaycastAll(const Vec2& screenPos, std::vector<RaycastResult>& out) const;
 
     bool IsPointerDown(int pointerId = 0) const;

@@ -2,7 +2,7 @@
 // A throwing range for the body template: a holder catches a body 4 m ahead, pulls it to its hold
 // point, and lets go with the throw's impulse, 500 along the holder's up, on the grab point. The
 // holder may first turn (the player's stick turn) or spin (an opponent's fling), which gives the
-// captive its sideways speed. Shared by the body tests and bench/bench_body.cpp.
+// captive its sideways speed. Shared by the body tests and bench/bench_body.cpp, which both see labs/.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,0 +1,44 @@
+#include "camera/camera_movement.h"
+
+#include "combat/player_controller.h"
+#include "platform/core/clock.h"
+#include "platform/core/field_traits.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(CameraMovement)
+
+void CameraMovement::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.State("newCameraPos", newCameraPos);
+    r.State("followingObject", followingObject);
+    r.State("playerTransform", playerTransform);
+}
+
+void CameraMovement::Awake() {
+    if (!Instance) Instance = this;
+}
+
+void CameraMovement::Start() {
+    followDuration_ = WaitForSeconds{kFollowSeconds};
+    if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
+    followingObject = playerTransform;
+}
+
+void CameraMovement::ChangeFollowingObject(Transform* target) { StartCoroutine(_FollowObject(Ref<Transform>(target))); }
+
+Routine CameraMovement::_FollowObject(Ref<Transform> target) {
+    followingObject = target;
+    co_await followDuration_;
+    followingObject = playerTransform;
+}
+
+void CameraMovement::LateUpdate() {
+    const Transform* f = followingObject.Get();
+    if (!f) return;
+    const Vec3 p = f->Position();
+    newCameraPos = Vec3(p.x, p.y + CamYOffset, p.z + CamZOffset);
+    transform().SetPosition(GlideToward(transform().Position(), newCameraPos, kGlideRate, Time::DeltaTime()));
+}
+
+}  // namespace lf

@@ -1,0 +1,45 @@
+#pragma once
+// The level camera: follows the player's hip from above and behind at a fixed offset, smoothly,
+// and follows another body for a second when asked (a body just thrown) before it returns to
+// the player. It never turns. It moves its own object; put the Camera on a child so that a
+// shake of the main camera's local position rides on top of the follow.
+#include "platform/core/component.h"
+#include "platform/core/static_instance.h"
+#include "platform/core/math.h"
+
+namespace lf {
+
+class CameraMovement : public Component {
+    LF_COMPONENT(CameraMovement, Component)
+public:
+    // The scene's camera, for other parts to reach.
+    static inline StaticInstance<CameraMovement> Instance;
+    static constexpr float CamYOffset = 19.0f;
+    static constexpr float CamZOffset = -20.0f;
+    // The share of the remaining way taken per second of frame time (clamped to the whole way).
+    static constexpr float kGlideRate = 2.0f;
+    static constexpr float kFollowSeconds = 1.0f;
+
+    Vec3 newCameraPos{0};
+    Ref<Transform> followingObject;
+    Ref<Transform> playerTransform;
+
+    // Follows `target` for a second, then the player again. Returns at once.
+    void ChangeFollowingObject(Transform* target);
+    Routine _FollowObject(Ref<Transform> target);
+
+    void Reflect(Reflector& r) override;
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    WaitForSeconds followDuration_{kFollowSeconds};
+};
+
+// One frame of a follow camera's glide: position + (goal - position) * clamp(rate * dt, 0, 1).
+inline Vec3 GlideToward(const Vec3& position, const Vec3& goal, float rate, float dt) {
+    return position + (goal - position) * math::Clamp01(rate * dt);
+}
+
+}  // namespace lf

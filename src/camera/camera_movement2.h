@@ -1,0 +1,48 @@
+#pragma once
+// A follow camera that keeps the offset the scene placed it at from the player's hip. It opens
+// at the position marked by targetPos, holds it for 2 s, then glides in behind the player,
+// twice as fast as CameraMovement. A temporary follow lasts half a second.
+#include "platform/core/math.h"
+#include "platform/core/singleton.h"
+
+namespace lf {
+
+class CameraMovement2 : public Singleton<CameraMovement2> {
+    LF_COMPONENT(CameraMovement2, Singleton<CameraMovement2>)
+public:
+    static constexpr float kGlideRate = 4.0f;
+    static constexpr float kFollowSeconds = 0.5f;
+    static constexpr float kOpeningSeconds = 2.0f;
+
+    Ref<Transform> targetPos;
+    Vec3 newCameraPos{0};
+    Ref<Transform> followingObject;
+    Ref<Transform> playerTransform;
+    Vec3 offset{0};
+    bool activeCam = false;
+
+    void ChangeFollowingObject(Transform* target);
+    Routine _FollowObject(Ref<Transform> target);
+    // Invoked by name 2 s after the start: following begins.
+    virtual void ActiveCamera();
+
+    void Reflect(Reflector& r) override;
+    void Start() override;
+    void LateUpdate() override;
+
+protected:
+    WaitForSeconds followDuration_{kFollowSeconds};
+};
+
+// As CameraMovement2, and when following begins it also tilts down to xRot degrees over 0.5 s.
+class CameraMovement3 : public CameraMovement2 {
+    LF_COMPONENT(CameraMovement3, CameraMovement2)
+public:
+    static constexpr float kTiltSeconds = 0.5f;
+    float xRot = 36.0f;
+
+    void ActiveCamera() override;
+    void Reflect(Reflector& r) override;
+};
+
+}  // namespace lf

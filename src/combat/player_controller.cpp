@@ -1,0 +1,220 @@
+#include "combat/player_controller.h"
+
+#include <string>
+
+#include "audio/audio_manager.h"
+#include "camera/camera_movement.h"
+#include "combat/grab_object.h"
+#include "combat/opponent_detector_collider.h"
+#include "combat/ragdoll_body.h"
+#include "flow/game_manager.h"
+#include "input/joystick.h"
+#include "platform/anim/animator.h"
+#include "platform/core/clock.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
+#include "platform/tween/tween.h"
+#include "ui/tutorial.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(PlayerController)
+
+void PlayerController::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("hip", hip);
+    r.Field("opponentDetectorCollider", opponentDetectorCollider);
+    r.Field("whipLength", whipLength);
+    r.Field("winVFX", winVFX);
+    r.Field("footSign", footSign);
+    r.Field("grabParticle", grabParticle);
+    r.Field("stunnedParticle", stunnedParticle);
+    r.Field("selfGrabObject", selfGrabObject);
+    r.Field("cameraShouldFollowThrowObject", cameraShouldFollowThrowObject);
+    whip.ReflectFields(r, "lineStartPos1");
+    r.State("PlayerState", playerState_);
+    r.State("IsRagdoll", isRagdoll_);
+    r.State("IsDead", isDead_);
+    r.State("grabObject", grabObject_);
+    r.State("grabReady", grabReady_);
+    r.State("groundDetected", groundDetected_);
+    r.Method("ThowWhip", &PlayerController::ThowWhip);
+    r.Method("ThrowWhipAndGrab", &PlayerController::ThrowWhipAndGrab);
+    r.Method("OnMidleThrowAnimation", &PlayerController::OnMidleThrowAnimation);
+    r.Method("EndThrowAnimatioin", &PlayerController::EndThrowAnimatioin);
+    r.Method("MakeUnragdoll", &PlayerController::MakeUnragdoll);
+}
+
+void PlayerController::Awake() {
+    if (!Instance) Instance = this;
+    body_ = GetComponent<RagdollBody>();
+    anim_ = GetComponent<Animator>();
+    if (!body_) Log::Error("PlayerController on \"" + gameObject().name + "\": no RagdollBody on the same object");
+}
+
+void PlayerController::OnEnable() { onGroundDetectedEvent_.Add<&PlayerController::OnGroundDetected>(this); }
+
+void PlayerController::OnDisable() { onGroundDetectedEvent_.Remove<&PlayerController::OnGroundDetected>(this); }
+
+void PlayerController::Start() {
+    if (Joystick* joystick = Joystick::Instance()) {
+        joystick->OnMouseUpEvent.Add<&PlayerController::OnJoystickMouseUp>(this);
+        joystick->OnMouseDownEvent.Add<&PlayerController::OnJoystickMouseDown>(this);
+    }
+    SetAnimTrigger("HappyIdle");
+}
+
+void PlayerController::Update() {
+    const WhipHolder holder{playerState_, isRagdoll_, grabObject_ ? &grabObject_->transform() : nullptr, grabReady_};
+    if (!whip.Step(holder, Time::FrameCount(), kLookEvery, Time::DeltaTime())) return;
+    const bool free = playerState_ == PlayerStateEnum::Normal || playerState_ == PlayerStateEnum::Throw;
+    if (GameObject* sign = footSign.Get()) sign->SetActive(free);
+    if (OpponentDetectorCollider* detector = opponentDetectorCollider.Get())
+        if (Transform* marker = detector->killRange.Get()) marker->gameObject().SetActive(free);
+}
+
+void PlayerController::OnJoystickMouseDown() {
+    if (playerState_ == PlayerStateEnum::Normal) DisappearLine();
+}
+
+void PlayerController::OnJoystickMouseUp() {
+    grabReady_ = false;
+    Log::Info(std::string("PlayerState: ") + PlayerStateName(playerState_));
+    if (playerState_ == PlayerStateEnum::GrabbedApponent) {
+        SetAnimBool("Grab", false);
+        ThrowApponent();
+        return;
+    }
+    if (playerState_ != PlayerStateEnum::Normal) return;
+    SetAnimBool("Grab", false);
+    OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
+    GameObject* target = detector ? detector->GetOpponent() : nullptr;
+    grabObject_ = target;
+    if (!target) {
+        SetAnimTrigger("Throw");
+        return;
+    }
+    const Vec3 at = target->transform().Position();
+    Tween::LookAt(transform(), at, kTurnToTargetSeconds, AxisConstraint::Y);
+    if (Transform* end = whip.endLine.Get()) {
+        // Straight ahead on the player's forward axis, as far ahead as the target was.
+        end->SetPosition(at);
+        end->SetLocalPosition(Vec3(0, 0, end->LocalPosition().z));
+    }
+    playerState_ = PlayerStateEnum::GrabbedApponent;
+    aController_ = target->GetComponentInParent<ICharacterController>();
+    if (ICharacterController* captive = aController_.Get()) captive->SetPlayerState(PlayerStateEnum::IsGrabbed);
+    grabObjectGrab_ = target->GetComponent<GrabObject>();
+    if (GrabObject* grab = grabObjectGrab_.Get()) grab->SetIsGrabbed(true);
+    SetAnimBool("Grab", true);
+}
+
+void PlayerController::ThrowWhipAndGrab() {
+    // The whip arrives only at a captive still chosen: a throw before the arrival, or a captive
+    // removed meanwhile, leaves nothing to catch.
+    GameObject* target = grabObject_.Get();
+    if (playerState_ != PlayerStateEnum::GrabbedApponent || !target) return;
+    PlayWhipSound();
+    grabObjectRBody_ = target->GetComponent<Rigidbody>();
+    if (Rigidbody* rb = grabObjectRBody_.Get()) rb->SetIsKinematic(true);
+    ICharacterController* captive = aController_.Get();
+    if (captive) captive->MakeRagdoll(true);
+    if (GrabObject* grab = grabObjectGrab_.Get()) grab->followingObject = whip.endLine;
+    if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
+    grabReady_ = true;
+    if (captive) captive->PlayGrabParticle();
+    const GameManager* game = GameManager::Instance();
+    if (Tutorial* tutorial = Tutorial::Instance(); tutorial && game && game->CurrentLevel() == 1)
+        tutorial->ActiveRotateTut();
+}
+
+void PlayerController::ThrowApponent() {
+    if (GameObject* target = grabObject_.Get()) {
+        Transform& point = target->transform();
+        ICharacterController* captive = aController_.Get();
+        if (captive && point.Parent() != &captive->GetTransform()) point.SetParent(&captive->GetTransform(), true);
+        grabObjectRBody_ = target->GetComponent<Rigidbody>();
+        Rigidbody* rb = grabObjectRBody_.Get();
+        if (rb) rb->SetIsKinematic(false);
+        if (captive) captive->SetPlayerState(PlayerStateEnum::Ragdoll);
+        if (GrabObject* grab = grabObjectGrab_.Get()) {
+            grab->followingObject.Reset();
+            grab->SetIsGrabbed(false);
+        }
+        if (captive) captive->StopGrabParticle();
+        if (rb) rb->AddForce(transform().Up() * kThrowImpulse, ForceMode::Impulse);
+        if (cameraShouldFollowThrowObject)
+            if (CameraMovement* camera = CameraMovement::Instance()) camera->ChangeFollowingObject(&point);
+    }
+    playerState_ = PlayerStateEnum::Normal;
+    DisappearLine();
+}
+
+void PlayerController::ThowWhip() {
+    PlayWhipSound();
+    playerState_ = PlayerStateEnum::Throw;
+    DrawLocalLine();
+    if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
+}
+
+void PlayerController::OnMidleThrowAnimation() { PlayWhipSound(); }
+
+void PlayerController::EndThrowAnimatioin() { playerState_ = PlayerStateEnum::Normal; }
+
+void PlayerController::OnGroundDetected() {
+    if (groundDetected_ || playerState_ != PlayerStateEnum::Ragdoll || isDead_) return;
+    groundDetected_ = true;
+    Invoke("MakeUnragdoll", kUnragdollDelay);
+}
+
+void PlayerController::MakeUnragdoll() { MakeRagdoll(false); }
+
+void PlayerController::MakeRagdoll(bool ragdoll) {
+    if (!ragdoll) ResetPosition();
+    // The mover's capsule, the animator and the limb bodies: off, off and dynamic while limp.
+    if (RagdollBody* body = body_.Get()) body->SetLimp(ragdoll);
+    isRagdoll_ = ragdoll;
+    if (ragdoll) {
+        DisappearLine();
+        groundDetected_ = false;
+    } else {
+        playerState_ = PlayerStateEnum::Normal;
+    }
+}
+
+void PlayerController::ResetPosition() {
+    if (isDead_) return;
+    if (RagdollBody* body = body_.Get()) body->ResetPosition();
+}
+
+void PlayerController::PlayGrabParticle() {
+    if (ParticleSystem* p = grabParticle.Get()) p->Play();
+    if (ParticleSystem* p = stunnedParticle.Get()) p->Play();
+}
+
+void PlayerController::StopGrabParticle() {
+    if (ParticleSystem* p = stunnedParticle.Get()) p->Stop();
+}
+
+void PlayerController::Win() { SetAnimTrigger("Victory"); }
+
+void PlayerController::IncreaseWhipLength() {
+    whipLength += WhipLengthFactor;
+    if (OpponentDetectorCollider* detector = opponentDetectorCollider.Get()) detector->UpdateColliderLength();
+}
+
+void PlayerController::SetAnimBool(const char* name, bool value) {
+    if (Animator* a = anim_.Get()) a->SetBool(name, value);
+}
+
+void PlayerController::SetAnimTrigger(const char* name) {
+    if (Animator* a = anim_.Get()) a->SetTrigger(name);
+}
+
+void PlayerController::PlayWhipSound() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayThrowWhip();
+}
+
+}  // namespace lf

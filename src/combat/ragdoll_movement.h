@@ -1,0 +1,61 @@
+#pragma once
+// Locomotion for a body moved by forces on its pelvis instead of a character mover: its own
+// joystick, world axes instead of the camera's, a physics-step cadence, and a camera that keeps
+// its offset from the pelvis. It logs the stick deflection every step.
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace lf {
+
+class Animator;
+class Camera;
+class CharacterMover;
+class Joystick;
+class Rigidbody;
+
+class RagdollMovement : public Component {
+    LF_COMPONENT(RagdollMovement, Component)
+public:
+    static constexpr float kWalkThreshold = 0.001f;
+
+    float runSpeed = 5.0f;
+    float rotationSpeed = 10.0f;
+    Ref<Animator> anim;
+    Ref<Joystick> joystick;
+    Ref<Rigidbody> pelvisRB;
+    Ref<Transform> root;  // what turns toward the direction of travel
+    float speed = 0;
+
+    bool InWater() const { return inWater_; }
+    void SetInWater(bool inWater) { inWater_ = inWater; }
+    bool IsPointerUp() const;
+
+    void StopMovement(bool stop);
+    void MoveBesideNewBuilding(const Vec3& pos, float range);
+
+    const Vec3& MoveDirection() const { return moveDirection_; }
+
+    void Reflect(Reflector& r) override;
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    void MoveAndTurn();
+    void SetWalking(bool walking);
+    void PlaceCamera();
+
+    Ref<CharacterMover> characterController_;
+    Ref<Camera> mainCamera_;
+    Vec3 moveDirection_{0};
+    float inputX_ = 0;
+    float inputZ_ = 0;
+    Vec3 initialPlayerPosition_{0};
+    Vec3 initialCameraPosition_{0};
+    Vec3 newCameraPos_{0};
+    float swimSpeed_ = 0;
+    bool stop_ = false;
+    bool inWater_ = false;
+};
+
+}  // namespace lf

@@ -1,0 +1,96 @@
+#include "flow/death_zone.h"
+
+#include "audio/audio_manager.h"
+#include "combat/character_controller.h"
+#include "combat/player_controller.h"
+#include "flow/apponent_manager.h"
+#include "flow/game_manager.h"
+#include "flow/loader.h"
+#include "input/joystick.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/render/particle_system.h"
+#include "ui/ui_manager.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(DeathZone)
+LF_REGISTER_COMPONENT(DeathZone2)
+
+namespace {
+
+LevelOutcome CurrentOutcome() {
+    const GameManager* game = GameManager::Instance();
+    return game ? game->Outcome() : LevelOutcome::None;
+}
+
+// Marks the outcome and stops play. False when the level already had one.
+bool DecideOutcome(LevelOutcome outcome) {
+    if (CurrentOutcome() != LevelOutcome::None) return false;
+    if (GameManager* game = GameManager::Instance()) game->SetOutcome(outcome);
+    return true;
+}
+
+void StopPlay() {
+    if (GameManager* game = GameManager::Instance()) game->SetGameStarted(false);
+}
+
+}  // namespace
+
+void DeathZone::OnTriggerEnter(Collider& other) {
+    if (other.CompareTag("Player")) {
+        PlayerFell();
+    } else if (other.CompareTag("Apponent")) {
+        // Opponents and bosses alike: whatever character the limb belongs to.
+        ICharacterController* character = other.gameObject().GetComponentInParent<ICharacterController>();
+        if (character && character != static_cast<ICharacterController*>(PlayerController::Instance()))
+            OpponentFell(*character);
+    }
+}
+
+void DeathZone::PlayerFell() {
+    PlayerController* player = PlayerController::Instance();
+    if (!player || player->IsDead()) return;  // another limb of the same body came first
+    player->SetIsDead(true);
+    if (ApponentManager* roster = ApponentManager::Instance()) roster->Remove(player);
+    gameObject().GetWorld()->Destroy(&player->gameObject(), kPlayerRemovalDelay);
+    StopPlay();
+    if (DecideOutcome(LevelOutcome::Lost)) StartCoroutine(_FailGame());
+}
+
+void DeathZone::OpponentFell(ICharacterController& opponent) {
+    if (opponent.IsDead()) return;
+    opponent.SetIsDead(true);
+    ApponentManager* roster = ApponentManager::Instance();
+    if (roster) roster->Remove(&opponent);
+    Transform& body = opponent.GetTransform();
+    body.SetParent(nullptr, true);  // out of the head count at once
+    if (UIManager* hud = UIManager::Instance()) hud->UpdateOpponentCount();
+    if (PlayerController* player = PlayerController::Instance()) player->IncreaseWhipLength();
+    gameObject().GetWorld()->Destroy(&body.gameObject(), kOpponentRemovalDelay);
+    if (!roster || roster->transform().ChildCount() != 1) return;
+    if (!DecideOutcome(LevelOutcome::Won)) return;
+    if (PlayerController* player = PlayerController::Instance()) player->Win();
+    StopPlay();
+    if (Joystick* joystick = Joystick::Instance()) joystick->gameObject().SetActive(false);
+    StartCoroutine(_WinGame());
+}
+
+Routine DeathZone::_WinGame() {
+    co_await WaitForSeconds{kWinEffectDelay};
+    if (PlayerController* player = PlayerController::Instance())
+        if (ParticleSystem* effect = player->winVFX.Get()) effect->Play();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->win);
+    co_await WaitForSeconds{kWinPanelDelay - kWinEffectDelay};
+    if (UIManager* hud = UIManager::Instance()) hud->ShowEndLevelPanel();
+    if (Loader* loader = Loader::instance()) loader->MissionComplete();
+}
+
+Routine DeathZone::_FailGame() {
+    if (ReportsFailure())
+        if (Loader* loader = Loader::instance()) loader->MissionFail();
+    co_await WaitForSeconds{kFailPanelDelay};
+    if (UIManager* hud = UIManager::Instance()) hud->ShowLevelFailedPanel();
+}
+
+}  // namespace lf

@@ -1,0 +1,276 @@
+// The player's controller in a small arena: releases with and without a body in reach, the
+// catch, the throw and its impulse, and the player's own fall and recovery.
+#include <gtest/gtest.h>
+
+#include "camera/camera_movement.h"
+#include "combat/fight_scene.h"
+#include "combat/grab_object.h"
+#include "combat/opponent_detector_collider.h"
+#include "combat/ragdoll_body.h"
+#include "platform/anim/animator.h"
+#include "platform/core/clock.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/line_renderer.h"
+
+namespace lf::test {
+namespace {
+
+class PlayerFight : public FightScene {
+protected:
+    // The player at the arena's south end facing north, one opponent `ahead` metres in front.
+    void Arena(float ahead) {
+        ASSERT_TRUE(LoadFight({"Player", {0, 0, -4}}, {{"Blue", {0, 0, -4 + ahead}, 180}}));
+        Frames(3);  // the detection box sees who is in it
+    }
+    void Tap() {
+        stick().Press();
+        stick().Release();
+    }
+    GameObject& BluePoint() { return Get("ApponentManager/Blue/GrabPoint"); }
+    LineRenderer& line() { return Get<LineRenderer>("ApponentManager/Player/Whip"); }
+    // Upward momentum of every body part of Blue.
+    float BlueMomentumUp() {
+        std::vector<Rigidbody*> bodies;
+        Get("ApponentManager/Blue").GetComponentsInChildren<Rigidbody>(bodies, true);
+        float p = 0;
+        for (const Rigidbody* rb : bodies) p += rb->Mass() * rb->Velocity().y;
+        return p;
+    }
+    float BlueMass() {
+        std::vector<Rigidbody*> bodies;
+        Get("ApponentManager/Blue").GetComponentsInChildren<Rigidbody>(bodies, true);
+        float m = 0;
+        for (const Rigidbody* rb : bodies) m += rb->Mass();
+        return m;
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
+    }
+};
+
+TEST_F(PlayerFight, AReleaseWithNobodyInReachLashesAtNothingOnlyWhenTheClipSaysSo) {
+    Arena(12);  // beyond the reach of 7
+    ASSERT_EQ(player().opponentDetectorCollider->GetOpponent(), nullptr);
+    Tap();
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);  // until the clip's ThowWhip
+    EXPECT_EQ(player().GrabTarget(), nullptr);
+    EXPECT_TRUE(Logged("PlayerState: Normal"));
+    player().ThowWhip();
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Throw);
+    ASSERT_EQ(line().PositionCount(), 2);
+    EXPECT_FALSE(line().useWorldSpace);
+    EXPECT_FLOAT_EQ(line().GetPosition(1).z, 7 - 3.33f);
+    EXPECT_FALSE(Get("ApponentManager/Player/WhipBody").ActiveSelf());
+    // A press while lashing leaves the whip out; a release is ignored but logged.
+    stick().Press();
+    EXPECT_EQ(player().whip.rollWhip, 0);
+    stick().Release();
+    EXPECT_TRUE(Logged("PlayerState: Throw"));
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Throw);
+    player().EndThrowAnimatioin();
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    // The first press back in Normal pulls the whip home over 1/8 s.
+    stick().Press();
+    EXPECT_EQ(player().whip.rollWhip, 1);
+    Frames(8);
+    EXPECT_EQ(line().PositionCount(), 1);
+    EXPECT_TRUE(Get("ApponentManager/Player/WhipBody").ActiveSelf());
+}
+
+TEST_F(PlayerFight, TheClipsRaiseTheLashTheEndOfTheThrowAndTheWhipsArrival) {
+    Arena(12);
+    Tap();
+    EXPECT_TRUE(player().GetComponent<Animator>()->IsTriggerSet("Throw"));
+    const double released = Time::Now();
+    ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Throw; }, 1));
+    const double lashed = Time::Now() - released;
+    EXPECT_GT(lashed, 0.25);  // the throw clip lashes 0.3 s in
+    EXPECT_LT(lashed, 0.4);
+    EXPECT_EQ(line().PositionCount(), 2);
+    ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Normal; }, 1));
+    EXPECT_NEAR(Time::Now() - released - lashed, 0.5, 0.05);  // and ends at 0.8 s
+
+    // With a body in reach the grab clip brings the whip to it about 0.4 s after the release.
+    Teleport(Get("ApponentManager/Blue"), {0, 0, 0});
+    Frames(30);  // the throw's fade back to idle is over
+    Tap();
+    const double caught = Time::Now();
+    ASSERT_TRUE(RunUntil([&] { return player().GrabReady(); }, 1));
+    EXPECT_NEAR(Time::Now() - caught, 0.4, 0.1);
+    EXPECT_TRUE(opponent("Blue").IsRagdoll());
+}
+
+TEST_F(PlayerFight, ACatchTurnsToTheTargetHoldsItStraightAheadAndDrawsTheCurve) {
+    Arena(4);
+    BlueMomentumUp();
+    // Put Blue off to the side but still in the box, so the turn shows.
+    Teleport(Get("ApponentManager/Blue"), {0.6f, 0, 0});
+    Frames(2);
+    ASSERT_EQ(player().opponentDetectorCollider->GetOpponent(), &BluePoint());
+    const Vec3 target = BluePoint().transform().Position();
+    Tap();
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::GrabbedApponent);
+    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::IsGrabbed);
+    EXPECT_TRUE(BluePoint().GetComponent<GrabObject>()->IsGrabbed());
+    const Transform& endLine = *player().whip.endLine.Get();
+    EXPECT_EQ(endLine.LocalPosition().x, 0);
+    EXPECT_EQ(endLine.LocalPosition().y, 0);
+    const Transform& pivot = *endLine.Parent();
+    EXPECT_NEAR(endLine.LocalPosition().z, pivot.InverseTransformPoint(target).z, 1e-4f);
+    // Not limp before the whip arrives, and no curve yet.
+    EXPECT_FALSE(opponent("Blue").IsRagdoll());
+    Frames(1);
+    EXPECT_NE(line().PositionCount(), 13);
+    Frames(8);  // the 0.1 s turn has ended: the player faces the target
+    Vec3 toTarget = target - player().transform().Position();
+    toTarget.y = 0;
+    EXPECT_GT(glm::dot(glm::normalize(toTarget), player().transform().Forward()), 0.9999f);
+
+    player().ThrowWhipAndGrab();
+    EXPECT_TRUE(opponent("Blue").IsRagdoll());
+    EXPECT_TRUE(BluePoint().GetComponent<Rigidbody>()->IsKinematic());
+    EXPECT_EQ(BluePoint().GetComponent<GrabObject>()->followingObject.Get(), &endLine);
+    EXPECT_TRUE(player().GrabReady());
+    Frames(1);
+    EXPECT_EQ(line().PositionCount(), 13);
+    EXPECT_TRUE(line().useWorldSpace);
+    Frames(60);
+    EXPECT_LT(math::Distance(BluePoint().transform().Position(), endLine.Position()), 0.05f);
+    EXPECT_NEAR(math::Distance(line().GetPosition(12), BluePoint().transform().Position()), 0, 1e-3f);
+}
+
+TEST_F(PlayerFight, AThrowPushesTheCaptiveUpBy500AndTheCameraFollowsItForASecond) {
+    Arena(4);
+    Tap();
+    player().ThrowWhipAndGrab();
+    Frames(60);
+    CameraMovement& camera = Get<CameraMovement>("CameraRig");
+    ASSERT_EQ(camera.followingObject.Get(), player().hip.Get());
+    Tap();
+    EXPECT_TRUE(Logged("PlayerState: GrabbedApponent"));
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_FALSE(BluePoint().GetComponent<Rigidbody>()->IsKinematic());
+    EXPECT_EQ(BluePoint().GetComponent<GrabObject>()->followingObject.Get(), nullptr);
+    EXPECT_FALSE(BluePoint().GetComponent<GrabObject>()->IsGrabbed());
+    EXPECT_EQ(player().whip.rollWhip, 1);
+    EXPECT_EQ(camera.followingObject.Get(), &BluePoint().transform());
+    // One physics step later the whole body carries the impulse, less a step of gravity.
+    const double before = Time::Now();
+    RunUntil([&] { return Time::Now() - before >= 0.02; }, 0.1f);
+    EXPECT_NEAR(BlueMomentumUp(), 500 - BlueMass() * 9.81f * 0.02f, 25.0f);
+    // The camera goes back to the player's hip a second after the throw.
+    RunUntil([&] { return camera.followingObject.Get() != &BluePoint().transform(); }, 2);
+    EXPECT_NEAR(Time::Now() - before, 1.0, 1.5 / 60);
+    EXPECT_EQ(camera.followingObject.Get(), player().hip.Get());
+    // The captive's grab point hangs under its own root again.
+    EXPECT_EQ(BluePoint().transform().Parent(), &Get("ApponentManager/Blue").transform());
+}
+
+TEST_F(PlayerFight, AReleaseBeforeTheWhipArrivesThrowsAtOnce) {
+    Arena(4);
+    Tap();
+    ASSERT_FALSE(player().GrabReady());
+    Tap();
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_FALSE(opponent("Blue").IsRagdoll());  // never went limp
+    EXPECT_FALSE(BluePoint().GetComponent<GrabObject>()->IsGrabbed());
+    // The clip's late arrival no longer catches anything.
+    player().ThrowWhipAndGrab();
+    EXPECT_FALSE(player().GrabReady());
+    EXPECT_EQ(BluePoint().GetComponent<GrabObject>()->followingObject.Get(), nullptr);
+}
+
+TEST_F(PlayerFight, AThrowOfACaptiveThatIsGoneOnlyRetractsTheWhip) {
+    Arena(4);
+    Tap();
+    player().ThrowWhipAndGrab();
+    Frames(5);
+    world.DestroyImmediate(&Get("ApponentManager/Blue"));
+    Frames(1);
+    Tap();
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(player().whip.rollWhip, 1);
+    EXPECT_EQ(Get<CameraMovement>("CameraRig").followingObject.Get(), player().hip.Get());
+}
+
+TEST_F(PlayerFight, CaughtThrownAndLandedThePlayerStandsUpThreeSecondsAfterItsFirstGroundContact) {
+    Arena(12);
+    PlayerController& p = player();
+    // A holder catches the player: captive and limp; the mover's capsule is off.
+    p.SetPlayerState(PlayerStateEnum::IsGrabbed);
+    p.MakeRagdoll(true);
+    EXPECT_TRUE(p.IsRagdoll());
+    EXPECT_FALSE(Get<CharacterMover>("ApponentManager/Player").Enabled());
+    Frames(90);  // lying on the ground as a captive schedules nothing
+    EXPECT_FALSE(p.GroundDetected());
+    // Thrown: up in the air, and limp until it lands.
+    p.SetPlayerState(PlayerStateEnum::Ragdoll);
+    p.hip->gameObject().GetComponent<Rigidbody>()->AddForce(Vec3(0, 400, 0), ForceMode::Impulse);
+    ASSERT_TRUE(RunUntil([&] { return p.GroundDetected(); }, 5));
+    const double landed = Time::Now();
+    ASSERT_TRUE(RunUntil([&] { return !p.IsRagdoll(); }, 5));
+    EXPECT_NEAR(Time::Now() - landed, 3.0, 1.5 / 60);
+    EXPECT_EQ(p.PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_TRUE(Get<CharacterMover>("ApponentManager/Player").Enabled());
+    // Standing on its feet again: the hip at its standing height.
+    EXPECT_NEAR(p.hip->Position().y, p.GetComponent<RagdollBody>()->OriginalHipYPos(), 1e-3f);
+}
+
+TEST_F(PlayerFight, TheStandUpDoesNotLookAtTheStateAndOnlyTheFirstContactOfAFallCounts) {
+    Arena(12);
+    PlayerController& p = player();
+    p.SetPlayerState(PlayerStateEnum::Ragdoll);
+    p.MakeRagdoll(true);
+    ASSERT_TRUE(RunUntil([&] { return p.GroundDetected(); }, 3));
+    const double landed = Time::Now();
+    p.OnGroundDetectedEvent().Invoke();  // a second contact schedules nothing new
+    Frames(60);
+    p.SetPlayerState(PlayerStateEnum::IsGrabbed);  // caught again meanwhile
+    ASSERT_TRUE(RunUntil([&] { return !p.IsRagdoll(); }, 3));
+    EXPECT_NEAR(Time::Now() - landed, 3.0, 1.5 / 60);
+    EXPECT_EQ(p.PlayerState(), PlayerStateEnum::Normal);
+    Frames(240);
+    EXPECT_FALSE(p.IsRagdoll());  // no second stand-up is pending
+}
+
+TEST_F(PlayerFight, ThePlayersMarkersShowOnlyWhileItIsFreeAndUpdateOnEverySixthFrame) {
+    Arena(12);
+    PlayerController& p = player();
+    GameObject& sign = Get("ApponentManager/Player/FootSign");
+    GameObject& marker = p.opponentDetectorCollider->killRange->gameObject();
+    struct Case {
+        PlayerStateEnum state;
+        bool shown;
+    };
+    for (const Case c : {Case{PlayerStateEnum::GrabbedApponent, false}, Case{PlayerStateEnum::Throw, true},
+                         Case{PlayerStateEnum::IsGrabbed, false}, Case{PlayerStateEnum::Normal, true}}) {
+        p.SetPlayerState(c.state);
+        while (Time::FrameCount() % 6 != 5) Frames(1);
+        EXPECT_NE(sign.ActiveSelf(), c.shown);  // not yet: the last look frame saw the previous state
+        Frames(1);
+        EXPECT_EQ(sign.ActiveSelf(), c.shown);
+        EXPECT_EQ(marker.ActiveSelf(), c.shown);
+    }
+}
+
+TEST_F(PlayerFight, EachLongerWhipGrowsTheReachTheBoxAndTheMarkerAtOnce) {
+    Arena(12);
+    PlayerController& p = player();
+    OpponentDetectorCollider& detector = *p.opponentDetectorCollider.Get();
+    EXPECT_FLOAT_EQ(detector.whipLength, 7);
+    for (int i = 0; i < 4; ++i) p.IncreaseWhipLength();
+    EXPECT_FLOAT_EQ(p.whipLength, 9);
+    EXPECT_FLOAT_EQ(detector.whipLength, 9);
+    EXPECT_FLOAT_EQ(detector.currentCollider->Size().z, 9);
+    EXPECT_FLOAT_EQ(detector.currentCollider->Center().z, 4.5f);
+    EXPECT_FLOAT_EQ(detector.killRange->LocalScale().y, 1.8f);
+    p.ThowWhip();
+    EXPECT_FLOAT_EQ(line().GetPosition(1).z, 9 - 3.33f);
+}
+
+}  // namespace
+}  // namespace lf::test

@@ -1,0 +1,235 @@
+// The death zones: each body counts once, opponents out one by one down to the win, the
+// player's fall, and the first outcome of a level standing against later falls.
+#include <gtest/gtest.h>
+
+#include "audio/audio_manager.h"
+#include "combat/fight_scene.h"
+#include "combat/opponent_detector_collider.h"
+#include "flow/apponent_manager.h"
+#include "flow/game_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/clock.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/text.h"
+
+namespace lf::test {
+namespace {
+
+// Counts the colliders that come into the zone.
+class ZoneEntries : public Component {
+    LF_COMPONENT(ZoneEntries, Component)
+public:
+    void OnTriggerEnter(Collider&) override { ++entries; }
+    int entries = 0;
+};
+LF_REGISTER_COMPONENT(ZoneEntries)
+
+class Zones : public FightScene {
+protected:
+    bool Arena(int opponents, const std::string& zone = "DeathZone") {
+        std::vector<Fighter> others;
+        for (int i = 0; i < opponents; ++i)
+            others.push_back({"Apponent" + std::to_string(i + 1), {-5.0f + 5.0f * static_cast<float>(i), 0, 4}, 180});
+        if (!LoadFight({"Player", {0, 0, -4}}, others, zone)) return false;
+        entries = Get("Zone").AddComponent<ZoneEntries>();
+        return true;
+    }
+    // Puts a body inside the zone and runs until the zone has counted it out.
+    void Drop(const std::string& name, float x = 0) {
+        GameObject& body = Get("ApponentManager/" + name);
+        ICharacterController* character = body.GetComponent<ICharacterController>();
+        Teleport(body, {x, -9, 0});
+        ASSERT_TRUE(RunUntil([&] { return character->IsDead(); }, 0.2f)) << name;
+    }
+    std::string Count() { return Get<Text>("HUD/Count").text; }
+    GameManager& game() { return Get<GameManager>("GameManager"); }
+    ApponentManager& roster() { return Get<ApponentManager>("ApponentManager"); }
+    int Reported(const std::string& event) {
+        const auto e = Events();
+        return static_cast<int>(std::count(e.begin(), e.end(), event));
+    }
+    bool Panel(const char* name) { return Get("HUD/" + std::string(name)).ActiveSelf(); }
+    // Seconds until `done` holds, measured from now.
+    template <class Pred>
+    double SecondsUntil(Pred done, float limit = 5) {
+        const double start = Time::Now();
+        EXPECT_TRUE(RunUntil(done, limit));
+        return Time::Now() - start;
+    }
+    ZoneEntries* entries = nullptr;
+};
+
+TEST_F(Zones, SeveralLimbsOfOneBodyInOneFrameCountItOnce) {
+    ASSERT_TRUE(Arena(2));
+    GameObject& body = Get("ApponentManager/Apponent1");
+    Drop("Apponent1");
+    EXPECT_GT(entries->entries, 3);  // the capsule and many limbs came in together
+    EXPECT_EQ(Count(), "1");
+    EXPECT_FLOAT_EQ(player().whipLength, 7.5f);
+    EXPECT_EQ(roster().apponents.size(), 2u);
+    EXPECT_EQ(roster().transform().ChildCount(), 2);
+    EXPECT_EQ(body.transform().Parent(), nullptr);  // out of the head count, where it fell
+    EXPECT_LT(body.transform().Position().y, -5);
+    Frames(30);  // the body lingers in the zone: still once
+    EXPECT_FLOAT_EQ(player().whipLength, 7.5f);
+    EXPECT_EQ(game().Outcome(), LevelOutcome::None);
+    // It is removed 2 s after its fall.
+    Ref<GameObject> fallen(&body);
+    EXPECT_NEAR(SecondsUntil([&] { return !fallen; }) + 0.5, 2.0, 1.5 / 60);
+}
+
+TEST_F(Zones, ThreeOpponentsOutOneByOneCountDownGrowTheWhipAndWinTheLevel) {
+    ASSERT_TRUE(Arena(3));
+    const float reach[] = {7.5f, 8, 8.5f};
+    const char* count[] = {"2", "1", "0"};
+    for (int i = 0; i < 3; ++i) {
+        Drop("Apponent" + std::to_string(i + 1), -20.0f + 20.0f * static_cast<float>(i));
+        EXPECT_EQ(Count(), count[i]) << i;
+        EXPECT_FLOAT_EQ(player().whipLength, reach[i]) << i;
+        EXPECT_FLOAT_EQ(player().opponentDetectorCollider->whipLength, reach[i]) << i;
+        if (i < 2) {
+            EXPECT_EQ(game().Outcome(), LevelOutcome::None) << i;
+            Frames(20);
+        }
+    }
+    // The win: the victory animation, play stops, the stick goes away.
+    EXPECT_EQ(game().Outcome(), LevelOutcome::Won);
+    EXPECT_FALSE(game().GameStarted());
+    EXPECT_FALSE(Get("Stick").ActiveSelf());
+    Frames(1);
+    EXPECT_EQ(player().GetComponent<Animator>()->CurrentState(), "Victory");
+    // 1 s after the fall the effect and the sound, 3 s after it the reward panel and the report.
+    ParticleSystem& effect = Get<ParticleSystem>("ApponentManager/Player/WinVFX");
+    const double fell = Time::Now() - 1.0 / 60;
+    ASSERT_TRUE(RunUntil([&] { return effect.PlayCount() > 0; }, 2));
+    EXPECT_NEAR(Time::Now() - fell, 1.0, 1.5 / 60);
+    const AudioManager& audio = Get<AudioManager>("Sound");
+    EXPECT_EQ(Get<AudioSource>("Sound/Low").LastStarted(), audio.win);
+    EXPECT_FALSE(Panel("EndLevelPanel"));
+    EXPECT_EQ(Reported("level_completed"), 0);
+    ASSERT_TRUE(RunUntil([&] { return Panel("EndLevelPanel"); }, 3));
+    EXPECT_NEAR(Time::Now() - fell, 3.0, 1.5 / 60);
+    EXPECT_EQ(Reported("level_completed"), 1);
+    EXPECT_EQ(effect.PlayCount(), 1);
+    EXPECT_FALSE(Panel("FailedPanel"));
+}
+
+TEST_F(Zones, ThePlayersFallReportsAtOnceRemovesTheBodyAtOneSecondAndFailsAtTwo) {
+    ASSERT_TRUE(Arena(2));
+    Ref<GameObject> body(&Get("ApponentManager/Player"));
+    PlayerController* p = &player();
+    Teleport(*body, {0, -9, 0});
+    ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
+    const double fell = Time::Now() - 1.0 / 60;
+    EXPECT_EQ(Reported("level_failed"), 1);  // at once, and once for all its limbs
+    EXPECT_EQ(analytics->reports.back().reason, "Failed");
+    EXPECT_EQ(roster().apponents.size(), 2u);
+    EXPECT_FALSE(game().GameStarted());
+    EXPECT_EQ(game().Outcome(), LevelOutcome::Lost);
+    ASSERT_TRUE(RunUntil([&] { return !body; }, 2));
+    EXPECT_NEAR(Time::Now() - fell, 1.0, 1.5 / 60);
+    EXPECT_FALSE(Panel("FailedPanel"));
+    ASSERT_TRUE(RunUntil([&] { return Panel("FailedPanel"); }, 2));
+    EXPECT_NEAR(Time::Now() - fell, 2.0, 1.5 / 60);
+    EXPECT_TRUE(Get("Stick").ActiveSelf());  // the stick stays
+    EXPECT_EQ(Reported("level_failed"), 1);
+    EXPECT_EQ(Count(), "2");                 // nobody else was counted out
+}
+
+TEST_F(Zones, AfterAWinTheLateFallOfThePlayerStartsNoFailure) {
+    ASSERT_TRUE(Arena(1));
+    Drop("Apponent1");
+    ASSERT_EQ(game().Outcome(), LevelOutcome::Won);
+    Frames(30);
+    PlayerController* p = &player();
+    Teleport(player().gameObject(), {0, -9, 0});
+    ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
+    Frames(200);
+    EXPECT_EQ(game().Outcome(), LevelOutcome::Won);
+    EXPECT_EQ(Reported("level_failed"), 0);
+    EXPECT_FALSE(Panel("FailedPanel"));
+    EXPECT_TRUE(Panel("EndLevelPanel"));
+    EXPECT_EQ(Reported("level_completed"), 1);
+}
+
+TEST_F(Zones, AfterTheLevelIsLostTheLastOpponentsFallIsCountedButWinsNothing) {
+    ASSERT_TRUE(Arena(1));
+    PlayerController* p = &player();
+    Teleport(player().gameObject(), {0, -9, 0});
+    ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
+    Frames(6);  // within the second while the player's body still counts as a child
+    Drop("Apponent1", 10);
+    EXPECT_EQ(Count(), "0");
+    EXPECT_FLOAT_EQ(p->whipLength, 7.5f);
+    Frames(1);
+    EXPECT_NE(p->GetComponent<Animator>()->CurrentState(), "Victory");
+    Frames(240);
+    EXPECT_EQ(game().Outcome(), LevelOutcome::Lost);
+    EXPECT_TRUE(Get("Stick").ActiveSelf());
+    EXPECT_FALSE(Panel("EndLevelPanel"));
+    EXPECT_TRUE(Panel("FailedPanel"));
+    EXPECT_EQ(Reported("level_completed"), 0);
+
+}
+
+TEST_F(Zones, AKnockedOutOpponentFallingAfterTheWinIsRemovedWithoutASecondWin) {
+    ASSERT_TRUE(Arena(2));
+    // A blast detached the first one: it no longer counts.
+    GameObject& knocked = Get("ApponentManager/Apponent1");
+    knocked.transform().SetParent(nullptr, true);
+    Drop("Apponent2", 10);
+    ASSERT_EQ(game().Outcome(), LevelOutcome::Won);
+    ICharacterController* late = knocked.GetComponent<ICharacterController>();
+    Ref<GameObject> lateBody(&knocked);
+    Teleport(knocked, {-10, -9, 0});
+    ASSERT_TRUE(RunUntil([&] { return late->IsDead(); }, 0.2f));
+    EXPECT_EQ(roster().apponents.size(), 1u);
+    Frames(200);
+    EXPECT_FALSE(lateBody);
+    EXPECT_EQ(Get<ParticleSystem>("ApponentManager/Player/WinVFX").PlayCount(), 1);
+    EXPECT_EQ(Reported("level_completed"), 1);
+}
+
+TEST_F(Zones, TheLastOpponentOutThroughTheSecondZoneWinsWithTheWholeSequence) {
+    ASSERT_TRUE(Arena(1, "DeathZone2"));
+    Drop("Apponent1");
+    EXPECT_EQ(Count(), "0");
+    EXPECT_EQ(game().Outcome(), LevelOutcome::Won);
+    EXPECT_FALSE(Get("Stick").ActiveSelf());
+    const AudioClip* win = Get<AudioManager>("Sound").win;
+    EXPECT_TRUE(RunUntil([&] { return Get<AudioSource>("Sound/Low").LastStarted() == win; }, 1.5f));
+    Frames(200);
+    EXPECT_TRUE(Panel("EndLevelPanel"));
+    EXPECT_EQ(Reported("level_completed"), 1);
+}
+
+TEST_F(Zones, ThePlayersFallIntoTheSecondZoneFailsWithoutAReport) {
+    ASSERT_TRUE(Arena(1, "DeathZone2"));
+    PlayerController* p = &player();
+    Teleport(player().gameObject(), {0, -9, 0});
+    ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
+    const double fell = Time::Now() - 1.0 / 60;
+    ASSERT_TRUE(RunUntil([&] { return Panel("FailedPanel"); }, 3));
+    EXPECT_NEAR(Time::Now() - fell, 2.0, 1.5 / 60);
+    EXPECT_EQ(Reported("level_failed"), 0);
+}
+
+TEST_F(Zones, ALimbTaggedAsAnOpponentWithNoCharacterAboveItIsIgnored) {
+    ASSERT_TRUE(Arena(1));
+    GameObject* stray = world.CreateObject("Stray");
+    stray->tag = "Apponent";
+    stray->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    stray->AddComponent<BoxCollider>();
+    stray->transform().SetPosition({0, -9, 0});
+    Frames(10);
+    EXPECT_GT(entries->entries, 0);
+    EXPECT_EQ(Count(), "1");
+    EXPECT_FLOAT_EQ(player().whipLength, 7);
+    EXPECT_EQ(game().Outcome(), LevelOutcome::None);
+}
+
+}  // namespace
+}  // namespace lf::test
