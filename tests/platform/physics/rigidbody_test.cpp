@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "support/succeeded.h"
 
 namespace lf::test {
 namespace {
@@ -19,9 +20,9 @@ protected:
     void SetUp() override {
         // This scene's own table: ragdolls fall through the ground.
         LayerMatrix layers;
-        ASSERT_EQ(layers.Load(nlohmann::json::parse(R"({"physics": {"ignore": [["Ragdoll", "Ground"]]}})"), world.Layers(),
-                              "test"),
-                  "");
+        ASSERT_TRUE(layers.Load(nlohmann::json::parse(R"({"physics": {"ignore": [["Ragdoll", "Ground"]]}})"), world.Layers(),
+                                "test")
+                        .Ok());
         physics().SetLayerMatrix(layers);
         Load("bodies.json");
     }
@@ -140,7 +141,7 @@ TEST_F(Bodies, ABodyGoneWrongIsResetToItsLastGoodPoseAndNothingElseIsTouched) {
 TEST(PhysicsModuleLate, ComponentsLoadedBeforeThePhysicsModuleGetBodies) {
     World world;
     std::string error;
-    ASSERT_TRUE(world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/physics/bodies.json", 1, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/physics/bodies.json", 1)));
     world.Step(0.02f);
     PhysicsModule& physics = world.AddModule<PhysicsModule>(world);
     for (int i = 0; i < 50; ++i) world.Step(0.02f);
