@@ -3,6 +3,7 @@
 // a background with the atlas sampled bilinearly and straight-alpha blending, as the GL pass
 // does. Pixels are RGB floats, row 0 at the bottom (screen convention).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -79,5 +80,32 @@ struct UiRaster {
         std::fclose(f);
     }
 };
+
+// A picture read back from a PNG (RGBA rows from the bottom) as a raster.
+inline UiRaster RasterFromRgba(int w, int h, const std::vector<uint8_t>& rgba) {
+    UiRaster r(w, h);
+    for (int i = 0; i < w * h; ++i)
+        for (int k = 0; k < 3; ++k) r.rgb[static_cast<size_t>(i) * 3 + k] = rgba[static_cast<size_t>(i) * 4 + k] / 255.0f;
+    return r;
+}
+
+// Bright (text-white) pixels inside a screen rectangle, and their mean x.
+struct Ink {
+    int count = 0;
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+    float MidX() const { return (minX + maxX) * 0.5f; }
+    float MidY() const { return (minY + maxY) * 0.5f; }
+};
+inline Ink BrightIn(const UiRaster& r, std::array<float, 4> rect) {
+    Ink ink;
+    for (int y = std::max(0, int(rect[1])); y < std::min(r.height, int(rect[3])); ++y)
+        for (int x = std::max(0, int(rect[0])); x < std::min(r.width, int(rect[2])); ++x)
+            if (r.Luma(x, y) > 0.9f) {
+                ++ink.count;
+                ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
+            }
+    return ink;
+}
 
 }  // namespace lf::test

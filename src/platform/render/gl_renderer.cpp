@@ -16,7 +16,7 @@
 namespace lf {
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 
 GLuint CompileStage(GLenum type, const char* body, std::string& error) {
     // The version line is the one thing an OpenGL ES build changes ("#version 300 es").
@@ -108,7 +108,11 @@ struct GlRenderer::State {
 
     void Upload(int mesh);
     void BindInstances(size_t first);
-    void DrawBatches(bool shadowPass);
+    template <class Pick>
+    void DrawBatches(Pick wanted);
+    void DrawShadowCasters();
+    void DrawOpaque();
+    void DrawTransparent();
     void DrawUi(World& world, int width, int height);
 };
 
@@ -128,6 +132,8 @@ GlRenderer::~GlRenderer() {
     for (GLuint* t : {&s_->shadowTexture, &s_->spriteTexture, &s_->uiTexture}) glDeleteTextures(1, t);
     glDeleteFramebuffers(1, &s_->shadowFbo);
 }
+
+void GlRenderer::WaitForGpu() const { glFinish(); }
 
 const RenderStats& GlRenderer::Stats() const { return s_->stats; }
 const DrawList& GlRenderer::LastDrawList() const { return s_->list; }
@@ -248,28 +254,36 @@ void GlRenderer::State::BindInstances(size_t first) {
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
 }
 
-void GlRenderer::State::DrawBatches(bool shadowPass) {
+// Draws the batches that `wanted` picks, each one instanced draw; offsets into the instance
+// buffer follow the batches' order, drawn or not.
+template <class Pick>
+void GlRenderer::State::DrawBatches(Pick wanted) {
     size_t first = 0;
-    for (int pass = 0; pass < 2; ++pass) {  // opaque, then see-through
-        first = 0;
-        for (const MeshBatch& b : list.Batches()) {
-            const size_t n = b.instances.size();
-            const bool wanted = shadowPass ? (b.castShadows && !b.transparent) : (b.transparent == (pass == 1));
-            if (n && wanted) {
-                const GlMeshPart& g = gpuMeshes[static_cast<size_t>(b.mesh)][static_cast<size_t>(b.part)];
-                glBindVertexArray(g.vao);
-                BindInstances(first);
-                glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
-                ++stats.drawCalls;
-            }
-            first += n;
+    for (const MeshBatch& b : list.Batches()) {
+        const size_t n = b.instances.size();
+        if (n && wanted(b)) {
+            const GlMeshPart& g = gpuMeshes[static_cast<size_t>(b.mesh)][static_cast<size_t>(b.part)];
+            glBindVertexArray(g.vao);
+            BindInstances(first);
+            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
+            ++stats.drawCalls;
         }
-        if (shadowPass) break;
-        if (pass == 0) {
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-        }
+        first += n;
     }
+}
+
+void GlRenderer::State::DrawShadowCasters() {
+    DrawBatches([](const MeshBatch& b) { return b.castShadows && !b.transparent; });
+}
+
+void GlRenderer::State::DrawOpaque() {
+    DrawBatches([](const MeshBatch& b) { return !b.transparent; });
+}
+
+void GlRenderer::State::DrawTransparent() {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    DrawBatches([](const MeshBatch& b) { return b.transparent; });
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -327,26 +341,14 @@ void GlRenderer::Render(World& world, int width, int height) {
     glCullFace(GL_FRONT);
     glUseProgram(s.shadowProgram);
     SetMat4(s.shadowProgram, "uLightViewProjection", light.viewProjection);
-    s.DrawBatches(true);
+    s.DrawShadowCasters();
     glCullFace(GL_BACK);
 
-    // 2. The void.
+    // 2. Opaque meshes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(s.backgroundProgram);
     const Color& bg = cam.background;
-    SetVec3(s.backgroundProgram, "uTop", Vec3(bg.r, bg.g, bg.b) * 1.0f + Vec3(0.06f, 0.07f, 0.12f));
-    SetVec3(s.backgroundProgram, "uBottom", Vec3(bg.r, bg.g, bg.b) * 0.35f);
-    glBindVertexArray(s.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++s.stats.drawCalls;
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-
-    // 3. Meshes.
     glUseProgram(s.meshProgram);
     SetMat4(s.meshProgram, "uViewProjection", cam.projection * cam.view);
     SetMat4(s.meshProgram, "uLightViewProjection", light.viewProjection);
@@ -360,9 +362,28 @@ void GlRenderer::Render(World& world, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
     glUniform1i(glGetUniformLocation(s.meshProgram, "uShadowMap"), 0);
-    s.DrawBatches(false);
+    s.DrawOpaque();
 
-    // 4. Lines, particles, sprites: blended, depth-tested, seen from both sides.
+    // 3. The void, behind everything: drawn at the far plane after the opaque meshes, so only
+    // the pixels they left uncovered pay for it.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(s.backgroundProgram);
+    SetVec3(s.backgroundProgram, "uTop", Vec3(bg.r, bg.g, bg.b) + Vec3(0.06f, 0.07f, 0.12f));
+    SetVec3(s.backgroundProgram, "uBottom", Vec3(bg.r, bg.g, bg.b) * 0.35f);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++s.stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+
+    // 4. See-through meshes over it all.
+    glUseProgram(s.meshProgram);
+    s.DrawTransparent();
+
+    // 5. Lines, particles, sprites: blended, depth-tested, seen from both sides.
     if (!s.list.FxVertices().empty()) {
         const auto& fx = s.list.FxVertices();
         glBindVertexArray(s.fxVao);
@@ -381,7 +402,7 @@ void GlRenderer::Render(World& world, int width, int height) {
         ++s.stats.drawCalls;
     }
 
-    // 5. The interface on top.
+    // 6. The interface on top.
     s.DrawUi(world, width, height);
     glBindVertexArray(0);
     s.lastWidth = width;

@@ -33,6 +33,9 @@ public:
     // The pixels last drawn, RGBA, rows from the bottom; false when nothing was drawn yet.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
 
+    // Blocks until the GPU has finished what was asked of it (for timing).
+    void WaitForGpu() const;
+
     const RenderStats& Stats() const;
     const DrawList& LastDrawList() const;
 

@@ -3,7 +3,9 @@
 namespace lf::shaders {
 
 // Instanced meshes: per vertex a position and a normal, per instance the model matrix's columns
-// and the material colour.
+// and the material colour. The faces are flat and few, so the light is worked out per vertex:
+// wrapped diffuse from one sun, a sky-to-ground ambient, a touch of rim light, and a fade into
+// the void below the arena. The fragment stage adds only the shadow.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,60 +16,58 @@ layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out vec4 vLight;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(model) * aNormal;
-    vColor = iColor;
-    vLight = uLightViewProjection * world;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Wrapped diffuse from one sun, a sky-to-ground ambient, 3x3 filtered shadow taps (each one
-// bilinear through the comparison sampler: soft edges), a touch of rim light, and a fade into
-// the void below the arena.
-const char* const kMeshFragment = R"(
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uTowardsLight;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uVoidColor;
 uniform vec3 uCameraPosition;
+out vec3 vAmbient;   // what the surface shows in shadow
+out vec3 vDirect;    // what the sun adds where it reaches
+out float vVoid;     // how far the void has swallowed it
+out float vFacing;   // the sun's angle, for the shadow bias
+out vec4 vLight;
+out float vAlpha;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(model) * aNormal);
+    float ndl = dot(n, uTowardsLight);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    float rim = pow(1.0 - max(dot(n, normalize(uCameraPosition - world.xyz)), 0.0), 3.0) * 0.18;
+    vAmbient = iColor.rgb * (ambient * 0.6 + uLightColor * clamp(ndl * 0.75 + 0.25, 0.0, 1.0) * 0.75 * 0.35) + vec3(rim);
+    vDirect = iColor.rgb * uLightColor * clamp(ndl * 0.75 + 0.25, 0.0, 1.0) * 0.75 * 0.65;
+    vVoid = clamp(-world.y / 14.0, 0.0, 1.0);
+    vFacing = max(ndl, 0.0);
+    vAlpha = iColor.a;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Four taps through the comparison sampler, each filtered over 2x2 texels: soft shadow edges.
+const char* const kMeshFragment = R"(
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uVoidColor;
 uniform float uShadowTexel;
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
+in vec3 vAmbient;
+in vec3 vDirect;
+in float vVoid;
+in float vFacing;
 in vec4 vLight;
+in float vAlpha;
 out vec4 fragColor;
-float Lit(float ndl) {
+float Lit() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - ndl);
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.25, p.z - bias));
-    return sum / 9.0;
+    float z = p.z - (0.0015 + 0.003 * (1.0 - vFacing));
+    float d = uShadowTexel * 0.75;
+    return 0.25 * (texture(uShadowMap, vec3(p.x - d, p.y - d, z)) + texture(uShadowMap, vec3(p.x + d, p.y - d, z)) +
+                   texture(uShadowMap, vec3(p.x - d, p.y + d, z)) + texture(uShadowMap, vec3(p.x + d, p.y + d, z)));
 }
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = dot(n, uTowardsLight);
-    float diffuse = clamp(ndl * 0.75 + 0.25, 0.0, 1.0);
-    float shadow = mix(0.35, 1.0, Lit(max(ndl, 0.0)));
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = vColor.rgb * (ambient * 0.6 + uLightColor * diffuse * shadow * 0.75) + vec3(rim);
-    float fall = clamp(-vWorld.y / 14.0, 0.0, 1.0);
-    fragColor = vec4(mix(color, uVoidColor, fall), vColor.a);
+    vec3 color = vAmbient + vDirect * Lit();
+    fragColor = vec4(mix(color, uVoidColor, vVoid), vAlpha);
 }
 )";
 
@@ -88,13 +88,13 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// One triangle over the whole screen: the void, lighter towards the top.
+// One triangle over the whole screen at the far plane: the void, lighter towards the top.
 const char* const kBackgroundVertex = R"(
 out float vHeight;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
 }
 )";
 

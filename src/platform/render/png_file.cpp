@@ -1,5 +1,6 @@
 #include "platform/render/png_file.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 namespace lf {
@@ -16,6 +17,18 @@ bool WritePngBottomUp(const std::filesystem::path& file, int width, int height, 
         error = file.string() + ": cannot write the picture";
         return false;
     }
+    return true;
+}
+
+bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba, std::string& error) {
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        error = file.string() + ": cannot read the picture (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+        return false;
+    }
+    rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    stbi_image_free(pixels);
     return true;
 }
 

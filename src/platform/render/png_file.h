@@ -1,5 +1,5 @@
 #pragma once
-// Writing pictures: the window's frame as a PNG file.
+// Pictures as files: the window's frame written as PNG, and read back by tests and tools.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,5 +11,9 @@ namespace lf {
 // with `error` naming the file when it cannot be written.
 bool WritePngBottomUp(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
                       std::string& error);
+
+// A PNG (or any picture stb reads) as RGBA with rows from the top. False with `error` naming the
+// file when it cannot be read.
+bool ReadPng(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba, std::string& error);
 
 }  // namespace lf

@@ -48,24 +48,8 @@ protected:
     UiBatch batch;
 };
 
-// Bright (text-white) pixels inside a screen rectangle, and their mean x.
-struct Ink {
-    int count = 0;
-    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
-    float MidX() const { return (minX + maxX) * 0.5f; }
-    float MidY() const { return (minY + maxY) * 0.5f; }
-};
-Ink BrightIn(const test::UiRaster& r, std::array<float, 4> rect) {
-    Ink ink;
-    for (int y = std::max(0, int(rect[1])); y < std::min(r.height, int(rect[3])); ++y)
-        for (int x = std::max(0, int(rect[0])); x < std::min(r.width, int(rect[2])); ++x)
-            if (r.Luma(x, y) > 0.9f) {
-                ++ink.count;
-                ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
-                ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
-            }
-    return ink;
-}
+using test::BrightIn;
+using test::Ink;
 
 TEST_F(HudPaintTest, LevelLabelAndGemTotalAreDrawnInTheirRectanglesAtBothSizes) {
     ASSERT_NO_FATAL_FAILURE(Launch());
