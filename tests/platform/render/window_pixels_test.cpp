@@ -35,6 +35,11 @@ struct Shot {
 class WindowPixels : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+        // Mesa unloads its driver at exit, so LeakSanitizer cannot name the library that keeps
+        // the driver's allocations, and no suppression by library can catch them (open issue).
+        GTEST_SKIP() << "windowed runs are checked in the release build";
+#endif
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
         dir = fs::temp_directory_path() / ("lashfall_window_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -66,7 +71,8 @@ protected:
         World w;
         std::string error;
         Screen::SetSize(width, height);
-        EXPECT_TRUE(w.LoadSceneFile(LASHFALL_TEST_DATA "/render/pixels.json", 1, &error)) << error;
+        const Result<> loaded = w.LoadSceneFile(LASHFALL_TEST_DATA "/render/pixels.json", 1);
+        EXPECT_TRUE(loaded.Ok()) << loaded.Message();
         const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
         Screen::SetSize(540, 960);
         return {s.x, s.y};
