@@ -54,7 +54,7 @@ json PlayerJson(const Fighter& f) {
                                      {"grabParticle", p + "Hip/Spine/Head/GrabParticle"},
                                      {"stunnedParticle", p + "Hip/Spine/Head/StunnedParticle"},
                                      {"selfGrabObject", p + "GrabPoint"}}}},
-                                  {{"type", "CharacterMovement"}}}),
+                                  {{"type", "CharacterMovement"}, {"fields", {{"anim", "ApponentManager/" + f.name}}}}}),
                      {{"DetectionBox",
                        {{"components", json::array({{{"type", "OpponentDetectorCollider"}, {"fields", {{"isMainPlayer", true}}}}})}}}});
     body["children"] = json::array({

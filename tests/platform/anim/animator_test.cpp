@@ -224,6 +224,14 @@ TEST_F(AnimatorTest, EventsOfOneLongFrameFireInTimeOrderAndLoopsFireEveryRound) 
     EXPECT_NEAR(anim->StateTime(), 1.7, 1e-5);
 }
 
+TEST_F(AnimatorTest, AnEventOnAFrameBoundaryFiresOnce) {
+    anim->SetTrigger("Go");
+    anim->Update(0.125f);  // enters the swing: Ping at 0
+    anim->Update(0.125f);  // ends exactly on Pong at 0.25
+    anim->Update(0.125f);  // begins on it: not again
+    EXPECT_EQ(EventLog::calls, (std::vector<std::string>{"a:Ping@Swing", "b:Ping@Swing", "a:Pong@Swing", "b:Pong@Swing"}));
+}
+
 TEST_F(AnimatorTest, AStateLeftFiresNoMoreEventsThoughItStillShowsDuringTheFade) {
     anim->SetBool("Walk", true);
     Frames(1);
