@@ -7,6 +7,13 @@
 namespace lf {
 namespace {
 
+// "message, or empty on success", with the events on success.
+std::string ParseRecording(std::string_view text, std::vector<ScriptedInput>& events) {
+    Result<std::vector<ScriptedInput>> parsed = ParseInputScript(text, "rec");
+    events = parsed ? std::move(parsed).Value() : std::vector<ScriptedInput>{};
+    return parsed.Message();
+}
+
 TEST(RecordingLines, ReadBackAsWritten) {
     const char* text =
         "{\"t\":0,\"type\":\"session\",\"seed\":18446744073709551615,\"width\":1080,\"height\":1920,\"scene\":2}\n"
@@ -14,7 +21,7 @@ TEST(RecordingLines, ReadBackAsWritten) {
         "{\"t\":0,\"type\":\"down\",\"x\":10.5,\"y\":20.5,\"pointer\":3}\n"
         "{\"t\":0.0166,\"type\":\"stick\",\"x\":-1,\"y\":0.25}\n";
     std::vector<ScriptedInput> e;
-    ASSERT_EQ(ParseInputScript(text, "rec", e), "");
+    ASSERT_EQ(ParseRecording(text, e), "");
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].type, ScriptedInputType::Session);
     EXPECT_EQ(e[0].seed, 18446744073709551615ull);
@@ -51,7 +58,7 @@ TEST(RecordingLines, BadValuesNameTheLineAndTheFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::vector<ScriptedInput> e;
-        const std::string error = ParseInputScript(std::string("\n") + c.line + "\n", "rec", e);
+        const std::string error = ParseRecording(std::string("\n") + c.line + "\n", e);
         EXPECT_EQ(error.rfind("rec:2: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
