@@ -138,9 +138,8 @@ int GameRunner::Run() {
 
 int GameRunner::Finish(int status) {
     if (!options_.dumpSceneFile.empty()) {
-        std::string err;
-        if (!WriteSceneDump(*world_, options_.dumpSceneFile, err)) {
-            error_ = err;
+        if (const Result<> written = WriteSceneDump(*world_, options_.dumpSceneFile); !written) {
+            error_ = written.Message();
             return status ? status : 1;
         }
     }

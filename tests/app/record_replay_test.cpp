@@ -89,7 +89,8 @@ TEST_F(RecordReplayTest, RecordedSessionReplaysHeadlessToTheSameScene) {
             game.world().Step(lengths[frame % 5]);
         }
         input.StopRecording();
-        ASSERT_TRUE(WriteSceneDump(game.world(), (dir / "live.json").string(), error)) << error;
+        const Result<> written = WriteSceneDump(game.world(), (dir / "live.json").string());
+        ASSERT_TRUE(written.Ok()) << written.Message();
     }
     std::vector<ScriptedInput> lines;
     ASSERT_EQ(LoadInputScript(script.string(), lines), "");

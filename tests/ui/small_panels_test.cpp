@@ -4,6 +4,8 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/clock.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "ui/panels_fixture.h"
 #include "ui/tutorial.h"
 #include "ui/vid_upgrade_panel.h"
@@ -129,6 +131,20 @@ TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAndAreNotStored) {
     ASSERT_TRUE(audio.masterMixer->GetFloat("MusicVolume", db));
     EXPECT_EQ(db, -10.47f) << "on again at the music's level, not 0 dB";
     for (const char* key : {"MusicVolume", "SFXVolume", "SFX", "Music"}) EXPECT_FALSE(flow.prefs().HasKey(key)) << key;
+}
+
+TEST_F(SmallPanelsTest, ATapOnTheSettingsButtonOpensItAndDoesNotStartPlay) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const Vec3 c = world.Find("Canvas/HUD/Settings/SettingsButton")->GetComponent<RectTransform>()->WorldCenter();
+    for (bool open : {true, false}) {
+        EventSystem::For(world).QueuePointer(PointerEventType::Down, {c.x, c.y});
+        flow.Steps(1);
+        EventSystem::For(world).QueuePointer(PointerEventType::Up, {c.x, c.y});
+        flow.Steps(1);
+        EXPECT_EQ(Active("Canvas/HUD/Settings/Panel"), open);
+    }
+    EXPECT_FALSE(GameManager::Instance()->GameStarted()) << "the joystick never saw the tap";
+    EXPECT_TRUE(Active("Canvas/HUD/TotalGemBox"));
 }
 
 }  // namespace

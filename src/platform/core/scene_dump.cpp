@@ -78,19 +78,13 @@ json DumpWorld(const World& world) {
     return {{"frame", world.clock().frameCount}, {"time", world.clock().time}, {"scenes", scenes}};
 }
 
-bool WriteSceneDump(const World& world, const std::filesystem::path& file, std::string& error) {
+Result<> WriteSceneDump(const World& world, const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = file.string() + ": cannot be written";
-        return false;
-    }
+    if (!out) return Failure(file.string(), "", "", "cannot be written");
     out << DumpWorld(world).dump(1) << "\n";
     out.flush();
-    if (!out) {
-        error = file.string() + ": write failed";
-        return false;
-    }
-    return true;
+    if (!out) return Failure(file.string(), "", "", "write failed");
+    return {};
 }
 
 }  // namespace lf

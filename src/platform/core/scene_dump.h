@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
 class World;
@@ -13,6 +15,7 @@ class GameObject;
 
 nlohmann::json DumpWorld(const World& world);
 nlohmann::json DumpObject(const GameObject& object);
-bool WriteSceneDump(const World& world, const std::filesystem::path& file, std::string& error);
+// Writes DumpWorld(world) to `file`; a failure names the file.
+Result<> WriteSceneDump(const World& world, const std::filesystem::path& file);
 
 }  // namespace lf

@@ -34,23 +34,23 @@ std::uint32_t LayerMatrix::CollisionMask(int layer) const {
     return ValidLayer(layer) ? masks_[static_cast<size_t>(layer)] : 0u;
 }
 
-std::string LayerMatrix::Load(const nlohmann::json& project, const LayerTable& layers, std::string_view source) {
-    const std::string where(source);
-    if (!project.is_object()) return where + ": the project file is not a JSON object";
+Result<> LayerMatrix::Load(const nlohmann::json& project, const LayerTable& layers, std::string_view source) {
+    const std::string file(source);
+    if (!project.is_object()) return Failure(file, "", "", "the project file is not a JSON object");
     LayerMatrix loaded;
     if (auto it = project.find("physics"); it != project.end()) {
-        if (!it->is_object()) return where + ": \"physics\" must be an object";
+        if (!it->is_object()) return Failure(file, "", "physics", "must be an object");
         if (auto ig = it->find("ignore"); ig != it->end()) {
-            if (!ig->is_array()) return where + ": physics.ignore must be an array of layer pairs";
+            if (!ig->is_array()) return Failure(file, "", "physics.ignore", "must be an array of layer pairs");
             for (size_t i = 0; i < ig->size(); ++i) {
                 const auto& pair = (*ig)[i];
-                const std::string at = where + ": physics.ignore[" + std::to_string(i) + "]";
+                const std::string field = "physics.ignore[" + std::to_string(i) + "]";
                 if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-                    return at + " must be a pair of layer names";
+                    return Failure(file, "", field, "must be a pair of layer names");
                 const int a = layers.IndexOf(pair[0].get<std::string>());
                 const int b = layers.IndexOf(pair[1].get<std::string>());
-                if (a < 0) return at + ": unknown layer \"" + pair[0].get<std::string>() + "\"";
-                if (b < 0) return at + ": unknown layer \"" + pair[1].get<std::string>() + "\"";
+                if (a < 0) return Failure(file, "", field, "unknown layer \"" + pair[0].get<std::string>() + "\"");
+                if (b < 0) return Failure(file, "", field, "unknown layer \"" + pair[1].get<std::string>() + "\"");
                 loaded.SetCollides(a, b, false);
             }
         }

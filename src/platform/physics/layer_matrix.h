@@ -9,6 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
 class LayerTable;
@@ -25,9 +27,9 @@ public:
     std::uint32_t CollisionMask(int layer) const;
 
     // Reads {"physics": {"ignore": [["A", "B"], ...]}} with the names of `layers`. A missing
-    // "physics" section leaves every pair colliding. Returns "" or what was wrong, naming
-    // `source`; a bad document changes nothing.
-    std::string Load(const nlohmann::json& project, const LayerTable& layers, std::string_view source);
+    // "physics" section leaves every pair colliding. A failure names `source` and the entry;
+    // a bad document changes nothing.
+    Result<> Load(const nlohmann::json& project, const LayerTable& layers, std::string_view source);
 
 private:
     std::array<std::uint32_t, kLayerCount> masks_;

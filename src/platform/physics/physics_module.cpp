@@ -49,8 +49,8 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     LayerMatrix layers;
     if (const nlohmann::json* project = world.ProjectSettings()) {
         const std::string source = (world.AssetsDir() / "project.json").string();
-        if (std::string error = layers.Load(*project, world.Layers(), source); !error.empty())
-            Log::Error("Physics: " + error);
+        if (const Result<> loaded = layers.Load(*project, world.Layers(), source); !loaded)
+            Log::Error("Physics: " + loaded.Message());
     }
     backend_.SetLayerMatrix(layers);
     triggerPairs_.Reserve(512);

@@ -2,9 +2,12 @@
 // controller has the parameters, states and event times the controllers rely on.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/anim/animator_controller.h"
+#include "platform/core/scene_builder.h"
 
 namespace lf::test {
 namespace {
@@ -173,6 +176,53 @@ TEST(AnimationData, TheHumanoidControllerHasWhatTheGameUses) {
         EXPECT_EQ(o.rotation, math::Identity());
         EXPECT_EQ(o.position, Vec3(0));
     }
+}
+
+// Clips from assets/animation, but one of them given.
+class AssetClipsBut : public ClipSource {
+public:
+    AssetClipsBut(std::string name, json clip) : name_(std::move(name)), clip_(std::move(clip)) {}
+    bool Read(std::string_view clip, std::string& where, json& doc, DataError& error) const override {
+        where = std::string(clip);
+        if (clip == name_) {
+            doc = clip_;
+            return true;
+        }
+        std::string message;
+        if (ReadJsonFile(std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation" / (std::string(clip) + ".json"), doc, message))
+            return true;
+        error.what = message;
+        return false;
+    }
+
+private:
+    std::string name_;
+    json clip_;
+};
+
+TEST(AnimationData, TheExamplesOfTheAnimationDocsRead) {
+    std::ifstream in(std::string(LASHFALL_SOURCE_ASSETS) + "/../docs/animation.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<json> blocks;
+    const std::string open = "```json\n", doc = text.str();
+    for (size_t at = doc.find(open); at != std::string::npos; at = doc.find(open, at)) {
+        at += open.size();
+        const size_t end = doc.find("```", at);
+        blocks.push_back(json::parse(doc.substr(at, end - at)));
+        at = end;
+    }
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0]["type"], "Animator");
+    AnimatorController c;
+    const Result<> controller = ParseAnimatorController("example", blocks[1], AssetClipsBut("", {}), c);
+    EXPECT_TRUE(controller) << controller.Message();
+    // The clip example, as the humanoid's throw.
+    json humanoid;
+    std::string message;
+    ASSERT_TRUE(ReadJsonFile(std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation/humanoid.json", humanoid, message)) << message;
+    const Result<> clip = ParseAnimatorController("humanoid", humanoid, AssetClipsBut("humanoid/throw", blocks[2]), c);
+    EXPECT_TRUE(clip) << clip.Message();
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(LayerMatrix, ReadsIgnoredPairsByNameAndNamesWhatIsWrong) {
     const auto project = nlohmann::json::parse(R"({"layers": ["Default", "Ground", "Ragdoll"],
         "physics": {"ignore": [["Ragdoll", "Ragdoll"], ["Ground", "Ragdoll"]]}})");
     const LayerTable names = NamesOf(project);
-    ASSERT_EQ(m.Load(project, names, "project.json"), "");
+    ASSERT_TRUE(m.Load(project, names, "project.json").Ok());
     EXPECT_TRUE(m.Collides(0, 2));
     EXPECT_FALSE(m.Collides(2, 2));
     EXPECT_FALSE(m.Collides(2, 1));
@@ -89,13 +89,15 @@ TEST(LayerMatrix, ReadsIgnoredPairsByNameAndNamesWhatIsWrong) {
     const LayerTable justA = NamesOf(nlohmann::json::parse(R"({"layers": ["A"]})"));
     for (const Bad& b : {Bad{R"({"layers": ["A"], "physics": {"ignore": [["A", "B"]]}})", "unknown layer \"B\""},
                          Bad{R"({"layers": ["A"], "physics": {"ignore": [["A"]]}})", "physics.ignore[0]"},
-                         Bad{R"({"layers": ["A"], "physics": []})", "\"physics\" must be an object"},
+                         Bad{R"({"layers": ["A"], "physics": []})", "physics: must be an object"},
                          Bad{R"(["A"])", "not a JSON object"}}) {
         LayerMatrix keep;
         keep.SetCollides(0, 0, false);
-        const std::string error = keep.Load(nlohmann::json::parse(b.json), justA, "project.json");
+        const Result<> loaded = keep.Load(nlohmann::json::parse(b.json), justA, "project.json");
+        ASSERT_FALSE(loaded.Ok()) << b.json;
+        const std::string error = loaded.Message();
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
-        EXPECT_NE(error.find("project.json"), std::string::npos);
+        EXPECT_EQ(loaded.Error().file, "project.json");
         EXPECT_FALSE(keep.Collides(0, 0));  // a bad file changes nothing
     }
     // The names themselves are the layer table's to check.
@@ -110,7 +112,7 @@ TEST(LayerMatrix, TheProjectFileLoads) {
     World world;  // reads assets/project.json
     ASSERT_NE(world.ProjectSettings(), nullptr);
     LayerMatrix m;
-    ASSERT_EQ(m.Load(*world.ProjectSettings(), world.Layers(), "project.json"), "");
+    ASSERT_TRUE(m.Load(*world.ProjectSettings(), world.Layers(), "project.json").Ok());
     EXPECT_GE(world.Layers().IndexOf("Grabable"), 0);
 }
 

@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         // This scene's own table: ragdolls fall through the ground.
         LayerMatrix layers;
-        ASSERT_EQ(layers.Load(nlohmann::json::parse(R"({"physics": {"ignore": [["Ragdoll", "Ground"]]}})"), world.Layers(),
-                              "test"),
-                  "");
+        ASSERT_TRUE(layers.Load(nlohmann::json::parse(R"({"physics": {"ignore": [["Ragdoll", "Ground"]]}})"), world.Layers(),
+                                "test")
+                        .Ok());
         physics().SetLayerMatrix(layers);
         Load("bodies.json");
     }
