@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/frame_clock.h"
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "platform/core/log.h"
@@ -58,24 +59,17 @@ int RunInWindow(GameRunner& game, const Options& options) {
     const auto handleInput = [&input](const SDL_Event& e) { return input.Handle(e); };
     Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
 
-    bool paused = false;
-    double last = WallSeconds();
+    FrameClock clock(WallSeconds());
     int status = 0;
     for (bool done = false; !done;) {
         const double frameStart = WallSeconds();
         const WindowEvents events = window->PumpEvents(handleInput);
         if (events.resized) Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-        if (events.focusLost) paused = true;
-        if (events.focusGained && paused) {
-            paused = false;
-            last = WallSeconds();  // the time away is not game time
-        }
-        if (!paused) {
-            const double now = WallSeconds();
-            const float dt = static_cast<float>(std::clamp(now - last, 1e-4, 0.25));
-            last = now;
+        if (events.focusLost) clock.FocusLost();
+        if (events.focusGained) clock.FocusGained(WallSeconds());
+        if (const std::optional<float> dt = clock.Tick(WallSeconds())) {
             input.BeginFrame();
-            game.StepFrame(dt);
+            game.StepFrame(*dt);
             if (!world.FatalError().empty()) {
                 std::fprintf(stderr, "lashfall: %s\n", world.FatalError().c_str());
                 status = 2;
@@ -88,13 +82,14 @@ int RunInWindow(GameRunner& game, const Options& options) {
             // The back buffer still holds this frame until it is swapped.
             int w = 0, h = 0;
             std::vector<std::uint8_t> pixels;
+            error.clear();
             if (!renderer.ReadPixels(w, h, pixels) || !WritePngBottomUp(options.screenshotFile, w, h, pixels, error)) {
                 std::fprintf(stderr, "lashfall: --screenshot: %s\n", error.empty() ? "cannot read the frame" : error.c_str());
                 if (status == 0) status = 1;
             }
         }
         window->Swap();
-        if (paused) {
+        if (clock.Paused()) {
             SleepSeconds(kPausedPoll);
             continue;
         }
