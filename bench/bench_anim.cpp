@@ -35,12 +35,12 @@ struct Stage {
         floor->layer = NameToLayer("Ground");
         floor->transform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<BoxCollider>()->SetSize({30, 1, 30});
-        ObjectTemplate tmpl;
-        std::string error;
-        if (!SceneBuilder::LoadTemplateFile(world.AssetsDir(), "humanoid", tmpl, error)) {
-            std::fprintf(stderr, "bench_anim: %s\n", error.c_str());
+        Result<ObjectTemplate> loaded = SceneBuilder::LoadTemplateFile(world.TemplateFolders(), "humanoid");
+        if (!loaded) {
+            std::fprintf(stderr, "bench_anim: %s\n", loaded.Message().c_str());
             return;
         }
+        const ObjectTemplate tmpl = std::move(loaded).Value();
         for (int i = 0; i < kCharacters; ++i) {
             GameObject* c = world.Instantiate(tmpl);
             c->transform().SetPosition({static_cast<float>(i % 4) * 3 - 4.5f, 0, static_cast<float>(i / 4) * 3 - 3});

@@ -14,15 +14,16 @@
 int main() {
     using namespace lf;
     WorldOptions options;
-    std::string error;
-    if (!BuildList::Load(FindAssetsDir() / "build.json", options.build, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    Result<BuildList> list = BuildList::Load(FindAssetsDir() / "build.json");
+    if (!list) {
+        std::fprintf(stderr, "%s\n", list.Message().c_str());
         return 1;
     }
+    options.build = std::move(list).Value();
     World world(std::move(options));
     AudioModule::For(world).SetDevice(std::make_unique<SilentAudioDevice>(true));
-    if (!world.LoadSceneNow(1, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (const Result<> loaded = world.LoadSceneNow(1); !loaded) {
+        std::fprintf(stderr, "%s\n", loaded.Message().c_str());
         return 1;
     }
     AudioManager& audio = *AudioManager::Instance();

@@ -45,12 +45,12 @@ struct Arena {
         hold = &world.CreateObject("Hold", &holder->transform())->transform();
         hold->SetLocalPosition({0, 1.6f, 2.5f});
 
-        ObjectTemplate tmpl;
-        std::string error;
-        if (!SceneBuilder::LoadTemplateFile(world.AssetsDir(), "humanoid", tmpl, error)) {
-            std::fprintf(stderr, "bench_body: %s\n", error.c_str());
+        Result<ObjectTemplate> loaded = SceneBuilder::LoadTemplateFile(world.TemplateFolders(), "humanoid");
+        if (!loaded) {
+            std::fprintf(stderr, "bench_body: %s\n", loaded.Message().c_str());
             return;
         }
+        const ObjectTemplate tmpl = std::move(loaded).Value();
         for (int i = 0; i < 8; ++i) {
             GameObject* c = world.Instantiate(tmpl);
             const float a = 6.2831853f * static_cast<float>(i) / 8;

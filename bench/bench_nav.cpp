@@ -59,8 +59,7 @@ bool LargestLevel(TriangleSoup& soup, NavMeshBuildSettings& settings, std::strin
     size_t best = 0;
     float bestArea = 0;
     for (int i = 1; i < world.Build().Count(); ++i) {
-        std::string error;
-        if (!world.LoadSceneNow(i, &error)) continue;
+        if (!world.LoadSceneNow(i)) continue;
         TriangleSoup s;
         NavModule::GatherGround(world, s);
         const float area = Footprint(s);

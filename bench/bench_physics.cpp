@@ -198,9 +198,9 @@ struct Arena {
         auto* zoneBox = zone->AddComponent<BoxCollider>();
         zoneBox->SetSize({60, 2, 60});
         zoneBox->SetIsTrigger(true);
-        ObjectTemplate tmpl;
-        std::string error;
-        fromTemplate = SceneBuilder::LoadTemplateFile(world.AssetsDir(), "humanoid", tmpl, error);
+        Result<ObjectTemplate> loaded = SceneBuilder::LoadTemplateFile(world.TemplateFolders(), "humanoid");
+        fromTemplate = loaded.Ok();
+        const ObjectTemplate tmpl = fromTemplate ? std::move(loaded).Value() : ObjectTemplate{};
         for (int i = 0; i < 8 && fromTemplate; ++i) {
             Character c;
             fromTemplate = InstantiateCharacter(world, tmpl, i, i % 2 == 0, c);

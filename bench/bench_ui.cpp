@@ -16,14 +16,15 @@ namespace lf {
 int RunUiBench() {
     Screen::SetSize(540, 960);
     WorldOptions options;
-    std::string error;
-    if (!BuildList::Load(FindAssetsDir() / "build.json", options.build, error)) {
-        std::fprintf(stderr, "bench_ui: %s\n", error.c_str());
+    Result<BuildList> list = BuildList::Load(FindAssetsDir() / "build.json");
+    if (!list) {
+        std::fprintf(stderr, "bench_ui: %s\n", list.Message().c_str());
         return 1;
     }
+    options.build = std::move(list).Value();
     World world(std::move(options));
-    if (!world.LoadSceneNow(1, &error)) {
-        std::fprintf(stderr, "bench_ui: %s\n", error.c_str());
+    if (const Result<> loaded = world.LoadSceneNow(1); !loaded) {
+        std::fprintf(stderr, "bench_ui: %s\n", loaded.Message().c_str());
         return 1;
     }
     for (int i = 0; i < 5; ++i) world.Step(1.0f / 60);

@@ -41,7 +41,8 @@ inline const char* kRange = R"({"objects":[
 
 inline Figures Throw(World& world, Release release, float seconds = 12) {
     Figures out;
-    if (!world.LoadSceneJson(nlohmann::json::parse(kRange), "throw range", 1, &out.error)) {
+    if (const Result<> loaded = world.LoadSceneJson(nlohmann::json::parse(kRange), "throw range", 1); !loaded) {
+        out.error = loaded.Message();
         out.finite = false;
         return out;
     }

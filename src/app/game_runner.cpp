@@ -33,10 +33,12 @@ GameRunner::~GameRunner() = default;
 
 int GameRunner::Start() {
     if (!options_.inputFile.empty()) {
-        if (auto err = LoadInputScript(options_.inputFile, input_); !err.empty()) {
-            error_ = err;
+        Result<std::vector<ScriptedInput>> script = LoadInputScript(options_.inputFile);
+        if (!script) {
+            error_ = script.Message();
             return 2;
         }
+        input_ = std::move(script).Value();
         AdoptRecordedSession();
     }
     // Chosen here, not left to the engine, so a recording can name it.
@@ -45,7 +47,12 @@ int GameRunner::Start() {
 
     WorldOptions wo;
     if (!options_.buildFile.empty()) {
-        if (!BuildList::Load(options_.buildFile, wo.build, error_)) return 2;
+        Result<BuildList> list = BuildList::Load(options_.buildFile);
+        if (!list) {
+            error_ = list.Message();
+            return 2;
+        }
+        wo.build = std::move(list).Value();
     }
     const auto dataDir = ResolveDataDir(options_.dataDir);
     if (!dataDir) {
@@ -64,7 +71,10 @@ int GameRunner::Start() {
         error_ = "the build list names no scenes";
         return 2;
     }
-    if (!world_->LoadSceneNow(first, &error_)) return 2;
+    if (const Result<> loaded = world_->LoadSceneNow(first); !loaded) {
+        error_ = loaded.Message();
+        return 2;
+    }
     if (options_.bot) bot_ = std::make_unique<Autoplayer>();
     return 0;
 }

@@ -1,18 +1,25 @@
 #include "app/input_script.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_file.h"
 
 namespace lf {
 
 namespace {
 
 using Json = nlohmann::json;
+
+// One event per line is flat; anything deeper is not an input event.
+constexpr int kMaxEventDepth = 4;
+
+// A value in a message: short, whatever its size.
+std::string Shown(const Json& value) {
+    if (value.is_array() || value.is_object()) return std::string("a ") + (value.is_array() ? "list" : "JSON object");
+    std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+}
 
 struct LineParser {
     const Json& object;
@@ -23,22 +30,27 @@ struct LineParser {
     bool Number(const char* field, double& out) {
         const Json& value = object[field];
         if (!value.is_number()) {
-            problem = std::string("\"") + field + "\" must be a number, not " + value.dump();
+            problem = std::string("\"") + field + "\" must be a number, not " + Shown(value);
             return false;
         }
         out = value.get<double>();
         return true;
     }
+    // Pixels: a float must hold it.
     bool Number(const char* field, float& out) {
         double value = 0;
         if (!Number(field, value)) return false;
+        if (std::fabs(value) > 1e9) {
+            problem = std::string("\"") + field + "\" is too large (" + Shown(object[field]) + ")";
+            return false;
+        }
         out = static_cast<float>(value);
         return true;
     }
     bool Text(const char* field, std::string& out) {
         const Json& value = object[field];
         if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
-            problem = std::string("\"") + field + "\" must be a non-empty string, not " + value.dump();
+            problem = std::string("\"") + field + "\" must be a non-empty string, not " + Shown(value);
             return false;
         }
         out = value.get<std::string>();
@@ -133,16 +145,15 @@ std::string ParseRecordingLine(LineParser& p, const std::string& type, ScriptedI
 
 // Parses one non-blank line into one or two events (a click is a down and an up).
 std::string ParseLine(std::string_view line, int lineNumber, double previousT, std::vector<ScriptedInput>& out) {
-    Json object;
-    try {
-        object = Json::parse(line);
-    } catch (const Json::parse_error& error) {
-        std::string what = error.what();
-        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
+    Result<Json> parsed = ParseJson(line, kMaxEventDepth);
+    if (!parsed) {
+        std::string what = std::move(parsed).Error().what;
         // The library counts lines within the text it was given, always 1 here.
-        if (what.starts_with("parse error at line 1, ")) what.erase(0, std::string_view("parse error at line 1, ").size());
+        for (std::string_view prefix : {"syntax error: parse error at line 1, ", "line 1: "})
+            if (what.starts_with(prefix)) what.erase(0, prefix.size());
         return "bad JSON: " + what;
     }
+    const Json& object = *parsed;
     if (!object.is_object()) return "expected a JSON object, not " + std::string(object.type_name());
 
     LineParser p{object, {}};
@@ -150,21 +161,21 @@ std::string ParseLine(std::string_view line, int lineNumber, double previousT, s
     event.line = lineNumber;
     if (!p.Has("t")) return "missing \"t\" (the time in seconds)";
     if (!p.Number("t", event.t)) return p.problem;
-    if (event.t < 0) return "\"t\" is negative (" + object["t"].dump() + ")";
+    if (event.t < 0) return "\"t\" is negative (" + Shown(object["t"]) + ")";
     if (event.t < previousT)
-        return "\"t\" goes backwards: " + object["t"].dump() + " is earlier than the previous event's " +
+        return "\"t\" goes backwards: " + Shown(object["t"]) + " is earlier than the previous event's " +
                Json(previousT).dump();
 
     if (!p.Has("type")) return "missing \"type\" (down, move, up, click or key)";
     const Json& typeJson = object["type"];
-    const std::string type = typeJson.is_string() ? typeJson.get<std::string>() : typeJson.dump();
+    const std::string type = typeJson.is_string() ? typeJson.get<std::string>() : Shown(typeJson);
     if (type == "key") {
         if (!p.OnlyFields({"t", "type", "key", "down"}, type)) return p.problem;
         event.type = ScriptedInputType::Key;
         if (!p.Has("key")) return "missing \"key\" (the key's name, e.g. \"space\")";
         if (!p.Text("key", event.key)) return p.problem;
         if (!p.Has("down")) return "missing \"down\" (true when pressed, false when released)";
-        if (!object["down"].is_boolean()) return "\"down\" must be true or false, not " + object["down"].dump();
+        if (!object["down"].is_boolean()) return "\"down\" must be true or false, not " + Shown(object["down"]);
         event.down = object["down"].get<bool>();
         out.push_back(std::move(event));
         return {};
@@ -178,7 +189,7 @@ std::string ParseLine(std::string_view line, int lineNumber, double previousT, s
     if (type == "down") event.type = ScriptedInputType::Down;
     else if (type == "move") event.type = ScriptedInputType::Move;
     else if (type == "up") event.type = ScriptedInputType::Up;
-    else if (!click) return "unknown type " + typeJson.dump() + " (expected down, move, up, click or key)";
+    else if (!click) return "unknown type " + Shown(typeJson) + " (expected down, move, up, click or key)";
 
     if (!p.OnlyFields({"t", "type", "x", "y", "target", "dx", "dy", "pointer"}, type)) return p.problem;
     if (!ParsePosition(p, event)) return p.problem;
@@ -212,8 +223,8 @@ const char* ScriptedInputTypeName(ScriptedInputType type) {
     return "?";
 }
 
-std::string ParseInputScript(std::string_view text, std::string_view fileName, std::vector<ScriptedInput>& out) {
-    out.clear();
+Result<std::vector<ScriptedInput>> ParseInputScript(std::string_view text, std::string_view fileName) {
+    std::vector<ScriptedInput> out;
     double previousT = 0;
     int lineNumber = 0;
     while (!text.empty()) {
@@ -224,21 +235,16 @@ std::string ParseInputScript(std::string_view text, std::string_view fileName, s
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
 
         if (std::string problem = ParseLine(line, lineNumber, previousT, out); !problem.empty())
-            return std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + problem;
+            return Failure(std::string(fileName) + ":" + std::to_string(lineNumber), "", "", std::move(problem));
         previousT = out.back().t;
     }
-    return {};
+    return out;
 }
 
-std::string LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out) {
-    out.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return path + ": cannot open: it is a folder";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot open: " + std::strerror(errno);
-    std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) return path + ": cannot read: " + std::strerror(errno);
-    return ParseInputScript(text, path, out);
+Result<std::vector<ScriptedInput>> LoadInputScript(const std::string& path) {
+    Result<std::string> text = ReadFileBytes(path, kMaxInputScriptBytes);
+    if (!text) return std::move(text).Error();
+    return ParseInputScript(*text, path);
 }
 
 }  // namespace lf

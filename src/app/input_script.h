@@ -10,9 +10,12 @@
 //   {"t":0.5,"type":"frame","dt":0.016}   a frame of `dt` seconds; the events after it fall in it
 // and pointer events may name their pointer ("pointer":1, a second finger; 0 the mouse).
 // Blank lines are skipped. Parsing is pure: resolving targets is the replayer's job.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/result.h"
 
 namespace lf {
 
@@ -36,12 +39,14 @@ struct ScriptedInput {
     int width = 0, height = 0, scene = -1;
 };
 
-// Parses the text of an input file; `fileName` only names it in messages. Returns an empty
-// string on success, or "<file>:<line>: <what is wrong>" for the first bad line; `out` then holds
-// the events before it.
-std::string ParseInputScript(std::string_view text, std::string_view fileName, std::vector<ScriptedInput>& out);
+// Parses the text of an input file; `fileName` only names it in messages. A failure names the
+// first bad line: "<file>:<line>: <what is wrong>".
+Result<std::vector<ScriptedInput>> ParseInputScript(std::string_view text, std::string_view fileName);
+
+// Hours of recorded play; a larger file is refused before it is read.
+inline constexpr std::size_t kMaxInputScriptBytes = 32u << 20;
 
 // Reads and parses the file at `path`.
-std::string LoadInputScript(const std::string& path, std::vector<ScriptedInput>& out);
+Result<std::vector<ScriptedInput>> LoadInputScript(const std::string& path);
 
 }  // namespace lf

@@ -21,7 +21,7 @@ void OpponentDetectorCollider::Reflect(Reflector& r) {
     r.Field("currentGrabbableSphere", currentGrabbableSphere);
     r.Field("killRange", killRange);
     r.Field("isMainPlayer", isMainPlayer);
-    r.Field("whipLength", whipLength);
+    r.Field("whipLength", whipLength, FieldRange::AtLeast(0));
     r.State("detectedOpponents", detectedOpponents);
     r.State("currentCollider", currentCollider);
 }

@@ -17,8 +17,8 @@ LF_REGISTER_COMPONENT(Loader)
 
 void Loader::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("levelCount", levelCount);
-    r.Field("firstSceneIndex", firstSceneIndex);
+    r.Field("levelCount", levelCount, FieldRange::AtLeast(0));
+    r.Field("firstSceneIndex", firstSceneIndex, FieldRange::AtLeast(0));
     r.Field("AutoOpenScene", AutoOpenScene);
     r.State("nextSceneIndex", nextSceneIndex_);
     r.Method("OpenGameScene", &Loader::OpenGameScene);

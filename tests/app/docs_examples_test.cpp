@@ -7,6 +7,7 @@
 
 #include "app/engine_setup.h"
 #include "platform/core/world.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -32,13 +33,13 @@ TEST(DocsExamples, TheWorkedSceneExampleLoadsAndRuns) {
     World world;
     InstallModules(world);
     std::string error;
-    ASSERT_TRUE(world.LoadSceneJson(nlohmann::json::parse(blocks[0]), "example", 1, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneJson(nlohmann::json::parse(blocks[0]), "example", 1)));
     EXPECT_NE(world.Find("ApponentManager/Apponent1/Hip"), nullptr);
     for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
 
     // The template example, placed in a scene of its own.
     const nlohmann::json boss = nlohmann::json::parse(blocks[1]);
-    ASSERT_TRUE(world.LoadSceneJson({{"objects", {boss}}}, "boss", 1, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneJson({{"objects", {boss}}}, "boss", 1)));
     EXPECT_NE(world.Find("Boss/DetectionBox"), nullptr);
 }
 

@@ -144,6 +144,39 @@ TEST_F(GameRunTest, BadInputExitsWithStatusTwoAndAMessage) {
     EXPECT_NE(error.find("input.ndjson:1"), std::string::npos) << error;
 }
 
+TEST_F(GameRunTest, HostileFilesEndTheRunWithStatusTwoAndNameTheirPlace) {
+    struct Case {
+        const char* option;
+        const char* file;
+        std::string bytes;
+        std::string message;  // after the file's full path
+    } cases[] = {
+        {"--build", "build.json", R"(["scene.json", 1e999])", ": line 1: number too large: 1e999"},
+        {"--build", "build.json", std::string(200, '[') + std::string(200, ']'),
+         ": line 1: nested deeper than 64 levels of lists and objects"},
+        {"--build", "build.json", R"(["scene.json"])", ""},  // the scene below decides
+        {"--input", "input.ndjson", "{\"t\":0,\"type\":\"down\",\"x\":1e300,\"y\":2}\n", ":1: \"x\" is too large (1e+300)"},
+    };
+    WriteFile(dir / "scene.json", R"({"objects":[{"name":"Arena","children":[{"name":"Crate",
+        "components":[{"type":"BoxCollider"},{"type":"Rigidbody","fields":{"mass":-1}}]}]}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 40));
+        WriteFile(dir / c.file, c.bytes);
+        EXPECT_EQ(Run({c.option, (dir / c.file).string()}), 2);
+        const std::string expected = c.message.empty()
+                                         ? (dir / "scene.json").string() + ": Arena/Crate: Rigidbody.mass: -1 is out of range (allowed: above 0)"
+                                         : (dir / c.file).string() + c.message;
+        EXPECT_EQ(error, expected);
+    }
+
+    // A stored file that once stopped every start: the game plays on defaults and keeps it aside.
+    const std::string stored = R"({"CurrentLevelNumber": 3, "GAmount": 1e999})";
+    WriteFile(dir / "data" / "prefs.json", stored);
+    ASSERT_EQ(Run(), 0) << error;
+    EXPECT_EQ(HudText("currentLevelText"), "Lv. 1");
+    EXPECT_EQ(ReadFile(dir / "data" / "prefs.json.bad"), stored);
+}
+
 TEST_F(GameRunTest, TheProgramRejectsUnknownOptionsWithStatusTwo) {
     const std::string cmd = std::string(LASHFALL_BINARY) + " --no-such-option >/dev/null 2>" + (dir / "err.txt").string();
     const int raw = std::system(cmd.c_str());

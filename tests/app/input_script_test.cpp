@@ -12,6 +12,18 @@ namespace {
 
 using Type = ScriptedInputType;
 
+// The tables below read best as "message, or empty on success", with the events on success.
+std::string Parse(std::string_view text, std::string_view name, std::vector<ScriptedInput>& events) {
+    Result<std::vector<ScriptedInput>> parsed = ParseInputScript(text, name);
+    events = parsed ? std::move(parsed).Value() : std::vector<ScriptedInput>{};
+    return parsed.Message();
+}
+std::string Load(const std::string& path, std::vector<ScriptedInput>& events) {
+    Result<std::vector<ScriptedInput>> loaded = LoadInputScript(path);
+    events = loaded ? std::move(loaded).Value() : std::vector<ScriptedInput>{};
+    return loaded.Message();
+}
+
 TEST(InputScript, ReadsEveryKindOfEvent) {
     const std::string text =
         "{\"t\":0.5,\"type\":\"down\",\"x\":270,\"y\":800}\n"
@@ -23,7 +35,7 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         "{\"t\":3,\"type\":\"key\",\"key\":\"space\",\"down\":true}\n"
         "{\"t\":3.5,\"type\":\"key\",\"key\":\"space\",\"down\":false}";  // no final newline
     std::vector<ScriptedInput> events;
-    ASSERT_EQ(ParseInputScript(text, "in.ndjson", events), "");
+    ASSERT_EQ(Parse(text, "in.ndjson", events), "");
     ASSERT_EQ(events.size(), 7u);
 
     EXPECT_EQ(events[0].type, Type::Down);
@@ -61,9 +73,9 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
 
 TEST(InputScript, EmptyFileHasNoEvents) {
     std::vector<ScriptedInput> events(3);
-    EXPECT_EQ(ParseInputScript("", "in.ndjson", events), "");
+    EXPECT_EQ(Parse("", "in.ndjson", events), "");
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(ParseInputScript("\n\n  \n", "in.ndjson", events), "");
+    EXPECT_EQ(Parse("\n\n  \n", "in.ndjson", events), "");
     EXPECT_TRUE(events.empty());
 }
 
@@ -111,11 +123,21 @@ TEST(InputScript, BadLinesNameFileLineAndFault) {
         {"{\"t\":1,\"type\":\"key\",\"key\":\"\",\"down\":true}\n",
          "in.ndjson:1: \"key\" must be a non-empty string, not \"\""},
         {"{\"t\":1,\"type\":\"key\",\"key\":\"a\",\"down\":true,\"x\":1}\n", "in.ndjson:1: unknown field \"x\" for a key event"},
+        // Hostile lines: numbers no double holds, nesting, pixels no float holds, huge values.
+        {ok + "{\"t\":1e999,\"type\":\"up\",\"x\":1,\"y\":2}\n", "in.ndjson:2: bad JSON: number too large: 1e999"},
+        {"{\"t\":" + std::string(5, '[') + std::string(5, ']') + "}\n",
+         "in.ndjson:1: bad JSON: nested deeper than 4 levels of lists and objects"},
+        {"{\"t\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n",
+         "in.ndjson:1: bad JSON: nested deeper than 4 levels of lists and objects"},
+        {"{\"t\":[[1,2]],\"type\":\"up\",\"x\":1,\"y\":2}\n", "in.ndjson:1: \"t\" must be a number, not a list"},
+        {"{\"t\":1,\"type\":\"up\",\"x\":1e300,\"y\":2}\n", "in.ndjson:1: \"x\" is too large (1e+300)"},
+        {"{\"t\":1,\"type\":\"" + std::string(100000, 'z') + "\"}\n",
+         "in.ndjson:1: unknown type \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz... (expected down, move, up, click or key)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<ScriptedInput> events;
-        const std::string error = ParseInputScript(c.text, "in.ndjson", events);
+        const std::string error = Parse(c.text, "in.ndjson", events);
         if (std::string_view(c.error).ends_with(": "))
             EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;  // the JSON library words the rest
         else
@@ -125,7 +147,7 @@ TEST(InputScript, BadLinesNameFileLineAndFault) {
 
 TEST(InputScript, EqualTimesKeepFileOrder) {
     std::vector<ScriptedInput> events;
-    ASSERT_EQ(ParseInputScript("{\"t\":1,\"type\":\"down\",\"x\":0,\"y\":0}\n"
+    ASSERT_EQ(Parse("{\"t\":1,\"type\":\"down\",\"x\":0,\"y\":0}\n"
                                "{\"t\":1,\"type\":\"up\",\"x\":0,\"y\":0}\n"
                                "{\"t\":1,\"type\":\"click\",\"x\":5,\"y\":5}\n",
                                "in", events),
@@ -141,12 +163,12 @@ TEST(InputScript, LoadNamesAFileThatCannotBeRead) {
     lf::testing::ScratchDir dir;
     std::vector<ScriptedInput> events;
     const std::string missing = (dir / "missing.ndjson").string();
-    EXPECT_EQ(LoadInputScript(missing, events), missing + ": cannot open: No such file or directory");
-    EXPECT_EQ(LoadInputScript(dir.path().string(), events), dir.path().string() + ": cannot open: it is a folder");
+    EXPECT_EQ(Load(missing, events), missing + ": cannot open: No such file or directory");
+    EXPECT_EQ(Load(dir.path().string(), events), dir.path().string() + ": cannot open: it is a folder");
 
     const std::string file = (dir / "in.ndjson").string();
     lf::testing::WriteFile(file, "{\"t\":0,\"type\":\"click\",\"target\":\"Canvas/Play\"}\n{\"t\":1,\"type\":\"nope\"}\n");
-    const std::string error = LoadInputScript(file, events);
+    const std::string error = Load(file, events);
     EXPECT_EQ(error, file + ":2: unknown type \"nope\" (expected down, move, up, click or key)");
 }
 
@@ -163,7 +185,7 @@ TEST(InputScript, DocumentedExampleParses) {
     }
     ASSERT_FALSE(block.str().empty());
     std::vector<ScriptedInput> events;
-    EXPECT_EQ(ParseInputScript(block.str(), "docs/cli.md", events), "");
+    EXPECT_EQ(Parse(block.str(), "docs/cli.md", events), "");
     EXPECT_EQ(events.size(), 9u);
 }
 

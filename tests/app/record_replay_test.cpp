@@ -15,6 +15,7 @@
 #include "platform/core/scene_dump.h"
 #include "platform/core/world.h"
 #include "platform/input/sdl_input.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -92,8 +93,9 @@ TEST_F(RecordReplayTest, RecordedSessionReplaysHeadlessToTheSameScene) {
         const Result<> written = WriteSceneDump(game.world(), (dir / "live.json").string());
         ASSERT_TRUE(written.Ok()) << written.Message();
     }
-    std::vector<ScriptedInput> lines;
-    ASSERT_EQ(LoadInputScript(script.string(), lines), "");
+    Result<std::vector<ScriptedInput>> loaded = LoadInputScript(script.string());
+    ASSERT_TRUE(Succeeded(loaded));
+    const std::vector<ScriptedInput> lines = std::move(loaded).Value();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().type, ScriptedInputType::Session);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const ScriptedInput& e) { return e.type == ScriptedInputType::Frame; }), 240);

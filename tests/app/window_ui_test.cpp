@@ -14,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "support/ui_raster.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -27,7 +28,7 @@ Rect LaidOut(int w, int h, const char* path) {
     Screen::SetSize(w, h);
     testing::FlowWorld flow{testing::FlowWorld::GameBuild()};
     std::string error;
-    EXPECT_TRUE(flow.world.LoadSceneNow(1, &error)) << error;
+    EXPECT_TRUE(Succeeded(flow.world.LoadSceneNow(1)));
     flow.Steps(1);
     Vec3 c[4];
     flow.world.Find(path)->GetComponent<RectTransform>()->GetWorldCorners(c);

@@ -12,6 +12,7 @@
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "support/succeeded.h"
 
 namespace lf::test {
 
@@ -25,7 +26,7 @@ protected:
 
     void LoadSound(int buildIndex = 1) {
         std::string error;
-        ASSERT_TRUE(world.LoadSceneFile(AudioData("sound.json"), buildIndex, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneFile(AudioData("sound.json"), buildIndex)));
     }
     AudioManager& Manager() { return *AudioManager::Instance(); }
     AudioSource& Source(const char* name) {

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "support/log_capture.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -22,7 +23,7 @@ protected:
         {
             LogCapture capture;
             std::string error;
-            ASSERT_TRUE(world.LoadSceneFile(testing::FlowData("roster.json"), 1, &error)) << error;
+            ASSERT_TRUE(Succeeded(world.LoadSceneFile(testing::FlowData("roster.json"), 1)));
             log = capture.lines;
         }
         roster = ApponentManager::Instance();

@@ -19,8 +19,9 @@ inline std::filesystem::path FlowData(const std::string& file) {
 
 inline WorldOptions OptionsWithBuild(const std::filesystem::path& buildFile) {
     WorldOptions options;
-    std::string error;
-    EXPECT_TRUE(BuildList::Load(buildFile, options.build, error)) << error;
+    Result<BuildList> list = BuildList::Load(buildFile);
+    EXPECT_TRUE(list.Ok()) << list.Message();
+    if (list) options.build = std::move(list).Value();
     return options;
 }
 

@@ -9,6 +9,7 @@
 #include "input/joystick.h"
 #include "platform/ui/pointer_events.h"
 #include "ui/ui_manager.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -22,7 +23,7 @@ class GameStateTest : public ::testing::Test {
 protected:
     void Load(const char* text) {
         std::string error;
-        ASSERT_TRUE(world.LoadSceneJson(nlohmann::json::parse(text), "inline", 1, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneJson(nlohmann::json::parse(text), "inline", 1)));
         world.Step(1.0f / 60);
     }
     GameManager* State(const char* name) { return world.Find(name)->GetComponent<GameManager>(); }

@@ -14,6 +14,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "ui/ui_manager.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -25,7 +26,7 @@ protected:
     // Launch: the loader scene, its start (which asks for the level), the level's start.
     void Launch() {
         std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
         flow.Steps(2);
         // The loader asked for a level at the end of its first frame.
         ASSERT_NE(flow.ActiveIndex(), 0) << "the loader's scene load did not happen";
@@ -156,7 +157,7 @@ TEST_F(LevelSceneTest, ReplayReloadsTheSameLevelAndReportsItAgain) {
 
 TEST_F(LevelSceneTest, ALevelOpenedWithoutTheLoaderRunsAndReportsNothing) {
     std::string error;
-    ASSERT_TRUE(world.LoadSceneNow(2, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(2)));
     flow.Steps(1);
     EXPECT_FALSE(Loader::instance);
     EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 1");
@@ -169,7 +170,7 @@ TEST_F(LevelSceneTest, ALevelOpenedWithoutTheLoaderRunsAndReportsNothing) {
 TEST_F(LevelSceneTest, EveryLevelSceneLoadsWithItsHud) {
     for (int index = 1; index < world.Build().Count(); ++index) {
         std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(index, &error)) << index << ": " << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneNow(index)));
         flow.Steps(1);
         EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"),
                   std::to_string(world.Find("ApponentManager")->transform().ChildCount() - 1))

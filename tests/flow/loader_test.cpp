@@ -5,6 +5,7 @@
 #include "flow/flow_fixture.h"
 #include "flow/loader.h"
 #include "platform/core/random.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -20,7 +21,7 @@ protected:
     // Opens the loader scene and lets its start run; the level opens at the frame's end.
     void Launch(int frames = 1) {
         std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
         flow.Steps(frames);
     }
 };
@@ -44,14 +45,14 @@ TEST_F(LoaderTest, SavedSceneIndexOpensThatLevelAndBadOnesOpenLevelOne) {
     for (const auto& [stored, expected] : cases) {
         FlowWorld f(FlowData("build.json"));
         f.prefs().SetInt("CurrentSceneIndex", stored);
-        ASSERT_TRUE(f.world.LoadSceneNow(0));
+        ASSERT_TRUE(Succeeded(f.world.LoadSceneNow(0)));
         f.Steps(1);
         EXPECT_EQ(f.ActiveIndex(), expected) << "stored " << stored;
     }
 }
 
 TEST_F(LoaderTest, WithoutAutoOpenItReportsAndStaysInTheLoaderScene) {
-    ASSERT_TRUE(world.LoadSceneNow(0));
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
     world.Find("Loader")->GetComponent<Loader>()->AutoOpenScene = false;
     flow.Steps(3);
     EXPECT_EQ(flow.ActiveIndex(), 0);
@@ -62,7 +63,7 @@ TEST_F(LoaderTest, ASecondLoaderRemovesItselfAndDoesNothing) {
     Launch();
     Loader* first = Loader::instance();
     // The loader scene opened again brings a second loader: it goes at once, silently.
-    ASSERT_TRUE(world.LoadSceneNow(0));
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
     EXPECT_EQ(Loader::instance(), first);
     flow.Steps(3);
     EXPECT_EQ(Loader::instance(), first);
@@ -121,7 +122,7 @@ TEST_F(LoaderTest, NextSceneIsSavedAndLoadedAndTheNumberAdvances) {
         FlowWorld f(FlowData("build.json"));
         f.prefs().SetInt("CurrentSceneIndex", c.activeIndex);
         f.prefs().SetInt("CurrentLevelNumber", c.levelNumber);
-        ASSERT_TRUE(f.world.LoadSceneNow(0));
+        ASSERT_TRUE(Succeeded(f.world.LoadSceneNow(0)));
         f.Steps(1);
         ASSERT_EQ(f.ActiveIndex(), c.activeIndex) << c.what;
         ASSERT_TRUE(Loader::instance) << c.what;

@@ -7,6 +7,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         Screen::SetSize(540, 960);
         std::string error;
-        ASSERT_TRUE(world.LoadSceneFile(testing::FlowData("joysticks.json"), 1, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneFile(testing::FlowData("joysticks.json"), 1)));
         stick = world.Find("Canvas/Joystick")->GetComponent<Joystick>();
         stick->OnMouseDownEvent.Add(life, [this] { downs.push_back(Seen()); });
         stick->OnMouseUpEvent.Add(life, [this] { ups.push_back(Seen()); });

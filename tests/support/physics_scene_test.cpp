@@ -13,17 +13,15 @@ PhysicsSceneTest::PhysicsSceneTest() : module_(&world.AddModule<PhysicsModule>(w
 PhysicsSceneTest::~PhysicsSceneTest() { Log::SetSink(previousSink_); }
 
 bool PhysicsSceneTest::LoadFrom(const std::string& folder, const std::string& file) {
-    std::string error;
-    const bool ok = world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/" + folder + "/" + file, 1, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
+    const Result<> loaded = world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/" + folder + "/" + file, 1);
+    EXPECT_TRUE(loaded.Ok()) << loaded.Message();
+    return loaded.Ok();
 }
 
 bool PhysicsSceneTest::LoadJson(const std::string& text) {
-    std::string error;
-    const bool ok = world.LoadSceneJson(nlohmann::json::parse(text), "test", 1, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
+    const Result<> loaded = world.LoadSceneJson(nlohmann::json::parse(text), "test", 1);
+    EXPECT_TRUE(loaded.Ok()) << loaded.Message();
+    return loaded.Ok();
 }
 
 GameObject& PhysicsSceneTest::Get(const std::string& path) {

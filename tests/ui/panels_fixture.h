@@ -12,6 +12,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "ui/ui_manager.h"
+#include "support/succeeded.h"
 
 namespace lf::test {
 
@@ -22,7 +23,7 @@ protected:
     void Launch(int gems = 100) {
         flow.prefs().SetString(prefs::kGemAmount, std::to_string(gems));
         std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
         flow.Steps(2);
         ASSERT_EQ(flow.ActiveIndex(), 1);
         ASSERT_TRUE(GameManager::Instance);

@@ -11,6 +11,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
 #include "ui/ui_manager.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         Screen::SetSize(540, 960);
         std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(1, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneNow(1)));
         flow.Steps(1);
         hud = UIManager::Instance();
         game = GameManager::Instance();

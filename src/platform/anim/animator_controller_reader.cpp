@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/animator_controller.h"
+#include "platform/core/json_file.h"
 #include "platform/core/scene_builder.h"
 
 namespace lf {
@@ -37,7 +38,7 @@ struct AnimReadSpot {
 
 bool AnimOnlyKeys(const json& j, std::initializer_list<const char*> keys, const AnimReadSpot& at, DataError& error) {
     for (const auto& [k, v] : j.items())
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* key) { return k == key; }) == keys.end()) {
+        if (std::find_if(keys.begin(), keys.end(), [&k = k](const char* key) { return k == key; }) == keys.end()) {
             std::string known;
             for (const char* key : keys) known += std::string(known.empty() ? "" : ", ") + key;
             error = at.Say("unknown key \"" + k + "\" (known: " + known + ")");
@@ -153,7 +154,7 @@ bool AnimParseClip(const std::string& where, const json& j, AnimatorController& 
         }
         for (const auto& [path, track] : bones.items()) {
             const AnimReadSpot spot = root.At("bones").At(path);
-            auto bone = std::find_if(c.bones.begin(), c.bones.end(), [&](const SkeletonBone& b) { return b.path == path; });
+            auto bone = std::find_if(c.bones.begin(), c.bones.end(), [&path = path](const SkeletonBone& b) { return b.path == path; });
             if (bone == c.bones.end()) {
                 error = spot.Say("not a bone of the controller's skeleton");
                 return false;
@@ -408,10 +409,13 @@ public:
         }
         const std::filesystem::path file = dir_ / (std::string(clip) + ".json");
         where = file.string();
-        std::string message;
-        if (ReadJsonFile(file, doc, message)) return true;
-        error.what = message;
-        return false;
+        Result<json> read = ReadJsonFile(file);
+        if (!read) {
+            error.what = read.Message();
+            return false;
+        }
+        doc = std::move(read).Value();
+        return true;
     }
 
 private:
@@ -424,10 +428,9 @@ Result<> LoadAnimatorController(const std::filesystem::path& animationDir, std::
     if (!AnimSafeName(name))
         return Failure("", "", "controller", "\"" + std::string(name) + "\" is not a controller name (a file of assets/animation, without .json)");
     const std::filesystem::path file = animationDir / (std::string(name) + ".json");
-    json doc;
-    std::string message;
-    if (!ReadJsonFile(file, doc, message)) return Failure("", "", "", message);
-    return ParseAnimatorController(file.string(), doc, AnimFileClips(animationDir), out);
+    Result<json> doc = ReadJsonFile(file);
+    if (!doc) return Failure("", "", "", doc.Message());
+    return ParseAnimatorController(file.string(), *doc, AnimFileClips(animationDir), out);
 }
 
 }  // namespace lf

@@ -18,7 +18,7 @@ void AudioSource::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("clip", clip);
     r.Field("output", output);
-    r.Field("volume", volume);
+    r.Field("volume", volume, FieldRange::Fraction());
     r.Field("loop", loop);
     r.Field("playOnAwake", playOnAwake);
     r.State("isPlaying", isPlaying_);

@@ -4,29 +4,25 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "platform/core/scene_builder.h"
+#include "platform/core/json_file.h"
 
 namespace lf {
 
-bool BuildList::Load(const std::filesystem::path& file, BuildList& out, std::string& error) {
-    nlohmann::json doc;
-    if (!ReadJsonFile(file, doc, error)) return false;
-    if (!doc.is_array()) {
-        error = file.string() + ": expected a JSON list of scene files";
-        return false;
-    }
+Result<BuildList> BuildList::Load(const std::filesystem::path& file) {
+    Result<nlohmann::json> doc = ReadJsonFile(file, JsonLimits{kMaxSmallFileBytes});
+    if (!doc) return std::move(doc).Error();
+    if (!doc->is_array()) return Failure(file.string(), "", "", "expected a JSON list of scene files");
     BuildList list;
     list.file = file;
     const auto dir = file.parent_path();
-    for (size_t i = 0; i < doc.size(); ++i) {
-        if (!doc[i].is_string() || doc[i].get<std::string>().empty()) {
-            error = file.string() + ": [" + std::to_string(i) + "]: expected a scene file path";
-            return false;
-        }
-        list.scenes.push_back(std::filesystem::absolute(dir / doc[i].get<std::string>()).lexically_normal());
+    for (size_t i = 0; i < doc->size(); ++i) {
+        const nlohmann::json& entry = (*doc)[i];
+        if (!entry.is_string() || entry.get_ref<const std::string&>().empty() ||
+            entry.get_ref<const std::string&>().find('\0') != std::string::npos)
+            return Failure(file.string(), "", "[" + std::to_string(i) + "]", "expected a scene file path");
+        list.scenes.push_back(std::filesystem::absolute(dir / entry.get_ref<const std::string&>()).lexically_normal());
     }
-    out = std::move(list);
-    return true;
+    return list;
 }
 
 std::filesystem::path FindAssetsDir() {

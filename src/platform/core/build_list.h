@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
 struct BuildList {
@@ -13,7 +15,8 @@ struct BuildList {
 
     int Count() const { return static_cast<int>(scenes.size()); }
     bool Contains(int index) const { return index >= 0 && index < Count(); }
-    static bool Load(const std::filesystem::path& file, BuildList& out, std::string& error);
+    // Reads a build list file; at most 1 MB.
+    static Result<BuildList> Load(const std::filesystem::path& file);
 };
 
 // Where the game's data lives: next to the installed program (../share/lashfall/assets), in

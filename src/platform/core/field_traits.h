@@ -44,21 +44,63 @@ const char* FieldTypeName() {
 }
 
 namespace detail {
+// A short form of a value for messages: never the whole of a large list.
 inline std::string Describe(const nlohmann::json& v) {
-    std::string s = v.dump();
+    if (v.is_array() && v.size() > 8) return "a list of " + std::to_string(v.size()) + " values";
+    if (v.is_object() && v.size() > 8) return "an object of " + std::to_string(v.size()) + " keys";
+    std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
 inline std::string Expected(const char* what, const nlohmann::json& v) {
     return std::string("expected ") + what + ", got " + Describe(v);
 }
+// A JSON number as F, refusing what F cannot hold (1e300 is no float).
+template <class F>
+std::string ReadFloat(const nlohmann::json& v, F& out, const char* what = "a number") {
+    if (!v.is_number()) return Expected(what, v);
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+        return "the number " + Describe(v) + " is too large";
+    out = static_cast<F>(d);
+    return {};
+}
 template <int N>
 std::string ReadFloats(const nlohmann::json& v, float* out, const char* what) {
     if (!v.is_array() || v.size() != N) return Expected(what, v);
     for (int i = 0; i < N; ++i) {
-        if (!v[static_cast<size_t>(i)].is_number()) return Expected(what, v);
-        out[i] = v[static_cast<size_t>(i)].get<float>();
+        const nlohmann::json& e = v[static_cast<size_t>(i)];
+        if (!e.is_number()) return Expected(what, v);
+        if (auto err = ReadFloat(e, out[i]); !err.empty()) return err;
     }
     return {};
+}
+// A JSON whole number in [lo, hi], or an empty optional-like failure flag.
+inline bool ReadWhole(const nlohmann::json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(hi) || (lo > 0 && u < static_cast<unsigned long long>(lo))) return false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto x = j.get<long long>();
+        if (x < lo || x > hi) return false;
+        out = x;
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::floor(d) != d || d < static_cast<double>(lo) || d > static_cast<double>(hi)) return false;
+        out = static_cast<long long>(d);
+        return true;
+    }
+    return false;
+}
+template <int N>
+bool AllInRange(const float* v, const FieldRange& range) {
+    for (int i = 0; i < N; ++i)
+        if (!range.Contains(v[i])) return false;
+    return true;
 }
 }  // namespace detail
 
@@ -78,22 +120,15 @@ struct FieldTraits<int> {
     static constexpr const char* name = "int";
     static nlohmann::json Write(const int& v, const PathContext&) { return v; }
     static std::string Read(const nlohmann::json& j, int& v, const PathContext&) {
-        if (j.is_number_integer()) {
-            const auto x = j.get<long long>();
-            if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-                return detail::Expected("a 32-bit whole number", j);
-            v = static_cast<int>(x);
-            return {};
+        long long x = 0;
+        if (!detail::ReadWhole(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), x)) {
+            const bool whole = j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
+            return detail::Expected(whole ? "a 32-bit whole number" : "a whole number", j);
         }
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (std::floor(d) == d && std::fabs(d) < 2147483648.0) {
-                v = static_cast<int>(d);
-                return {};
-            }
-        }
-        return detail::Expected("a whole number", j);
+        v = static_cast<int>(x);
+        return {};
     }
+    static bool InRange(const int& v, const FieldRange& range) { return range.Contains(v); }
 };
 
 template <class F>
@@ -101,11 +136,8 @@ struct FloatTraits {
     static nlohmann::json Write(const F& v, const PathContext&) {
         return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr);
     }
-    static std::string Read(const nlohmann::json& j, F& v, const PathContext&) {
-        if (!j.is_number()) return detail::Expected("a number", j);
-        v = j.get<F>();
-        return {};
-    }
+    static std::string Read(const nlohmann::json& j, F& v, const PathContext&) { return detail::ReadFloat(j, v); }
+    static bool InRange(const F& v, const FieldRange& range) { return range.Contains(static_cast<double>(v)); }
 };
 template <>
 struct FieldTraits<float> : FloatTraits<float> {
@@ -134,6 +166,7 @@ struct FieldTraits<Vec2> {
     static std::string Read(const nlohmann::json& j, Vec2& v, const PathContext&) {
         return detail::ReadFloats<2>(j, &v.x, "[x, y]");
     }
+    static bool InRange(const Vec2& v, const FieldRange& range) { return detail::AllInRange<2>(&v.x, range); }
 };
 template <>
 struct FieldTraits<Vec3> {
@@ -142,6 +175,7 @@ struct FieldTraits<Vec3> {
     static std::string Read(const nlohmann::json& j, Vec3& v, const PathContext&) {
         return detail::ReadFloats<3>(j, &v.x, "[x, y, z]");
     }
+    static bool InRange(const Vec3& v, const FieldRange& range) { return detail::AllInRange<3>(&v.x, range); }
 };
 template <>
 struct FieldTraits<Vec4> {
@@ -150,6 +184,7 @@ struct FieldTraits<Vec4> {
     static std::string Read(const nlohmann::json& j, Vec4& v, const PathContext&) {
         return detail::ReadFloats<4>(j, &v.x, "[x, y, z, w]");
     }
+    static bool InRange(const Vec4& v, const FieldRange& range) { return detail::AllInRange<4>(&v.x, range); }
 };
 template <>
 struct FieldTraits<Quat> {
@@ -162,7 +197,10 @@ struct FieldTraits<Quat> {
         if (j.is_array() && j.size() == 4) {
             float f[4];
             if (auto e = detail::ReadFloats<4>(j, f, "[x, y, z, w]"); !e.empty()) return e;
-            q = glm::normalize(Quat(f[3], f[0], f[1], f[2]));
+            const Quat raw(f[3], f[0], f[1], f[2]);
+            const float length = glm::length(raw);
+            if (!(length > 1e-6f) || !std::isfinite(length)) return "a quaternion [x, y, z, w] must not be all zeros";
+            q = raw / length;
             return {};
         }
         Vec3 e;
@@ -201,8 +239,16 @@ struct FieldTraits<E> {
             for (int i = 0; i < EnumNames<E>::count; ++i) names += std::string(i ? ", " : "") + EnumNames<E>::names[i];
             return "expected one of " + names + ", got " + detail::Describe(j);
         }
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+        long long i = 0;
+        if constexpr (EnumNames<E>::count > 0) {
+            if (detail::ReadWhole(j, 0, EnumNames<E>::count - 1, i)) {
+                v = static_cast<E>(i);
+                return {};
+            }
+            if (j.is_number()) return "expected a name or a number from 0 to " + std::to_string(EnumNames<E>::count - 1) +
+                                      ", got " + detail::Describe(j);
+        } else if (detail::ReadWhole(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i)) {
+            v = static_cast<E>(i);
             return {};
         }
         return detail::Expected("a name", j);
@@ -259,8 +305,9 @@ struct FieldTraits<ObjectTemplate> {
         t = ObjectTemplate{};
         if (j.is_null()) return {};
         if (j.is_string()) {
-            std::string error;
-            if (!ctx.LoadTemplate(j.get<std::string>(), t, error)) return error;
+            Result<ObjectTemplate> loaded = ctx.LoadTemplate(j.get<std::string>());
+            if (!loaded) return loaded.Message();
+            t = std::move(loaded).Value();
             return {};
         }
         if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
@@ -290,7 +337,22 @@ struct FieldTraits<std::vector<T>> {
         v = std::move(out);
         return {};
     }
+    static bool InRange(const std::vector<T>& v, const FieldRange& range)
+        requires requires(const T& e) { FieldTraits<T>::InRange(e, range); }
+    {
+        for (const T& e : v)
+            if (!FieldTraits<T>::InRange(e, range)) return false;
+        return true;
+    }
 };
+
+template <class T>
+constexpr auto InRangeFor() -> bool (*)(const void*, const FieldRange&) {
+    if constexpr (requires(const T& v, const FieldRange& r) { FieldTraits<T>::InRange(v, r); })
+        return [](const void* f, const FieldRange& r) { return FieldTraits<T>::InRange(*static_cast<const T*>(f), r); };
+    else
+        return nullptr;
+}
 
 template <class T>
 const FieldCodec& CodecFor() {
@@ -299,7 +361,8 @@ const FieldCodec& CodecFor() {
         [](const void* f, const PathContext& ctx) { return FieldTraits<T>::Write(*static_cast<const T*>(f), ctx); },
         [](const nlohmann::json& j, void* f, const PathContext& ctx) {
             return FieldTraits<T>::Read(j, *static_cast<T*>(f), ctx);
-        }};
+        },
+        InRangeFor<T>()};
     return codec;
 }
 

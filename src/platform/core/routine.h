@@ -60,6 +60,7 @@ std::int64_t RoutineFrameNow();
 
 struct WaitForSeconds {
     float seconds;
+    constexpr WaitForSeconds(float s) noexcept : seconds(s) {}  // clang 14 (the fuzz build) has no T(x) for aggregates
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
         h.promise().wakeTime = RoutineClockNow() + static_cast<double>(seconds);

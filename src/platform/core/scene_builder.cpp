@@ -1,9 +1,10 @@
 #include "platform/core/scene_builder.h"
 
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <optional>
 
 #include "platform/core/field_traits.h"
+#include "platform/core/json_file.h"
 #include "platform/core/layers.h"
 #include "platform/core/object_path.h"
 #include "platform/core/world.h"
@@ -11,25 +12,6 @@
 namespace lf {
 
 using nlohmann::json;
-
-bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        const auto colon = what.find("parse error");
-        error = file.string() + ": syntax error: " + (colon == std::string::npos ? what : what.substr(colon));
-        return false;
-    }
-    return true;
-}
 
 namespace {
 
@@ -41,9 +23,14 @@ public:
         void* ptr;
         const FieldCodec* codec;
         FieldAccess access;
+        bool ranged;
+        FieldRange range;
     };
     void Visit(const char* name, void* field, const FieldCodec& codec, FieldAccess access) override {
-        entries.push_back({name, field, &codec, access});
+        entries.push_back({name, field, &codec, access, false, {}});
+    }
+    void VisitRanged(const char* name, void* field, const FieldCodec& codec, const FieldRange& range) override {
+        entries.push_back({name, field, &codec, FieldAccess::Scene, true, range});
     }
     const Entry* Find(std::string_view name) const {
         for (const Entry& e : entries)
@@ -54,6 +41,10 @@ public:
 };
 
 constexpr int kMaxTemplateDepth = 8;
+// Far beyond any level, and low enough that a hostile file cannot fill the memory with objects
+// (templates multiply: a template of ten copies of a template of ten...).
+constexpr size_t kMaxObjectsPerBuild = 100000;
+constexpr size_t kMaxComponentsPerBuild = 400000;
 
 }  // namespace
 
@@ -66,18 +57,24 @@ struct SceneBuilder::Impl : PathContext {
         std::string objectPath;
     };
 
-    const std::filesystem::path& assetsDir;
+    const std::vector<std::filesystem::path>& templateFolders;
     const World* world;
     BuiltObjects& out;
     std::vector<PendingFields> pending;
-    std::vector<std::shared_ptr<const json>> keep;  // template documents the pending fields point into
-    std::string error;
+    // Each template is read once per build; the pending fields point into these documents.
+    mutable std::map<std::string, ObjectTemplate, std::less<>> templates;
+    std::optional<DataError> error;  // the first failure
     GameObject* scope = nullptr;
+    size_t componentCount = 0;
 
-    Impl(const std::filesystem::path& dir, const World* w, BuiltObjects& o) : assetsDir(dir), world(w), out(o) {}
+    Impl(const std::vector<std::filesystem::path>& folders, const World* w, BuiltObjects& o)
+        : templateFolders(folders), world(w), out(o) {}
 
     bool Fail(const std::string& file, const std::string& path, const std::string& what) {
-        if (error.empty()) error = file + ": " + (path.empty() ? "" : path + ": ") + what;
+        return FailField(file, path, "", what);
+    }
+    bool FailField(const std::string& file, const std::string& path, const std::string& field, const std::string& what) {
+        if (!error) error = Failure(file, path, field, what);
         return false;
     }
 
@@ -104,8 +101,11 @@ struct SceneBuilder::Impl : PathContext {
         return world ? world->Find(path) : nullptr;
     }
     std::string PathOf(const GameObject* o) const override { return ObjectPath(*o); }
-    bool LoadTemplate(std::string_view name, ObjectTemplate& t, std::string& err) const override {
-        return LoadTemplateFile(assetsDir, name, t, err);
+    Result<ObjectTemplate> LoadTemplate(std::string_view name) const override {
+        if (auto it = templates.find(name); it != templates.end()) return it->second;
+        Result<ObjectTemplate> loaded = LoadTemplateFile(templateFolders, name);
+        if (loaded) templates.emplace(std::string(name), *loaded);
+        return loaded;
     }
 
     // --- structure
@@ -128,8 +128,8 @@ struct SceneBuilder::Impl : PathContext {
                 const int l = layers.IndexOf(it->get<std::string>());
                 if (l < 0) return Fail(file, path, "layer: unknown layer \"" + it->get<std::string>() + "\"");
                 o.layer = l;
-            } else if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) {
-                o.layer = it->get<int>();
+            } else if (long long l = 0; detail::ReadWhole(*it, 0, 31, l)) {
+                o.layer = static_cast<int>(l);
             } else {
                 return Fail(file, path, "layer: expected a layer name");
             }
@@ -138,8 +138,8 @@ struct SceneBuilder::Impl : PathContext {
             if (!it->is_boolean()) return Fail(file, path, "active: expected true or false");
             o.activeSelf_ = it->get<bool>();
         }
-        Vec3 v;
-        Quat q;
+        Vec3 v(0);
+        Quat q(1, 0, 0, 0);
         if (auto it = e.find("position"); it != e.end()) {
             if (auto err = FieldTraits<Vec3>::Read(*it, v, *this); !err.empty()) return Fail(file, path, "position: " + err);
             o.transform().SetLocalPosition(v);
@@ -176,7 +176,11 @@ struct SceneBuilder::Impl : PathContext {
                         comp = existing.get();
                         break;
                     }
-            if (!comp) comp = o.AddComponent(*type);
+            if (!comp) {
+                if (++componentCount > kMaxComponentsPerBuild)
+                    return Fail(file, path, "more than " + std::to_string(kMaxComponentsPerBuild) + " components");
+                comp = o.AddComponent(*type);
+            }
             if (auto it = c.find("enabled"); it != c.end()) {
                 if (!it->is_boolean()) return Fail(file, path, typeName + ".enabled: expected true or false");
                 comp->enabled_ = it->get<bool>();
@@ -231,13 +235,12 @@ struct SceneBuilder::Impl : PathContext {
                 Fail(file, path, "template: expected a template name");
                 return nullptr;
             }
-            ObjectTemplate t;
-            std::string err;
-            if (!LoadTemplateFile(assetsDir, it->get<std::string>(), t, err)) {
-                Fail(file, path, "template: " + err);
+            Result<ObjectTemplate> loaded = LoadTemplate(it->get<std::string>());
+            if (!loaded) {
+                FailField(file, path, "template", loaded.Message());
                 return nullptr;
             }
-            keep.push_back(t.tree);
+            const ObjectTemplate& t = *loaded;
             o = BuildEntry(*t.tree, parent, nullptr, t.sourceFile, parentPath, depth + 1, true);
             if (!o) return nullptr;
             if (e.contains("name")) o->name = name;
@@ -249,6 +252,10 @@ struct SceneBuilder::Impl : PathContext {
         } else {
             if (e.contains("overrides")) {
                 Fail(file, path, "overrides: only an entry with a \"template\" has overrides");
+                return nullptr;
+            }
+            if (out.objects.size() >= kMaxObjectsPerBuild) {
+                Fail(file, path, "more than " + std::to_string(kMaxObjectsPerBuild) + " objects");
                 return nullptr;
             }
             o = NewObject(name, parent);
@@ -306,10 +313,14 @@ struct SceneBuilder::Impl : PathContext {
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
                 const std::string where = std::string(typeName) + "." + it.key();
                 const FieldCollector::Entry* f = fields.Find(it.key());
-                if (!f) return Fail(p.file, p.objectPath, where + ": unknown field");
-                if (f->access == FieldAccess::State) return Fail(p.file, p.objectPath, where + ": is state, not scene data");
+                if (!f) return FailField(p.file, p.objectPath, where, "unknown field");
+                if (f->access == FieldAccess::State) return FailField(p.file, p.objectPath, where, "is state, not scene data");
                 if (auto err = f->codec->read(it.value(), f->ptr, *this); !err.empty())
-                    return Fail(p.file, p.objectPath, where + ": " + err);
+                    return FailField(p.file, p.objectPath, where, err);
+                if (f->ranged && f->codec->inRange && !f->codec->inRange(f->ptr, f->range))
+                    return FailField(p.file, p.objectPath, where,
+                                     detail::Describe(it.value()) + " is out of range (allowed" +
+                                         (it.value().is_array() ? " for each value" : "") + ": " + f->range.Describe() + ")");
             }
         }
         scope = nullptr;
@@ -317,11 +328,11 @@ struct SceneBuilder::Impl : PathContext {
     }
 };
 
-SceneBuilder::SceneBuilder(std::filesystem::path assetsDir, std::string sourceName, const World* world)
-    : assetsDir_(std::move(assetsDir)), sourceName_(std::move(sourceName)), world_(world) {}
+SceneBuilder::SceneBuilder(std::vector<std::filesystem::path> templateFolders, std::string sourceName, const World* world)
+    : templateFolders_(std::move(templateFolders)), sourceName_(std::move(sourceName)), world_(world) {}
 
-bool SceneBuilder::BuildScene(const json& doc, BuiltObjects& out, std::string& error) {
-    Impl impl(assetsDir_, world_, out);
+Result<> SceneBuilder::BuildScene(const json& doc, BuiltObjects& out) {
+    Impl impl(templateFolders_, world_, out);
     bool ok = true;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         ok = impl.Fail(sourceName_, "", "expected an object with an \"objects\" list");
@@ -332,16 +343,14 @@ bool SceneBuilder::BuildScene(const json& doc, BuiltObjects& out, std::string& e
             if (ok && !impl.BuildEntry(e, nullptr, nullptr, sourceName_, "", 0, false)) ok = false;
         ok = ok && impl.ApplyFields();
     }
-    if (!ok) {
-        error = impl.error;
-        out.roots.clear();
-        out.objects.clear();
-    }
-    return ok;
+    if (ok) return {};
+    out.roots.clear();
+    out.objects.clear();
+    return impl.error ? *impl.error : Failure(sourceName_, "", "", "cannot be built");
 }
 
-bool SceneBuilder::BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out, std::string& error) {
-    Impl impl(assetsDir_, world_, out);
+Result<> SceneBuilder::BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out) {
+    Impl impl(templateFolders_, world_, out);
     json captured;
     const json* tree = tmpl.tree.get();
     std::string file = tmpl.sourceFile.empty() ? sourceName_ : tmpl.sourceFile;
@@ -353,32 +362,49 @@ bool SceneBuilder::BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out, 
     bool ok = tree != nullptr;
     if (!ok) impl.Fail(file, "", "the template is empty");
     ok = ok && impl.BuildEntry(*tree, nullptr, nullptr, file, "", 0, true) && impl.ApplyFields();
-    if (!ok) {
-        error = impl.error;
-        out.roots.clear();
-        out.objects.clear();
-    }
-    return ok;
+    if (ok) return {};
+    out.roots.clear();
+    out.objects.clear();
+    return impl.error ? *impl.error : Failure(sourceName_, "", "", "cannot be built");
 }
 
-bool SceneBuilder::LoadTemplateFile(const std::filesystem::path& assetsDir, std::string_view name, ObjectTemplate& out,
-                                    std::string& error) {
+Result<ObjectTemplate> SceneBuilder::LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
+                                                      std::string_view name) {
     if (name.empty() || name.find("..") != std::string_view::npos || name.find('/') != std::string_view::npos ||
-        name.find('\\') != std::string_view::npos) {
-        error = "\"" + std::string(name) + "\" is not a template name";
-        return false;
+        name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return Failure("", "", "", detail::Describe(json(std::string(name))) + " is not a template name");
+    const std::string fileName = std::string(name) + ".json";
+    std::string searched;
+    for (const std::filesystem::path& folder : folders) {
+        const auto file = folder / fileName;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            searched += (searched.empty() ? "" : ", ") + folder.string();
+            continue;
+        }
+        Result<json> doc = ReadJsonFile(file, JsonLimits{kMaxSceneFileBytes});
+        if (!doc) return std::move(doc).Error();
+        ObjectTemplate out;
+        out.name = std::string(name);
+        out.sourceFile = file.string();
+        out.tree = std::make_shared<const json>(std::move(doc).Value());
+        return out;
     }
-    const auto file = assetsDir / "templates" / (std::string(name) + ".json");
-    json doc;
-    if (!ReadJsonFile(file, doc, error)) {
-        if (!std::filesystem::exists(file)) error = "no template \"" + std::string(name) + "\" (" + file.string() + ")";
-        return false;
+    return Failure("", "", "", "no template \"" + std::string(name) + "\" (looked in " +
+                                   (searched.empty() ? "no folder" : searched) + ")");
+}
+
+std::vector<std::filesystem::path> TemplateFolders(const std::filesystem::path& assetsDir,
+                                                   const std::filesystem::path& buildListFile) {
+    std::vector<std::filesystem::path> folders;
+    const auto game = assetsDir / "templates";
+    if (!buildListFile.empty()) {
+        const auto own = std::filesystem::absolute(buildListFile).parent_path() / "templates";
+        std::error_code ec;
+        if (!std::filesystem::equivalent(own, game, ec)) folders.push_back(own.lexically_normal());
     }
-    out = ObjectTemplate{};
-    out.name = std::string(name);
-    out.sourceFile = file.string();
-    out.tree = std::make_shared<const json>(std::move(doc));
-    return true;
+    folders.push_back(game);
+    return folders;
 }
 
 namespace {
@@ -396,7 +422,9 @@ public:
         }
         return "/" + ObjectPath(*o);
     }
-    bool LoadTemplate(std::string_view, ObjectTemplate&, std::string&) const override { return false; }
+    Result<ObjectTemplate> LoadTemplate(std::string_view) const override {
+        return Failure("", "", "", "a copy loads no templates");
+    }
 
 private:
     const GameObject& root_;

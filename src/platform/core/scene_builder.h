@@ -11,6 +11,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/object_template.h"
+#include "platform/core/result.h"
 
 namespace lf {
 
@@ -23,29 +24,33 @@ struct BuiltObjects {
 
 class SceneBuilder {
 public:
-    // `world` (may be null) resolves absolute paths that leave the built set, e.g. for copies.
-    SceneBuilder(std::filesystem::path assetsDir, std::string sourceName, const World* world = nullptr);
+    // Templates are looked up in `templateFolders` in order (TemplateFolders). `world` (may be
+    // null) resolves absolute paths that leave the built set, e.g. for copies.
+    SceneBuilder(std::vector<std::filesystem::path> templateFolders, std::string sourceName,
+                 const World* world = nullptr);
 
     // A scene document {"objects": [...]}.
-    bool BuildScene(const nlohmann::json& doc, BuiltObjects& out, std::string& error);
+    Result<> BuildScene(const nlohmann::json& doc, BuiltObjects& out);
     // One object tree from a template.
-    bool BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out, std::string& error);
+    Result<> BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out);
 
-    // Reads a template file of assets/templates by name.
-    static bool LoadTemplateFile(const std::filesystem::path& assetsDir, std::string_view name, ObjectTemplate& out,
-                                 std::string& error);
+    // Reads the template `name`.json from the first of `folders` that has it.
+    static Result<ObjectTemplate> LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
+                                                   std::string_view name);
     // The scene-file form of a live object tree: references inside it are relative ("./A/B"),
     // references outside absolute ("/Root/A"). Used to copy live objects.
     static nlohmann::json Capture(const GameObject& root);
 
 private:
     struct Impl;
-    std::filesystem::path assetsDir_;
+    std::vector<std::filesystem::path> templateFolders_;
     std::string sourceName_;
     const World* world_;
 };
 
-// Parses a JSON file, with the line and column of a syntax error in `error`.
-bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
+// Where templates are looked up: a `templates/` folder beside the build list (when one is
+// given), so a level designer's list may bring its own, then the game's assets/templates.
+std::vector<std::filesystem::path> TemplateFolders(const std::filesystem::path& assetsDir,
+                                                   const std::filesystem::path& buildListFile);
 
 }  // namespace lf

@@ -17,7 +17,9 @@ class DumpContext : public PathContext {
 public:
     GameObject* FindObject(std::string_view) const override { return nullptr; }
     std::string PathOf(const GameObject* o) const override { return ObjectPath(*o); }
-    bool LoadTemplate(std::string_view, ObjectTemplate&, std::string&) const override { return false; }
+    Result<ObjectTemplate> LoadTemplate(std::string_view name) const override {
+        return Failure("", "", "", "a dump loads no templates");
+    }
 };
 
 class FieldDumper : public Reflector {

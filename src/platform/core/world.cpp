@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_file.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
@@ -29,13 +30,18 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     std::string error;
     const auto project = options_.assetsDir / "project.json";
     if (std::filesystem::exists(project)) {
-        nlohmann::json doc;
-        if (!ReadJsonFile(project, doc, error) || !layers_->Load(doc, project.string(), error)) Log::Error(error);
-        else project_ = std::make_unique<nlohmann::json>(std::move(doc));
+        Result<nlohmann::json> doc = ReadJsonFile(project, JsonLimits{kMaxSmallFileBytes});
+        if (!doc) Log::Error(doc.Message());
+        else if (!layers_->Load(*doc, project.string(), error)) Log::Error(error);
+        else project_ = std::make_unique<nlohmann::json>(std::move(doc).Value());
     }
     if (options_.build.scenes.empty()) {
         const auto build = options_.assetsDir / "build.json";
-        if (std::filesystem::exists(build) && !BuildList::Load(build, options_.build, error)) Log::Error(error);
+        if (std::filesystem::exists(build)) {
+            Result<BuildList> list = BuildList::Load(build);
+            if (list) options_.build = std::move(list).Value();
+            else Log::Error(list.Message());
+        }
     }
     active_ = std::make_unique<Scene>();
     active_->name = "Untitled";
@@ -165,10 +171,10 @@ void World::DontDestroyOnLoad(GameObject* object) {
 
 GameObject* World::Instantiate(const ObjectTemplate& tmpl, Transform* parent) {
     BuiltObjects built;
-    std::string error;
-    SceneBuilder builder(options_.assetsDir, tmpl.name.empty() ? "template" : tmpl.name, this);
-    if (!builder.BuildTemplate(tmpl, built, error) || built.roots.empty()) {
-        Log::Error("Instantiate: " + error);
+    SceneBuilder builder(TemplateFolders(), tmpl.name.empty() ? "template" : tmpl.name, this);
+    const Result<> ok = builder.BuildTemplate(tmpl, built);
+    if (!ok || built.roots.empty()) {
+        Log::Error("Instantiate: " + (ok ? std::string("the template built nothing") : ok.Message()));
         return nullptr;
     }
     GameObject* root = built.roots.front();
@@ -387,10 +393,9 @@ void World::EndOfFrame() {
         const int index = pendingLoad_;
         pendingLoad_ = -1;
         stepping_ = false;  // the frame's work is done: the scene may be replaced now
-        std::string error;
-        if (!LoadSceneNow(index, &error)) {
-            fatalError_ = error;
-            Log::Error(error);
+        if (const Result<> loaded = LoadSceneNow(index); !loaded) {
+            fatalError_ = loaded.Message();
+            Log::Error(fatalError_);
         }
     }
 }
@@ -414,46 +419,38 @@ void World::LoadScene(int buildIndex) {
     pendingLoad_ = buildIndex;
 }
 
-bool World::LoadSceneNow(int buildIndex, std::string* error) {
-    if (!options_.build.Contains(buildIndex)) {
-        if (error)
-            *error = "no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
-                     std::to_string(options_.build.Count()) + ")";
-        return false;
-    }
-    return LoadSceneFile(options_.build.scenes[static_cast<size_t>(buildIndex)], buildIndex, error);
+Result<> World::LoadSceneNow(int buildIndex) {
+    if (!options_.build.Contains(buildIndex))
+        return Failure(options_.build.file.string(), "", "",
+                       "no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+                           std::to_string(options_.build.Count()) + ")");
+    return LoadSceneFile(options_.build.scenes[static_cast<size_t>(buildIndex)], buildIndex);
 }
 
-bool World::LoadSceneFile(const std::filesystem::path& file, int buildIndex, std::string* error) {
-    nlohmann::json doc;
-    std::string err;
-    if (!ReadJsonFile(file, doc, err)) {
-        if (error) *error = err;
-        return false;
-    }
-    return ReplaceScene(doc, file.stem().string(), file.string(), buildIndex, error);
+Result<> World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
+    Result<nlohmann::json> doc = ReadJsonFile(file, JsonLimits{kMaxSceneFileBytes});
+    if (!doc) return std::move(doc).Error();
+    return ReplaceScene(*doc, file.stem().string(), file.string(), buildIndex);
 }
 
-bool World::LoadSceneJson(const nlohmann::json& doc, const std::string& name, int buildIndex, std::string* error) {
-    return ReplaceScene(doc, name, name, buildIndex, error);
+Result<> World::LoadSceneJson(const nlohmann::json& doc, const std::string& name, int buildIndex) {
+    return ReplaceScene(doc, name, name, buildIndex);
 }
 
-bool World::ReplaceScene(const nlohmann::json& doc, const std::string& name, const std::string& path, int buildIndex,
-                         std::string* error) {
+Result<> World::ReplaceScene(const nlohmann::json& doc, const std::string& name, const std::string& path,
+                             int buildIndex) {
     if (stepping_) {  // never rebuild the world under a running update: wait for the frame's end
         Log::Warning("LoadSceneNow during a frame: loading at the end of the frame instead");
         pendingLoad_ = buildIndex;
-        return true;
+        return {};
     }
     World* outer = g_current;
     g_current = this;
     BuiltObjects built;
-    std::string err;
-    SceneBuilder builder(options_.assetsDir, path, this);
-    if (!builder.BuildScene(doc, built, err)) {
-        if (error) *error = err;
+    SceneBuilder builder(TemplateFolders(), path, this);
+    if (Result<> ok = builder.BuildScene(doc, built); !ok) {
         g_current = outer;
-        return false;
+        return ok;
     }
     ForEachModule([&](WorldModule& m) { m.OnSceneUnloading(); });
     const std::vector<GameObject*> oldRoots = active_->roots_;
@@ -471,7 +468,11 @@ bool World::ReplaceScene(const nlohmann::json& doc, const std::string& name, con
     AdoptStaged(built.objects, nullptr, nullptr);
     ForEachModule([&](WorldModule& m) { m.OnSceneLoaded(*active_); });
     g_current = outer;
-    return true;
+    return {};
+}
+
+std::vector<std::filesystem::path> World::TemplateFolders() const {
+    return lf::TemplateFolders(options_.assetsDir, options_.build.file);
 }
 
 std::vector<const Scene*> World::LoadedScenes() const {

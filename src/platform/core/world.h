@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object_template.h"
+#include "platform/core/result.h"
 #include "platform/core/scene.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/world_module.h"
@@ -60,13 +61,17 @@ public:
     // --- scenes
     const BuildList& Build() const { return options_.build; }
     const std::filesystem::path& AssetsDir() const { return options_.assetsDir; }
+    // Where scenes of this world find their templates: the build list's own templates/ folder,
+    // then the game's assets/templates.
+    std::vector<std::filesystem::path> TemplateFolders() const;
     // Replaces the loaded scene at the end of this frame.
     void LoadScene(int buildIndex);
-    // Replaces the loaded scene now. On failure the old scene stays and `error` says why.
-    bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+    // Replaces the loaded scene now. On failure the old scene stays, nothing of the new one is
+    // built, and the failure names the file, the object path and the field.
+    Result<> LoadSceneNow(int buildIndex);
     // Loads a scene file or parsed JSON that is not in the build list (tools and tests).
-    bool LoadSceneFile(const std::filesystem::path& file, int buildIndex, std::string* error = nullptr);
-    bool LoadSceneJson(const nlohmann::json& doc, const std::string& name, int buildIndex, std::string* error = nullptr);
+    Result<> LoadSceneFile(const std::filesystem::path& file, int buildIndex);
+    Result<> LoadSceneJson(const nlohmann::json& doc, const std::string& name, int buildIndex);
     Scene* ActiveScene() { return active_.get(); }
     const Scene* ActiveScene() const { return active_.get(); }
     Scene& PersistentScene() { return *persistent_; }
@@ -125,7 +130,7 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void EndOfFrame();
-    bool ReplaceScene(const nlohmann::json& doc, const std::string& name, const std::string& path, int buildIndex, std::string* error);
+    Result<> ReplaceScene(const nlohmann::json& doc, const std::string& name, const std::string& path, int buildIndex);
     void Sweep();
     template <class Fn>
     void ForEachModule(Fn&& fn);

@@ -18,13 +18,13 @@ constexpr float kMovedElsewhere = 1e-4f;
 }  // namespace
 
 void NavMeshAgent::Reflect(Reflector& r) {
-    r.Field("speed", speed);
-    r.Field("acceleration", acceleration);
-    r.Field("angularSpeed", angularSpeed);
-    r.Field("stoppingDistance", stoppingDistance);
+    r.Field("speed", speed, FieldRange::AtLeast(0));
+    r.Field("acceleration", acceleration, FieldRange::AtLeast(0));
+    r.Field("angularSpeed", angularSpeed, FieldRange::AtLeast(0));
+    r.Field("stoppingDistance", stoppingDistance, FieldRange::AtLeast(0));
     r.Field("autoBraking", autoBraking);
-    r.Field("radius", radius);
-    r.Field("height", height);
+    r.Field("radius", radius, FieldRange::Above(0));
+    r.Field("height", height, FieldRange::Above(0));
     r.Field("baseOffset", baseOffset);
     r.Field("updateRotation", updateRotation);
     r.Field("isStopped", isStopped);

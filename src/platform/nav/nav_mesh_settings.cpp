@@ -16,10 +16,10 @@ NavMeshBuildSettings NavMeshSettings::ToBuildSettings() const {
 }
 
 void NavMeshSettings::Reflect(Reflector& r) {
-    r.Field("agentRadius", agentRadius);
-    r.Field("agentHeight", agentHeight);
-    r.Field("agentClimb", agentClimb);
-    r.Field("agentMaxSlope", agentMaxSlope);
+    r.Field("agentRadius", agentRadius, FieldRange::AtLeast(0));
+    r.Field("agentHeight", agentHeight, FieldRange::Above(0));
+    r.Field("agentClimb", agentClimb, FieldRange::AtLeast(0));
+    r.Field("agentMaxSlope", agentMaxSlope, FieldRange::Between(0, 90));
 }
 
 }  // namespace lf

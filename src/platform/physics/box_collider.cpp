@@ -11,7 +11,7 @@ LF_REGISTER_COMPONENT(BoxCollider)
 
 void BoxCollider::Reflect(Reflector& r) {
     Collider::Reflect(r);
-    r.Field("size", size_);
+    r.Field("size", size_, FieldRange::AtLeast(0));
 }
 
 void BoxCollider::SetSize(const Vec3& size) {

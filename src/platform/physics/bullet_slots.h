@@ -19,6 +19,7 @@ struct BodySlot {
     bool inWorld = false;
     bool movedStatic = false;  // a static body that has followed its transform at least once
     bool badFeed = false;      // its transform's pose was broken at the last feed (logged once)
+    bool faultReported = false;  // caught gone wrong once: later catches reset it without a word
     bool boxStale = false;     // moved since the last step; its broadphase box lags (Impl::staleBoxes)
     btTransform lastGood;
     btTransform previous;  // pose after the step before the last

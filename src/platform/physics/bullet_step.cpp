@@ -111,12 +111,12 @@ void BulletWorld::KeepPoses() {
 }
 
 void BulletWorld::ReportFaults() const {
+    // Once per body: a body that keeps going wrong is reset at every step, and the log says it once.
     for (const Fault& f : faults_) {
-        const std::string& name = (*impl_->bodies.Find(f.body))->desc.name;
-        if (f.fault != PoseFault::None)
-            Log::Error("Physics: '" + name + "' reached " + PoseFaultName(f.fault) + "; reset to its last good pose at rest");
-        else
-            Log::Error("Physics: '" + name + "' shared a step with a body gone wrong; reset to its last good pose at rest");
+        BodySlot& s = **impl_->bodies.Find(f.body);
+        if (s.faultReported) continue;
+        s.faultReported = true;
+        Log::Error(DescribePoseFault(s.desc.name, f.fault));
     }
 }
 

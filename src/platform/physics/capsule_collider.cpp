@@ -11,9 +11,9 @@ LF_REGISTER_COMPONENT(CapsuleCollider)
 
 void CapsuleCollider::Reflect(Reflector& r) {
     Collider::Reflect(r);
-    r.Field("radius", radius_);
-    r.Field("height", height_);
-    r.Field("direction", direction_);
+    r.Field("radius", radius_, FieldRange::Above(0));
+    r.Field("height", height_, FieldRange::AtLeast(0));
+    r.Field("direction", direction_, FieldRange::Between(0, 2));
 }
 
 void CapsuleCollider::SetRadius(float radius) {

@@ -15,12 +15,12 @@ LF_REGISTER_COMPONENT(CharacterMover)
 
 void CharacterMover::Reflect(Reflector& r) {
     Collider::Reflect(r);
-    r.Field("radius", radius_);
-    r.Field("height", height_);
-    r.Field("stepOffset", stepOffset_);
-    r.Field("slopeLimit", slopeLimit_);
-    r.Field("skinWidth", skinWidth_);
-    r.Field("minMoveDistance", minMoveDistance_);
+    r.Field("radius", radius_, FieldRange::Above(0));
+    r.Field("height", height_, FieldRange::AtLeast(0));
+    r.Field("stepOffset", stepOffset_, FieldRange::AtLeast(0));
+    r.Field("slopeLimit", slopeLimit_, FieldRange::Between(0, 180));
+    r.Field("skinWidth", skinWidth_, FieldRange::AtLeast(0));
+    r.Field("minMoveDistance", minMoveDistance_, FieldRange::AtLeast(0));
     r.State("isGrounded", isGrounded_);
     r.State("collisionFlags", collisionFlags_);
     r.State("velocity", velocity_);

@@ -25,8 +25,8 @@ struct FieldTraits<JointDrive> {
                        : key == "maximumForce"   ? &out.maximumForce
                                                  : nullptr;
             if (!f) return "unknown key \"" + key + "\" (expected positionSpring, positionDamper, maximumForce)";
-            if (!v.is_number()) return key + ": " + detail::Expected("a number", v);
-            *f = v.get<float>();
+            if (auto e = detail::ReadFloat(v, *f); !e.empty()) return key + ": " + e;
+            if (*f < 0) return key + ": " + detail::Describe(v) + " is out of range (allowed: at least 0)";
         }
         d = out;
         return {};
@@ -44,11 +44,11 @@ void ConfigurableJoint::Reflect(Reflector& r) {
     r.Field("angularXMotion", angularXMotion_);
     r.Field("angularYMotion", angularYMotion_);
     r.Field("angularZMotion", angularZMotion_);
-    r.Field("linearLimit", linearLimit_);
-    r.Field("lowAngularXLimit", lowAngularXLimit_);
-    r.Field("highAngularXLimit", highAngularXLimit_);
-    r.Field("angularYLimit", angularYLimit_);
-    r.Field("angularZLimit", angularZLimit_);
+    r.Field("linearLimit", linearLimit_, FieldRange::AtLeast(0));
+    r.Field("lowAngularXLimit", lowAngularXLimit_, FieldRange::Between(-180, 180));
+    r.Field("highAngularXLimit", highAngularXLimit_, FieldRange::Between(-180, 180));
+    r.Field("angularYLimit", angularYLimit_, FieldRange::Between(0, 180));
+    r.Field("angularZLimit", angularZLimit_, FieldRange::Between(0, 180));
     r.Field("targetRotation", targetRotation_);
     r.Field("slerpDrive", slerpDrive_);
 }

@@ -13,7 +13,7 @@ LF_REGISTER_COMPONENT(MeshCollider)
 void MeshCollider::Reflect(Reflector& r) {
     Collider::Reflect(r);
     r.Field("vertices", vertices_);
-    r.Field("indices", indices_);
+    r.Field("indices", indices_, FieldRange::AtLeast(0));
 }
 
 bool MeshCollider::Valid() const {

@@ -26,4 +26,11 @@ const char* PoseFaultName(PoseFault fault) {
     return "unknown";
 }
 
+std::string DescribePoseFault(const std::string& objectPath, PoseFault fault) {
+    const std::string what = fault == PoseFault::None ? std::string("shared a step with a body gone wrong")
+                                                      : std::string("reached ") + PoseFaultName(fault);
+    return "Physics: '" + objectPath + "' " + what +
+           "; reset to its last good pose at rest (reported once: it is reset again without a word)";
+}
+
 }  // namespace lf

@@ -36,9 +36,9 @@ Vec3 Axes(int constraints, int xBit) {
 }  // namespace
 
 void Rigidbody::Reflect(Reflector& r) {
-    r.Field("mass", mass_);
-    r.Field("drag", drag_);
-    r.Field("angularDrag", angularDrag_);
+    r.Field("mass", mass_, FieldRange::Above(0));
+    r.Field("drag", drag_, FieldRange::AtLeast(0));
+    r.Field("angularDrag", angularDrag_, FieldRange::AtLeast(0));
     r.Field("useGravity", useGravity_);
     r.Field("isKinematic", isKinematic_);
     r.Field("constraints", constraints_);

@@ -11,7 +11,7 @@ LF_REGISTER_COMPONENT(SphereCollider)
 
 void SphereCollider::Reflect(Reflector& r) {
     Collider::Reflect(r);
-    r.Field("radius", radius_);
+    r.Field("radius", radius_, FieldRange::Above(0));
 }
 
 void SphereCollider::SetRadius(float radius) {

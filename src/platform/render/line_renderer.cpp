@@ -31,8 +31,8 @@ LF_REGISTER_COMPONENT(LineRenderer)
 void LineRenderer::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("useWorldSpace", useWorldSpace);
-    r.Field("startWidth", startWidth);
-    r.Field("endWidth", endWidth);
+    r.Field("startWidth", startWidth, FieldRange::AtLeast(0));
+    r.Field("endWidth", endWidth, FieldRange::AtLeast(0));
     r.Field("color", color);
     r.Field("positions", points_);
 }

@@ -11,7 +11,7 @@ LF_REGISTER_COMPONENT(ParticleSystem)
 
 void ParticleSystem::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("duration", duration);
+    r.Field("duration", duration, FieldRange::AtLeast(0));
     r.Field("looping", looping);
     r.Field("playOnAwake", playOnAwake);
     r.Field("emissionRate", emissionRate);

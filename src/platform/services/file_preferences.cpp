@@ -1,17 +1,19 @@
 #include "platform/services/file_preferences.h"
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
 
 namespace lf {
 
 namespace {
+
+// Preferences are one flat object; deeper nesting is refused before it is parsed.
+constexpr int kMaxPreferenceDepth = 8;
 
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -66,25 +68,19 @@ void FilePreferences::Load() {
         Discard("is not a regular file");
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        Discard("cannot be read");
+    Result<std::string> text = ReadFileBytes(file_, kMaxSmallFileBytes);
+    if (!text) {
+        Discard("cannot be read (" + std::move(text).Error().what + ")");
         return;
     }
-    if (IsBlank(text)) return;
+    if (IsBlank(*text)) return;
 
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        // The library's message starts with "[json.exception.parse_error.101] parse error at ...".
-        std::string what = error.what();
-        if (auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
-        Discard("is not valid JSON (" + what + ")");
+    Result<nlohmann::json> parsed = ParseJson(*text, kMaxPreferenceDepth);
+    if (!parsed) {
+        Discard("is not valid JSON (" + std::move(parsed).Error().what + ")");
         return;
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_object()) {
         Discard("is " + std::string(root.type_name()) + ", not a JSON object");
         return;

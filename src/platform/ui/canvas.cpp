@@ -27,7 +27,7 @@ void Canvas::Reflect(Reflector& r) {
     r.Field("worldCamera", worldCamera);
     r.Field("planeDistance", planeDistance);
     r.Field("sortingOrder", sortingOrder);
-    r.Field("scaleFactor", scaleFactor);
+    r.Field("scaleFactor", scaleFactor, FieldRange::Above(0));
 }
 
 void Canvas::Awake() {

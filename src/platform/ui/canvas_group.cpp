@@ -9,7 +9,7 @@ LF_REGISTER_COMPONENT(CanvasGroup)
 
 void CanvasGroup::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("alpha", alpha);
+    r.Field("alpha", alpha, FieldRange::Fraction());
     r.Field("interactable", interactable);
     r.Field("blocksRaycasts", blocksRaycasts);
     r.Field("ignoreParentGroups", ignoreParentGroups);

@@ -12,9 +12,9 @@ LF_REGISTER_COMPONENT(CanvasScaler)
 void CanvasScaler::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("uiScaleMode", uiScaleMode);
-    r.Field("scaleFactor", scaleFactor);
-    r.Field("referenceResolution", referenceResolution);
-    r.Field("matchWidthOrHeight", matchWidthOrHeight);
+    r.Field("scaleFactor", scaleFactor, FieldRange::Above(0));
+    r.Field("referenceResolution", referenceResolution, FieldRange::Above(0));
+    r.Field("matchWidthOrHeight", matchWidthOrHeight, FieldRange::Fraction());
 }
 
 void CanvasScaler::OnEnable() {

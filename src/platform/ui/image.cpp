@@ -8,7 +8,7 @@ void Image::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("sprite", sprite);
     r.Field("type", type);
-    r.Field("fillAmount", fillAmount);
+    r.Field("fillAmount", fillAmount, FieldRange::Fraction());
     r.Field("preserveAspect", preserveAspect);
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/anim/animator_controller.h"
+#include "platform/core/json_file.h"
 #include "platform/core/scene_builder.h"
 
 namespace lf::test {
@@ -121,7 +122,7 @@ TEST(AnimationData, FilesThatAreMissingUnreadableOrOutsideTheFolderAreRefused) {
     const std::filesystem::path dir = std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation";
     const Result<> missing = LoadAnimatorController(dir, "nobody", c);
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.Message().find("nobody.json: cannot be read"), std::string::npos) << missing.Message();
+    EXPECT_NE(missing.Message().find("nobody.json: cannot open: No such file or directory"), std::string::npos) << missing.Message();
     for (const char* name : {"../templates/humanoid", "/etc/passwd", "", "humanoid/../humanoid"}) {
         const Result<> r = LoadAnimatorController(dir, name, c);
         ASSERT_FALSE(r) << name;
@@ -188,11 +189,13 @@ public:
             doc = clip_;
             return true;
         }
-        std::string message;
-        if (ReadJsonFile(std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation" / (std::string(clip) + ".json"), doc, message))
-            return true;
-        error.what = message;
-        return false;
+        Result<json> read = ReadJsonFile(std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation" / (std::string(clip) + ".json"));
+        if (!read) {
+            error.what = read.Message();
+            return false;
+        }
+        doc = std::move(read).Value();
+        return true;
     }
 
 private:
@@ -218,9 +221,9 @@ TEST(AnimationData, TheExamplesOfTheAnimationDocsRead) {
     const Result<> controller = ParseAnimatorController("example", blocks[1], AssetClipsBut("", {}), c);
     EXPECT_TRUE(controller) << controller.Message();
     // The clip example, as the humanoid's throw.
-    json humanoid;
-    std::string message;
-    ASSERT_TRUE(ReadJsonFile(std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation/humanoid.json", humanoid, message)) << message;
+    Result<json> read = ReadJsonFile(std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation/humanoid.json");
+    ASSERT_TRUE(read.Ok()) << read.Message();
+    const json humanoid = std::move(read).Value();
     const Result<> clip = ParseAnimatorController("humanoid", humanoid, AssetClipsBut("humanoid/throw", blocks[2]), c);
     EXPECT_TRUE(clip) << clip.Message();
 }

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/world.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -51,7 +52,7 @@ protected:
     void SetUp() override {
         TestTone();
         std::string error;
-        ASSERT_TRUE(world.LoadSceneJson(nlohmann::json::parse(kMixerScene), "mix", 1, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneJson(nlohmann::json::parse(kMixerScene), "mix", 1)));
         mixer = world.Find("Mixer")->GetComponent<AudioMixer>();
         master = world.Find("Mixer/Master")->GetComponent<AudioMixerGroup>();
         source = world.Find("Source")->GetComponent<AudioSource>();

@@ -10,6 +10,7 @@
 #include "platform/core/field_traits.h"
 #include "platform/core/scene_dump.h"
 #include "platform/core/world.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -47,7 +48,9 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Trace().clear(); }
     bool Load(const std::string& text, std::string* error = nullptr) {
-        return world.LoadSceneJson(nlohmann::json::parse(text), "test", 1, error);
+        const Result<> loaded = world.LoadSceneJson(nlohmann::json::parse(text), "test", 1);
+        if (error) *error = loaded.Message();
+        return loaded.Ok();
     }
     World world;
 };
@@ -277,10 +280,11 @@ TEST(CoreSceneLoad, ALoadAskedForDuringAFrameHappensAtItsEnd) {
     std::ofstream(dir / "b.json") << R"({"objects":[{"name":"Second"}]})";
     std::ofstream(dir / "build.json") << R"(["a.json", "b.json"])";
     WorldOptions options;
-    std::string error;
-    ASSERT_TRUE(BuildList::Load(dir / "build.json", options.build, error)) << error;
+    Result<BuildList> list = BuildList::Load(dir / "build.json");
+    ASSERT_TRUE(Succeeded(list));
+    options.build = std::move(list).Value();
     World world(std::move(options));
-    ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
     world.Step(1.0f / 60);
     EXPECT_EQ(world.ActiveScene()->buildIndex, 1);
     EXPECT_NE(world.Find("Second"), nullptr);

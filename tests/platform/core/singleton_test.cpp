@@ -30,10 +30,9 @@ public:
 LF_REGISTER_COMPONENT(KeptProbe)
 
 bool Load(World& world, const char* text, int index = 1) {
-    std::string error;
-    const bool ok = world.LoadSceneJson(nlohmann::json::parse(text), "test", index, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
+    const Result<> loaded = world.LoadSceneJson(nlohmann::json::parse(text), "test", index);
+    EXPECT_TRUE(loaded.Ok()) << loaded.Message();
+    return loaded.Ok();
 }
 
 TEST(Singleton, FindsTheFirstActiveInstanceAndCachesIt) {

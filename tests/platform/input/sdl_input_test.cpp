@@ -12,6 +12,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         Screen::SetSize(540, 960);
         std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
         DesktopControls::For(world);
         flow.Steps(3);
         ASSERT_TRUE(Joystick::Instance);

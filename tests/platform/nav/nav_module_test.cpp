@@ -32,10 +32,9 @@ protected:
     }
     void TearDown() override { Log::SetSink(previousSink); }
     bool Load(const char* file) {
-        std::string error;
-        const bool ok = world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/nav/" + file, 1, &error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
+        const Result<> loaded = world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/nav/" + file, 1);
+        EXPECT_TRUE(loaded.Ok()) << loaded.Message();
+        return loaded.Ok();
     }
     NavMeshAgent* Walker() { return world.Find("Walker")->GetComponent<NavMeshAgent>(); }
     bool OnMesh(const Vec3& p, float within) {

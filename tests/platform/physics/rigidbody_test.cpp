@@ -10,6 +10,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "support/succeeded.h"
 
 namespace lf::test {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(Bodies, ABodyGoneWrongIsResetToItsLastGoodPoseAndNothingElseIsTouched) {
 TEST(PhysicsModuleLate, ComponentsLoadedBeforeThePhysicsModuleGetBodies) {
     World world;
     std::string error;
-    ASSERT_TRUE(world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/physics/bodies.json", 1, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/physics/bodies.json", 1)));
     world.Step(0.02f);
     PhysicsModule& physics = world.AddModule<PhysicsModule>(world);
     for (int i = 0; i < 50; ++i) world.Step(0.02f);

@@ -10,9 +10,9 @@ namespace lf::test {
 class RenderFixture : public UiFixture {
 protected:
     std::string LoadError(const std::string& sceneJson) {
-        std::string error;
-        EXPECT_FALSE(world.LoadSceneJson(nlohmann::json::parse(sceneJson), "render", 1, &error));
-        return error;
+        const Result<> loaded = world.LoadSceneJson(nlohmann::json::parse(sceneJson), "render", 1);
+        EXPECT_FALSE(loaded.Ok());
+        return loaded.Message();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

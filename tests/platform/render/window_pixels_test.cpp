@@ -66,7 +66,8 @@ protected:
         World w;
         std::string error;
         Screen::SetSize(width, height);
-        EXPECT_TRUE(w.LoadSceneFile(LASHFALL_TEST_DATA "/render/pixels.json", 1, &error)) << error;
+        const Result<> loaded = w.LoadSceneFile(LASHFALL_TEST_DATA "/render/pixels.json", 1);
+        EXPECT_TRUE(loaded.Ok()) << loaded.Message();
         const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
         Screen::SetSize(540, 960);
         return {s.x, s.y};

@@ -97,6 +97,12 @@ TEST(FilePreferences, MalformedFileIsKeptAsBadAndDefaultsAreUsed) {
         {"{\"CurrentLevelNumber\": 4, \"GAmount\": [150]}", "\"GAmount\" is array"},
         {"{\"CurrentLevelNumber\": 4, \"GAmount\": {\"v\": 1}}", "\"GAmount\" is object"},
         {"{\"CurrentLevelNumber\": 4, \"GAmount\": 18446744073709551615}", "too large"},
+        // Files that once stopped the game at every start, or could have:
+        {"{\"CurrentLevelNumber\": 4, \"GAmount\": 1e999}", "line 1: number too large: 1e999"},
+        {"{\"GAmount\": \"12\xff\"}", "not valid JSON (syntax error"},
+        {"{\"GAmount\": \"\\ud800\"}", "not valid JSON (syntax error"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 8 levels"},
+        {"{\"CurrentLevelNumber\": 4}" + std::string(1u << 20, ' '), "larger than 1 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

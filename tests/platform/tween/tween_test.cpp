@@ -11,6 +11,7 @@
 #include "platform/tween/tween_module.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_modules.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -240,9 +241,9 @@ TEST_F(TweenTest, DelayedCallsFireOnTimeAndOwnerlessOnesEndWithTheScene) {
     EXPECT_EQ(fired, 1);
 
     std::string error;
-    ASSERT_TRUE(world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"A"}]})"), "a", 1, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"A"}]})"), "a", 1)));
     Tween::Delay(0.2f, [&] { ++fired; });
-    ASSERT_TRUE(world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"B"}]})"), "b", 2, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"B"}]})"), "b", 2)));
     Steps(5);
     EXPECT_EQ(fired, 1);
 }

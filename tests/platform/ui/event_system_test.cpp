@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/ui_fixture.h"
 #include "support/log_capture.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -308,7 +309,7 @@ TEST_F(EventSystemTest, ButtonsClickOnlyWhenInteractableEverywhere) {
 
 TEST_F(EventSystemTest, ButtonSceneFileWiresCallsAndBadCallsAreNamed) {
     std::string error;
-    ASSERT_TRUE(world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/ui/buttons.json", 1, &error)) << error;
+    ASSERT_TRUE(Succeeded(world.LoadSceneFile(std::string(LASHFALL_TEST_DATA) + "/ui/buttons.json", 1)));
     auto& counter = Get<UiClickCounter>("Counter");
     // The claim button sits 300 canvas units above the bottom centre: (270, 150) px.
     Pointer(PointerEventType::Down, 270, 150);
@@ -327,11 +328,11 @@ TEST_F(EventSystemTest, ButtonSceneFileWiresCallsAndBadCallsAreNamed) {
     EXPECT_NE(warned.find("\"Claim\""), std::string::npos) << warned;
     EXPECT_NE(warned.find("\"Nope\""), std::string::npos) << warned;
 
-    EXPECT_FALSE(world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"B","components":[
-        {"type":"Button","fields":{"onClick":[{"target":"Missing","method":"Count"}]}}]}]})"), "bad", 2, &error));
+    error = world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"B","components":[
+        {"type":"Button","fields":{"onClick":[{"target":"Missing","method":"Count"}]}}]}]})"), "bad", 2).Message();
     EXPECT_NE(error.find("Missing"), std::string::npos) << error;
-    EXPECT_FALSE(world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"B","components":[
-        {"type":"Button","fields":{"onClick":["Count"]}}]}]})"), "bad", 2, &error));
+    error = world.LoadSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"B","components":[
+        {"type":"Button","fields":{"onClick":["Count"]}}]}]})"), "bad", 2).Message();
     EXPECT_NE(error.find("target"), std::string::npos) << error;
 }
 

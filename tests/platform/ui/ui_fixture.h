@@ -9,6 +9,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_modules.h"
+#include "support/succeeded.h"
 
 namespace lf::test {
 
@@ -22,7 +23,7 @@ protected:
 
     void Load(const std::string& sceneJson) {
         std::string error;
-        ASSERT_TRUE(world.LoadSceneJson(nlohmann::json::parse(sceneJson), "ui", 1, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneJson(nlohmann::json::parse(sceneJson), "ui", 1)));
     }
     GameObject& Find(const char* path) {
         GameObject* o = world.Find(path);

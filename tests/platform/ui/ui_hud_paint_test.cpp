@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "support/ui_raster.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -22,7 +23,7 @@ protected:
 
     void Launch() {
         std::string error;
-        ASSERT_TRUE(world.LoadSceneNow(0, &error)) << error;
+        ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
         flow.Steps(3);
         ASSERT_NE(flow.ActiveIndex(), 0);
     }
