@@ -5,6 +5,7 @@
 
 #include "combat/character_controller.h"
 #include "combat/opponent_detector_collider.h"
+#include "combat/player_controller.h"
 #include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
 #include "input/joystick.h"
@@ -22,6 +23,7 @@ namespace lf {
 namespace {
 
 Vec2 Ground(const Vec3& v) { return {v.x, v.z}; }
+
 
 // The arena as seen: every solid box tagged "Ground", from above.
 void SeeFloor(const World& world, std::vector<bot::FloorPiece>& out) {
@@ -105,6 +107,7 @@ void Autoplayer::OnLevelStart(World& world) {
 
 void Autoplayer::Finish(bool won) {
     outcomeSeen_ = true;
+    if (const World* w = World::Current()) levelNumber_ = LevelShown(*w);
     const double now = World::Current() ? World::Current()->clock().time : levelStart_;
     LevelResult r{levelNumber_, won, now - levelStart_};
     results_.push_back(r);
@@ -139,9 +142,13 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
     view.facing = glm::length(facing) > 1e-4f ? glm::normalize(facing) : Vec2(0, 1);
     view.reach = reach ? reach->whipLength : 7.0f;
     view.free = state == PlayerStateEnum::Normal || state == PlayerStateEnum::Throw || state == PlayerStateEnum::GrabbedApponent;
-    view.holding = state == PlayerStateEnum::GrabbedApponent;
-    if (const Transform* hold = me->EndLine(); hold && view.holding)
-        view.captiveOverVoid = !bot::OnFloor(floor_, Ground(hold->Position()));
+    // The captive is held once the whip has reached it (its curve is drawn to it).
+    const auto* player = dynamic_cast<const PlayerController*>(me);
+    const GameObject* captive = player ? player->GrabTarget() : nullptr;
+    const bool reached = state == PlayerStateEnum::GrabbedApponent && captive && player->GrabReady();
+    view.lashing = state == PlayerStateEnum::GrabbedApponent && !reached;
+    view.holding = reached;
+    if (reached) view.captiveOverVoid = !bot::OnFloor(floor_, Ground(captive->transform().Position()));
     view.opponents = opponents_;
     view.floor = floor_;
     return true;

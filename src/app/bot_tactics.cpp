@@ -69,7 +69,7 @@ Stick Tactics::Decide(const View& view) {
                 if (view.holding) {
                     Enter(Phase::Aim, view.time);
                     stick = Aim(view);
-                } else if (view.time - since_ >= kLashWait) {
+                } else if (view.lashing ? view.time - since_ >= kPullWait : view.time - since_ >= kLashWait) {
                     Enter(Phase::Hunt, view.time);
                 }
                 break;
@@ -89,6 +89,10 @@ Stick Tactics::Hunt(const View& view) {
         // Caught something without lashing for it (a press can land on a whip still out).
         Enter(Phase::Aim, view.time);
         return Aim(view);
+    }
+    if (view.lashing) {
+        Enter(Phase::Lashed, view.time);
+        return stick;
     }
     const Vec2* target = nullptr;
     float nearest = std::numeric_limits<float>::max();

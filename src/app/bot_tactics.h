@@ -32,7 +32,8 @@ struct View {
     Vec2 facing{0, 1};    // unit, on the ground
     float reach = 7;      // the whip's reach
     bool free = true;     // standing and free to walk and lash (not caught, limp or thrown)
-    bool holding = false; // the whip holds a captive
+    bool lashing = false; // the whip is on its way to a body, or pulling it in
+    bool holding = false; // the whip holds a captive, pulled in to the hold point
     bool captiveOverVoid = false;  // the captive dangles beyond the arena's edge
     std::span<const Vec2> opponents;  // bodies of the opponents in play
     std::span<const FloorPiece> floor;
@@ -56,7 +57,8 @@ public:
     static constexpr float kReachShare = 0.9f;      // and at most this share of the reach ahead
     static constexpr float kEdgeMargin = 1.2f;   // never walk closer than this to the void
     static constexpr float kAimAngle = 25;       // hurl when facing this close to the void
-    static constexpr double kLashWait = 0.7;     // after a lash, how long to wait for the catch
+    static constexpr double kLashWait = 0.7;     // after a lash at nothing, how long before walking on
+    static constexpr double kPullWait = 2.0;     // the longest a catch may take to pull its captive in
     static constexpr double kAimTimeout = 2.5;   // hurl anyway after this long aiming
     static constexpr double kRestAfterHurl = 0.4;
 

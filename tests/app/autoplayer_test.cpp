@@ -1,0 +1,72 @@
+// The autoplayer in whole headless runs of the game from an empty data folder: it wins the
+// first level, goes on through the reward panel, and its results agree with the analytics.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/autoplayer.h"
+#include "app/game_runner.h"
+#include "platform/core/world.h"
+
+namespace lf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AutoplayerRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lashfall_bot_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int Count(const std::string& event) {
+        std::ifstream in(dir / "analytics.ndjson");
+        int n = 0;
+        for (std::string line; std::getline(in, line);) n += line.find("\"" + event + "\"") != std::string::npos;
+        return n;
+    }
+    fs::path dir;
+};
+
+TEST_F(AutoplayerRun, WinsTheFirstLevelAndPlaysOnThroughTheRewardPanel) {
+    for (std::uint64_t seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE(seed);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Options o;
+        o.headless = true;
+        o.bot = true;
+        o.seed = seed;
+        o.seconds = 60;
+        o.dataDir = dir.string();
+        GameRunner game(o);
+        ASSERT_EQ(game.Start(), 0) << game.Error();
+        ASSERT_EQ(game.Run(), 0) << game.Error();
+        const auto& results = game.Bot()->Results();
+        ASSERT_FALSE(results.empty());
+        int wins = 0, fails = 0;
+        for (const auto& r : results) {
+            EXPECT_GT(r.seconds, 3.0) << "a level lasts at least until its panel";
+            (r.won ? wins : fails) += 1;
+        }
+        EXPECT_GE(wins, 1);
+        EXPECT_EQ(results.front().level, 1);
+        // Every outcome it saw is one the game reported; the run may end between a report and
+        // its panel (a fall is reported at once, its panel shows 2 s later).
+        EXPECT_GE(Count("level_completed"), wins);
+        EXPECT_LE(Count("level_completed"), wins + 1);
+        EXPECT_GE(Count("level_failed"), fails);
+        EXPECT_LE(Count("level_failed"), fails + 1);
+        // A claim took it on: the next level started.
+        EXPECT_GE(Count("level_started"), static_cast<int>(results.size()));
+    }
+}
+
+}  // namespace
+}  // namespace lf
