@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "flow/flow_fixture.h"
@@ -102,6 +103,55 @@ TEST_F(WindowUiTest, KnobFollowsADragOfTheJoystick) {
                                             std::to_string(2 * r) + "}\n");
     EXPECT_GT(dragged.Luma(int(cx + r * 0.9f), int(cy)), 0.8f) << "the knob on the right";
     EXPECT_LT(dragged.Luma(int(cx), int(cy)), 0.6f) << "the middle shows the base";
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A session played in a window with real X pointer and key events (xdotool), recorded with
+// --record, replays headless to the same scene dump.
+TEST_F(WindowUiTest, RecordedWindowSessionReplaysHeadlessToTheSameScene) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    for (const char* d : {"live", "replay"}) fs::create_directories(dir / d);
+    const fs::path script = dir / "play.sh", rec = dir / "rec.ndjson";
+    std::ofstream(script) << "#!/bin/sh\n"
+        << LASHFALL_BINARY << " --scene 1 --seconds 2.5 --data-dir " << (dir / "live").string() << " --record " << rec.string()
+        << " --dump-scene " << (dir / "live.json").string() << " >" << (dir / "live.log").string() << " 2>&1 &\n"
+        << "pid=$!\n"
+        << "for i in $(seq 200); do win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n \"$win\" ] && break; sleep 0.05; done\n"
+        << "[ -n \"$win\" ] || exit 3\n"
+        << "xdotool windowmove \"$win\" 0 0; sleep 0.5\n"
+        // Drag the joystick up and right, let go (a lash), then walk left on the keys.
+        << "xdotool mousemove --window \"$win\" 270 750 mousedown 1; sleep 0.2\n"
+        << "xdotool mousemove --window \"$win\" 300 720; sleep 0.2\n"
+        << "xdotool mousemove --window \"$win\" 330 690; sleep 0.2\n"
+        << "xdotool mouseup 1\n"
+        << "xdotool keydown a; sleep 0.4; xdotool keyup a\n"
+        << "wait $pid\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string play = "xvfb-run -a -s '-screen 0 700x1100x24' " + script.string();
+    ASSERT_EQ(std::system(play.c_str()), 0) << ReadText(dir / "live.log");
+    const std::string recorded = ReadText(rec);
+    EXPECT_NE(recorded.find("\"type\":\"down\""), std::string::npos) << "the press was recorded";
+    EXPECT_NE(recorded.find("\"key\":\"A\",\"down\":false"), std::string::npos) << "the key's release was recorded";
+    const std::string replay = std::string(LASHFALL_BINARY) + " --headless --input " + rec.string() + " --data-dir " +
+                               (dir / "replay").string() + " --dump-scene " + (dir / "replay.json").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(replay.c_str()), 0);
+    const std::string live = ReadText(dir / "live.json");
+    ASSERT_FALSE(live.empty());
+    bool started = false;
+    std::string why = "no GameManager";
+    const nlohmann::json dump = nlohmann::json::parse(live);
+    for (const auto& scene : dump["scenes"])
+        for (const auto& o : scene["objects"])
+            for (const auto& c : o["components"])
+                if (c["type"] == "GameManager") started = c["fields"].value("gameStarted", false), why = c["fields"].dump();
+    EXPECT_TRUE(started) << "the drag started play: " << why;
+    EXPECT_TRUE(live == ReadText(dir / "replay.json")) << "the replay ends in another scene";
 }
 
 }  // namespace

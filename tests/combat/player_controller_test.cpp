@@ -45,6 +45,27 @@ protected:
         for (const Rigidbody* rb : bodies) m += rb->Mass();
         return m;
     }
+    // Catches Blue, holds it a second, turns for `turnFrames` frames at full stick and lets go;
+    // the hip's travel over the ground in the 3 s after the release.
+    float Throw(int turnFrames) {
+        Tap();
+        player().ThrowWhipAndGrab();
+        Frames(60);
+        blue = &opponent("Blue");
+        Ref<Transform> hip = blue->hip;
+        stick().Press({1, 0});
+        Frames(turnFrames);
+        const Vec3 from = hip->Position();
+        stick().Release();
+        Vec3 travel{0};
+        for (int i = 0; i < 180 && hip; ++i) {
+            if (!blue->IsDead()) travel = hip->Position() - from;  // up to the fall into the zone
+            Frames(1);
+        }
+        travel.y = 0;
+        return glm::length(travel);
+    }
+    Ref<BodyDriver> blue;
     bool Logged(const std::string& line) const {
         return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
     }
@@ -167,6 +188,24 @@ TEST_F(PlayerFight, AThrowPushesTheCaptiveUpBy500AndTheCameraFollowsItForASecond
     EXPECT_EQ(camera.followingObject.Get(), player().hip.Get());
     // The captive's grab point hangs under its own root again.
     EXPECT_EQ(BluePoint().transform().Parent(), &Get("ApponentManager/Blue").transform());
+}
+
+// How far a captive flies, on the ground, from the release: caught 4 m ahead, held for a
+// second, then let go after `turnFrames` frames of full stick to the side.
+TEST_F(PlayerFight, LetGoFromAStillHoldTheCaptiveGoesUpAndLandsNearby) {
+    Arena(4);
+    const float metres = Throw(0);
+    std::printf("[ figures  ] thrown from a still hold: %.1f m\n", metres);
+    EXPECT_LT(metres, 3.0f);
+    EXPECT_FALSE(blue->IsDead());
+}
+
+TEST_F(PlayerFight, LetGoInTheSwingOfATurnTheCaptiveCrossesTheArenaAndLeavesIt) {
+    Arena(4);
+    const float metres = Throw(6);
+    std::printf("[ figures  ] thrown six frames into a turn: %.1f m\n", metres);
+    EXPECT_GT(metres, 8.0f);  // from the middle of the 16 m arena over its edge
+    EXPECT_TRUE(blue && blue->IsDead());
 }
 
 TEST_F(PlayerFight, AReleaseBeforeTheWhipArrivesThrowsAtOnce) {

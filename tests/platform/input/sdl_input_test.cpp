@@ -144,6 +144,35 @@ TEST_F(SdlInputTest, MouseBecomesPointerEventsWithYUp) {
     EXPECT_FALSE(input.Handle(other)) << "window events are the window's";
 }
 
+TEST_F(SdlInputTest, FingersArePointersOneToNine) {
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x, e.tfinger.y = y;
+        EXPECT_TRUE(input.Handle(e));
+    };
+    // Finger ids are large and arbitrary; pointers count from 1 and are reused after a lift.
+    finger(SDL_FINGERDOWN, 900, 0.5f, 1 - 210 / 960.0f);  // on the joystick
+    finger(SDL_FINGERDOWN, 901, 0.1f, 0.1f);
+    Frame();
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(EventSystem::For(world).IsPointerDown(1));
+    EXPECT_TRUE(EventSystem::For(world).IsPointerDown(2));
+    EXPECT_NEAR(InputModule::For(world).PointerPosition().y, 960 * 0.9f, 1e-3f) << "y up from the bottom";
+    finger(SDL_FINGERUP, 900, 0.5f, 0.5f);
+    Frame();
+    EXPECT_EQ(releases, 1);
+    EXPECT_FALSE(EventSystem::For(world).IsPointerDown(1));
+    finger(SDL_FINGERDOWN, 902, 0.5f, 0.5f);
+    Frame();
+    EXPECT_TRUE(EventSystem::For(world).IsPointerDown(1)) << "the lifted finger's pointer is taken again";
+    for (SDL_FingerID id = 903; id < 911; ++id) finger(SDL_FINGERDOWN, id, 0.3f, 0.3f);
+    finger(SDL_FINGERMOTION, 999, 0.3f, 0.3f);  // a finger never seen going down
+    Frame();
+    EXPECT_EQ(InputModule::For(world).HeldPointerCount(), 9) << "a tenth finger is not followed";
+}
+
 // SDL's virtual joystick stands in for a real gamepad: its events go through SdlInput.
 class GamepadTest : public SdlInputTest {
 protected:

@@ -252,6 +252,27 @@ TEST_F(UiPainterTest, SteadyFramesReuseTheBatchAndTheAtlas) {
     EXPECT_GT(painter.Atlas().version, version) << "a new digit is drawn into the atlas";
 }
 
+TEST_F(UiPainterTest, CanvasesSeenThroughACameraAreProjected) {
+    // The real perspective camera: a camera-space canvas shows its elements where an overlay
+    // would; a world-space canvas without a camera is seen through the main camera.
+    Load(R"({"objects":[{"name":"Cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera"}]},
+      {"name":"Canvas","components":[{"type":"Canvas","fields":{"renderMode":"ScreenSpaceCamera","worldCamera":"Cam","planeDistance":5}}],
+       "children":[{"name":"E","components":[{"type":"RectTransform","fields":{"sizeDelta":[100,100]}},{"type":"Image"}]}]},
+      {"name":"Board","position":[0,0,0],"components":[{"type":"Canvas","fields":{"renderMode":"WorldSpace"}},
+          {"type":"RectTransform","fields":{"sizeDelta":[1,1]}}],
+       "children":[{"name":"E","components":[{"type":"RectTransform","fields":{"sizeDelta":[1,1]}},{"type":"Image"}]}]}]})");
+    Paint();
+    ASSERT_EQ(batch.vertices.size(), 8u);
+    // Both canvases are under the overlay layer; the camera one was enabled first.
+    EXPECT_NEAR(batch.vertices[0].x, 220, 0.05f);
+    EXPECT_NEAR(batch.vertices[0].y, 430, 0.05f);
+    EXPECT_NEAR(batch.vertices[2].x, 320, 0.05f);
+    // A 1-unit square 10 units in front of a 60-degree camera on a 960-pixel-high screen.
+    const float pixelsPerUnit = 480 / (10 * std::tan(30 * 3.14159265f / 180));
+    EXPECT_NEAR(batch.vertices[6].x - batch.vertices[4].x, pixelsPerUnit, 0.1f);
+    EXPECT_NEAR((batch.vertices[4].x + batch.vertices[6].x) / 2, 270, 0.05f);
+}
+
 TEST(Utf8Test, CodePointsAndMalformedBytes) {
     struct Case {
         const char* bytes;
