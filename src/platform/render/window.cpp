@@ -5,7 +5,33 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace lf {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver (Mesa) and the libraries it pulls in are unloaded at exit, before LeakSanitizer
+// looks: what they keep would then come from no named library and could not be suppressed by
+// library (tests/lsan.supp). Sanitizer builds mark every library loaded so far as never to be
+// unloaded, so their allocations stay attributed to them.
+void PinLoadedLibrariesForLeakCheck() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void PinLoadedLibrariesForLeakCheck() {}
+#endif
+
+}  // namespace
 
 struct Window::Handles {
     SDL_Window* window = nullptr;
@@ -42,6 +68,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
+    PinLoadedLibrariesForLeakCheck();
     // Adaptive vsync first, then plain; without either the frame-rate cap alone paces frames.
     w->vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);

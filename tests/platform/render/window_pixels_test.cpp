@@ -35,11 +35,6 @@ struct Shot {
 class WindowPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-        // Mesa unloads its driver at exit, so LeakSanitizer cannot name the library that keeps
-        // the driver's allocations, and no suppression by library can catch them (open issue).
-        GTEST_SKIP() << "windowed runs are checked in the release build";
-#endif
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run";
         dir = fs::temp_directory_path() / ("lashfall_window_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
