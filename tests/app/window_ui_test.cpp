@@ -16,6 +16,7 @@
 #include "platform/ui/screen.h"
 #include "support/ui_raster.h"
 #include "support/succeeded.h"
+#include "support/xvfb.h"
 
 namespace lf {
 namespace {
@@ -53,7 +54,7 @@ protected:
         const fs::path data = dir / (name + "_data"), input = dir / (name + ".ndjson"), shot = dir / (name + ".png");
         fs::create_directories(data);
         std::ofstream(input) << script;
-        const std::string command = "xvfb-run -a -s '-screen 0 " + std::to_string(w + 64) + "x" + std::to_string(h + 64) +
+        const std::string command = std::string(test::kXvfbRun) + " -s '-screen 0 " + std::to_string(w + 64) + "x" + std::to_string(h + 64) +
                                     "x24' " + LASHFALL_BINARY + " --scene 1 --seconds 1.5 --seed 3 --width " +
                                     std::to_string(w) + " --height " + std::to_string(h) + " --data-dir " + data.string() +
                                     " --input " + input.string() + " --screenshot " + shot.string() + " >" +
@@ -119,12 +120,12 @@ TEST_F(WindowUiTest, RecordedWindowSessionReplaysHeadlessToTheSameScene) {
     for (const char* d : {"live", "replay"}) fs::create_directories(dir / d);
     const fs::path script = dir / "play.sh", rec = dir / "rec.ndjson";
     std::ofstream(script) << "#!/bin/sh\n"
-        << LASHFALL_BINARY << " --scene 1 --seconds 2.5 --data-dir " << (dir / "live").string() << " --record " << rec.string()
+        << LASHFALL_BINARY << " --scene 1 --seconds 8 --data-dir " << (dir / "live").string() << " --record " << rec.string()
         << " --dump-scene " << (dir / "live.json").string() << " >" << (dir / "live.log").string() << " 2>&1 &\n"
         << "pid=$!\n"
         << "for i in $(seq 200); do win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n \"$win\" ] && break; sleep 0.05; done\n"
         << "[ -n \"$win\" ] || exit 3\n"
-        << "xdotool windowmove \"$win\" 0 0; sleep 0.5\n"
+        << "xdotool windowmove \"$win\" 0 0; sleep 2\n"
         // Drag the joystick up and right, let go (a lash), then walk left on the keys.
         << "xdotool mousemove --window \"$win\" 270 750 mousedown 1; sleep 0.2\n"
         << "xdotool mousemove --window \"$win\" 300 720; sleep 0.2\n"
@@ -133,7 +134,7 @@ TEST_F(WindowUiTest, RecordedWindowSessionReplaysHeadlessToTheSameScene) {
         << "xdotool keydown a; sleep 0.4; xdotool keyup a\n"
         << "wait $pid\n";
     fs::permissions(script, fs::perms::owner_all);
-    const std::string play = "xvfb-run -a -s '-screen 0 700x1100x24' " + script.string();
+    const std::string play = std::string(test::kXvfbRun) + " -s '-screen 0 700x1100x24' " + script.string();
     ASSERT_EQ(std::system(play.c_str()), 0) << ReadText(dir / "live.log");
     const std::string recorded = ReadText(rec);
     EXPECT_NE(recorded.find("\"type\":\"down\""), std::string::npos) << "the press was recorded";

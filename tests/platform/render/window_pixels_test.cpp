@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/png_file.h"
 #include "platform/ui/screen.h"
+#include "support/xvfb.h"
 
 namespace lf::test {
 namespace {
@@ -46,7 +47,7 @@ protected:
     }
     Shot Run(const std::string& args, const std::string& screenshot) {
         Shot shot;
-        const std::string cmd = "xvfb-run -a -s '-screen 0 1200x1200x24' " + std::string(LASHFALL_BINARY) + " --build " +
+        const std::string cmd = std::string(test::kXvfbRun) + " -s '-screen 0 1200x1200x24' " + std::string(LASHFALL_BINARY) + " --build " +
                                 LASHFALL_TEST_DATA "/render/build.json --scene 1 --data-dir " + (dir / "data").string() + " " +
                                 args + " --screenshot " + screenshot + " >" + (dir / "log").string() + " 2>&1";
         const int raw = std::system(cmd.c_str());
