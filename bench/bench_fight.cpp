@@ -4,7 +4,8 @@
 //    physics step) against the bare Bullet step of the same bodies in the same states, copied
 //    from the running game at several moments of the same run.
 //  - allocs_per_frame: heap allocations per steady frame of that run: a frame in which no body
-//    switches between animated and limp (physics rebuilds a switched body's parts).
+//    switches between animated and limp (physics rebuilds a switched body's parts) and none
+//    leaves (a body counted out and removed, or the level reloaded after a win or a fail).
 //  - bot_realtime_factor: game seconds per wall second of a whole bot run from the loader scene,
 //    on this one thread.
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "app/autoplayer.h"
 #include "app/game_runner.h"
 #include "combat/ragdoll_body.h"
+#include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/physics/bullet_bare_world.h"
 #include "platform/physics/physics_module.h"
@@ -68,10 +70,21 @@ int main() {
         constexpr int kFrames = 60;  // a second of play per sample
         std::uint64_t allocs = 0;
         int counted = 0;
-        std::vector<RagdollBody*> bodiesOf;
+        // Weak references: a body removed during a frame (or a whole level reloaded) reads empty.
+        std::vector<Ref<RagdollBody>> bodiesOf;
+        auto collectBodies = [&] {
+            bodiesOf.clear();
+            for (const auto& object : game.world().Objects())
+                if (RagdollBody* b = object->GetComponent<RagdollBody>()) bodiesOf.push_back(b);
+        };
         auto limpCount = [&] {
             int n = 0;
-            for (const RagdollBody* b : bodiesOf) n += b->IsLimp() ? 1 : 0;
+            for (const auto& b : bodiesOf) n += b && b->IsLimp() ? 1 : 0;
+            return n;
+        };
+        auto aliveCount = [&] {
+            int n = 0;
+            for (const auto& b : bodiesOf) n += b ? 1 : 0;
             return n;
         };
         for (int s = 0; s < kSamples; ++s) {
@@ -79,16 +92,16 @@ int main() {
             if (!physics) break;
             auto copy = BareBulletWorld::CopyOf(physics->BackendInternal());
             bodies = copy->BodyCount();
-            bodiesOf.clear();
-            for (const auto& object : game.world().Objects())
-                if (RagdollBody* b = object->GetComponent<RagdollBody>()) bodiesOf.push_back(b);
+            collectBodies();
             const auto t0 = WallClock::now();
             for (int f = 0; f < kFrames; ++f) {
-                const int limpBefore = limpCount();
+                const int limpBefore = limpCount(), aliveBefore = aliveCount();
                 const std::uint64_t a0 = bench::AllocationCount();
                 game.StepFrame();
                 const std::uint64_t made = bench::AllocationCount() - a0;
-                if (limpCount() == limpBefore) {
+                if (aliveCount() != aliveBefore) {
+                    collectBodies();  // a body left, or a new level came in
+                } else if (limpCount() == limpBefore) {
                     allocs += made;
                     ++counted;
                 }
