@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/core/singleton.h"
 
 namespace lf {
 
@@ -38,20 +39,13 @@ void AudioManager::Reflect(Reflector& r) {
 }
 
 void AudioManager::Awake() {
-    World& world = *gameObject().GetWorld();
     if (Instance && Instance() != this) {
-        // The first manager keeps playing; this one goes with its object, sources and all. A
-        // root goes at once; a child waits for the frame's end so its siblings still wake.
-        if (!transform().Parent()) {
-            world.DestroyImmediate(&gameObject());
-        } else {
-            SetEnabled(false);
-            world.Destroy(&gameObject());
-        }
+        // The first manager keeps playing; this one goes with its object, sources and all.
+        LeaveAsDuplicate(*this);
         return;
     }
     Instance = this;
-    world.DontDestroyOnLoad(&gameObject());
+    gameObject().GetWorld()->DontDestroyOnLoad(&gameObject());
     SetSFX(true);
     SetVibration(true);
 }

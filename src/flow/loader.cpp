@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
+#include "platform/core/singleton.h"
 
 namespace lf {
 
@@ -30,21 +31,14 @@ void Loader::Reflect(Reflector& r) {
 }
 
 void Loader::Awake() {
-    World& world = *gameObject().GetWorld();
     if (instance && instance() != this) {
-        // The first loader stays in charge; this one leaves without a word to anyone. A root
-        // goes at once; a child waits for the frame's end so its siblings still wake normally.
+        // The first loader stays in charge; this one leaves without a word to anyone.
         duplicate_ = true;
-        if (!transform().Parent()) {
-            world.DestroyImmediate(&gameObject());
-        } else {
-            SetEnabled(false);
-            world.Destroy(&gameObject());
-        }
+        LeaveAsDuplicate(*this);
         return;
     }
     instance = this;
-    world.DontDestroyOnLoad(&gameObject());
+    gameObject().GetWorld()->DontDestroyOnLoad(&gameObject());
 }
 
 void Loader::Start() {

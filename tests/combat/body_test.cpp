@@ -70,18 +70,6 @@ LF_REGISTER_COMPONENT(HitVolumeProbe)
 
 namespace {
 
-const char* const kLimbs[] = {"Hip",
-                              "Hip/Spine",
-                              "Hip/Spine/Head",
-                              "Hip/Spine/UpperArmL",
-                              "Hip/Spine/UpperArmL/LowerArmL",
-                              "Hip/Spine/UpperArmR",
-                              "Hip/Spine/UpperArmR/LowerArmR",
-                              "Hip/UpperLegL",
-                              "Hip/UpperLegL/LowerLegL",
-                              "Hip/UpperLegR",
-                              "Hip/UpperLegR/LowerLegR"};
-
 // Follows how far each joint of a body has come apart since it was measured at rest.
 class JointGaps {
 public:
@@ -125,11 +113,11 @@ protected:
     void Throw(const Vec3& up = math::Up) { grabPoint().AddForce(up * 500.0f, ForceMode::Impulse); }
     float Fastest() {
         float v = 0;
-        for (const char* l : kLimbs) v = std::max(v, glm::length(limb(l).Velocity()));
+        for (const char* l : kHumanoidLimbs) v = std::max(v, glm::length(limb(l).Velocity()));
         return v;
     }
     bool AllFinite() {
-        for (const char* l : kLimbs)
+        for (const char* l : kHumanoidLimbs)
             if (!math::IsFinite(limb(l).transform().Position()) || !math::IsFinite(limb(l).transform().Rotation())) return false;
         return math::IsFinite(root().Position()) && math::IsFinite(grabPoint().transform().Position());
     }
@@ -137,9 +125,9 @@ protected:
 
 TEST_F(Body, IsAHumanOfOnePointEightMetresAndSeventyKilograms) {
     RagdollBody& ragdoll = Get<RagdollBody>("Body");
-    EXPECT_EQ(ragdoll.Bodies().size(), std::size(kLimbs));
+    EXPECT_EQ(ragdoll.Bodies().size(), std::size(kHumanoidLimbs));
     float mass = grabPoint().Mass();
-    for (const char* path : kLimbs) {
+    for (const char* path : kHumanoidLimbs) {
         SCOPED_TRACE(path);
         GameObject& o = Get(std::string("Body/") + path);
         EXPECT_EQ(o.layer, NameToLayer("Ragdoll"));
@@ -194,13 +182,13 @@ TEST_F(Body, TheLimpSwitchTurnsEveryLimbAndTheMoverAndBackToItsPose) {
     GoLimp();
     EXPECT_TRUE(body().Body().IsLimp());
     EXPECT_FALSE(mover.Enabled());
-    for (const char* l : kLimbs) EXPECT_FALSE(limb(l).IsKinematic()) << l;
+    for (const char* l : kHumanoidLimbs) EXPECT_FALSE(limb(l).IsKinematic()) << l;
     EXPECT_FALSE(grabPoint().IsKinematic());
     Frames(150);  // it folds up on the floor
     EXPECT_LT(hip().Position().y, 0.7f);
     body().Body().SetLimp(false);
     EXPECT_TRUE(mover.Enabled());
-    for (const char* l : kLimbs) {
+    for (const char* l : kHumanoidLimbs) {
         EXPECT_TRUE(limb(l).IsKinematic()) << l;
         EXPECT_LT(glm::length(limb(l).Velocity()), 1e-3f);
     }
@@ -272,12 +260,12 @@ TEST_F(Body, StandsFallsAndStandsUpAgainWithoutComingApart) {
     EXPECT_EQ(component("Body", "RagdollBody")["isLimp"], false);
     EXPECT_EQ(component("Body", "BodyDriver")["PlayerState"], "Normal");
     EXPECT_EQ(objects.at("Body")["components"][0]["enabled"], true);  // the mover is back
-    for (const char* l : kLimbs) EXPECT_EQ(component(std::string("Body/") + l, "Rigidbody")["isKinematic"], true) << l;
+    for (const char* l : kHumanoidLimbs) EXPECT_EQ(component(std::string("Body/") + l, "Rigidbody")["isKinematic"], true) << l;
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(Body, ALimpBodyRaisesTheGroundEventOncePerContactStartAndNothingWhileLying) {
-    for (const char* l : kLimbs) Get(std::string("Body/") + l).AddComponent<GroundContactCounter>();
+    for (const char* l : kHumanoidLimbs) Get(std::string("Body/") + l).AddComponent<GroundContactCounter>();
     body().recoverDelay = 1000;  // it stays down
     Frames(10);
     GoLimp();
@@ -389,7 +377,7 @@ TEST_F(Body, AWholeBodyEnteringATriggerArrivesAsManyEntriesOfOneCharacter) {
     Get("Blue").transform().SetPosition({20, 0, 0});  // the whole body at once, into the zone
     Frames(2);
     CharacterCounter& zone = Get<CharacterCounter>("Zone");
-    EXPECT_GE(zone.entrySteps.size(), std::size(kLimbs));
+    EXPECT_GE(zone.entrySteps.size(), std::size(kHumanoidLimbs));
     EXPECT_EQ(std::count(zone.entrySteps.begin(), zone.entrySteps.end(), zone.entrySteps.front()),
               static_cast<std::ptrdiff_t>(zone.entrySteps.size()));  // all in one step
     ASSERT_EQ(zone.characters.size(), 1u);

@@ -16,6 +16,19 @@
 
 namespace lf::test {
 
+// Every limb of the humanoid template, as paths below the body's root.
+inline constexpr const char* kHumanoidLimbs[] = {"Hip",
+                                                 "Hip/Spine",
+                                                 "Hip/Spine/Head",
+                                                 "Hip/Spine/UpperArmL",
+                                                 "Hip/Spine/UpperArmL/LowerArmL",
+                                                 "Hip/Spine/UpperArmR",
+                                                 "Hip/Spine/UpperArmR/LowerArmR",
+                                                 "Hip/UpperLegL",
+                                                 "Hip/UpperLegL/LowerLegL",
+                                                 "Hip/UpperLegR",
+                                                 "Hip/UpperLegR/LowerLegR"};
+
 // A character as the controllers will be: plain storage for the contract, the limp switch and
 // the root reset through RagdollBody, and the player's recovery (stand up a while after the
 // first ground contact of a fall). Also the player's whip reach, for the detection box.

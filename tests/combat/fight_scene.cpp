@@ -12,21 +12,9 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kTaggedLimbs[] = {"Hip",
-                              "Hip/Spine",
-                              "Hip/Spine/Head",
-                              "Hip/Spine/UpperArmL",
-                              "Hip/Spine/UpperArmL/LowerArmL",
-                              "Hip/Spine/UpperArmR",
-                              "Hip/Spine/UpperArmR/LowerArmR",
-                              "Hip/UpperLegL",
-                              "Hip/UpperLegL/LowerLegL",
-                              "Hip/UpperLegR",
-                              "Hip/UpperLegR/LowerLegR"};
-
 // The body template with every limb tagged, so the death zone knows whose limb came in.
 json Body(const Fighter& f, const std::string& tag, json components, json overrides) {
-    for (const char* limb : kTaggedLimbs) overrides[limb]["tag"] = tag;
+    for (const char* limb : kHumanoidLimbs) overrides[limb]["tag"] = tag;
     return {{"name", f.name},
             {"template", "humanoid"},
             {"tag", tag},

@@ -46,6 +46,20 @@ private:
     static inline StaticInstance<T> instance_;
 };
 
+// How a second copy of an object that survives scene loads (the loader, the audio manager, a
+// SingletonPersistant) removes itself at creation, whole object and all. A root goes at once; a
+// child waits for the frame's end so that its siblings' activation is not disturbed, and is
+// disabled meanwhile.
+inline void LeaveAsDuplicate(Component& self) {
+    World* world = self.gameObject().GetWorld();
+    if (!self.transform().Parent()) {
+        world->DestroyImmediate(&self.gameObject());
+    } else {
+        self.SetEnabled(false);
+        world->Destroy(&self.gameObject());
+    }
+}
+
 template <class T>
 class SingletonPersistant : public Component {
 public:
@@ -61,20 +75,12 @@ public:
     // The creation step; a derived Awake calls Super::Awake() first and stops when this
     // component is no longer alive.
     void Awake() override {
-        World* world = gameObject().GetWorld();
         if (instance_() && instance_() != this) {
-            // A root can go at once; a child waits for the frame's end so that its siblings'
-            // activation is not disturbed, and is disabled meanwhile.
-            if (!gameObject().transform().Parent()) {
-                world->DestroyImmediate(&gameObject());
-            } else {
-                SetEnabled(false);
-                world->Destroy(&gameObject());
-            }
+            LeaveAsDuplicate(*this);
             return;
         }
         instance_ = static_cast<T*>(this);
-        world->DontDestroyOnLoad(&gameObject());
+        gameObject().GetWorld()->DontDestroyOnLoad(&gameObject());
     }
 
 private:
