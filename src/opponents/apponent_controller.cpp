@@ -16,6 +16,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/off_screen_target.h"
 
 namespace lf {
 
@@ -212,6 +213,7 @@ void ApponentController::StopGrabParticle() {
 
 void ApponentController::MakeDead() {
     if (GameObject* c = canvas.Get()) c->SetActive(false);
+    if (auto* marker = GetComponent<OffScreenTarget>()) marker->SetEnabled(false);
     RecolourDead();
     // Off the roster's children: the head count and the win test no longer wait for it.
     transform().SetParent(nullptr, true);
