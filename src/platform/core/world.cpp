@@ -54,6 +54,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     pendingStart_.reserve(256);
     pendingDestroy_.reserve(64);
     dueDestroy_.reserve(64);
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) list->Reserve(1024);
 }
 
 World::~World() {
@@ -74,10 +75,15 @@ void World::SetAnalytics(std::unique_ptr<Analytics> analytics) { analytics_ = st
 
 // ---------------------------------------------------------------- objects
 
+void World::AdoptObject(std::unique_ptr<GameObject> object) {
+    object->order_ = nextObjectOrder_++;
+    objects_.push_back(std::move(object));
+}
+
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto o = std::make_unique<GameObject>(std::move(name));
     GameObject* raw = o.get();
-    objects_.push_back(std::move(o));
+    AdoptObject(std::move(o));
     if (parent) {
         raw->transform().SetParent(parent, false);
         raw->world_ = this;
@@ -122,11 +128,13 @@ void World::DestroyComponentNow(Component& c) {
     if (!c.Alive()) return;
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
+        SyncHooks(c);
         c.OnDisable();
     }
     if (c.awoken_) c.OnDestroy();
     scheduler_.StopAll(c);
     c.MarkDead();
+    SyncHooks(c);
     sweepNeeded_ = true;
 }
 
@@ -150,7 +158,10 @@ void World::DestroyNow(GameObject& object) {
         }
     for (GameObject* o : tree)
         ForEachModule([&](WorldModule& m) { m.OnObjectDestroyed(*o); });
-    for (GameObject* o : tree) o->Kill();
+    for (GameObject* o : tree) {
+        o->Kill();
+        for (const auto& c : o->components_) SyncHooks(*c);
+    }
     if (object.transform().Parent()) {
         object.transform().DetachFromParent();
     } else if (object.scene_) {
@@ -208,7 +219,7 @@ void World::AdoptStaged(std::vector<std::unique_ptr<GameObject>>& staged, GameOb
             active_->roots_.push_back(o.get());
         }
         if (!o->transform().Parent() || o.get() == root) roots.push_back(o.get());
-        objects_.push_back(std::move(o));
+        AdoptObject(std::move(o));
     }
     staged.clear();
     for (GameObject* r : roots)
@@ -250,10 +261,12 @@ void World::ComponentEnabledChanged(Component& c) {
             c.Awake();
         }
         c.enabledCalled_ = true;
+        SyncHooks(c);
         c.OnEnable();
         if (c.Alive() && !c.started_) pendingStart_.push_back(Ref<Component>(&c));
     } else if (!c.enabled_ && c.enabledCalled_) {
         c.enabledCalled_ = false;
+        SyncHooks(c);
         c.OnDisable();
     }
 }
@@ -275,6 +288,7 @@ void World::ActivateTree(GameObject& object) {
         if (!object.Alive()) return;
         if (c->Alive() && c->enabled_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
+            SyncHooks(*c);
             c->OnEnable();
         }
         if (!object.Alive()) return;
@@ -293,6 +307,7 @@ void World::DeactivateTree(GameObject& object) {
         scheduler_.StopAll(*c);
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
+            SyncHooks(*c);
             c->OnDisable();
         }
     }
@@ -314,22 +329,26 @@ void World::FlushStarts() {
         Component* c = pendingStart_[i].Get();
         if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
+        SyncHooks(*c);
         c->Start();
     }
     pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<long>(count));
 }
 
-void World::ForEachComponent(void (Component::*hook)()) {
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->Alive() || !o->ActiveInHierarchy()) continue;
-        const size_t n = o->components_.size();
-        for (size_t j = 0; j < n && o->Alive(); ++j) {
-            Component* c = o->components_[j].get();
-            if (c->Alive() && c->enabled_ && c->started_) (c->*hook)();
-        }
+void World::SyncHooks(Component& c) {
+    const bool member = c.started_ && c.enabledCalled_ && c.Alive();
+    const std::uint8_t want = member ? c.Type().hooks : 0;
+    const std::uint8_t change = want ^ c.hooksJoined_;
+    if (!change) return;
+    const std::uint64_t key = (std::uint64_t{c.owner_->order_} << 32) | c.order_;
+    const std::pair<FrameHook, HookList*> lists[] = {
+        {kFixedUpdateHook, &fixedUpdates_}, {kUpdateHook, &updates_}, {kLateUpdateHook, &lateUpdates_}};
+    for (const auto& [hook, list] : lists) {
+        if (!(change & hook)) continue;
+        if (want & hook) list->Add(c, key);
+        else list->Remove(c, key);
     }
+    c.hooksJoined_ = want;
 }
 
 // ---------------------------------------------------------------- frame
@@ -352,7 +371,7 @@ void World::Step(float frameSeconds) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
-        ForEachComponent(&Component::FixedUpdate);
+        fixedUpdates_.Run(&Component::FixedUpdate);
         ForEachModule([&](WorldModule& m) { m.FixedStep(clock_.fixedDeltaTime); });
         clock_.inFixedStep = false;
         ++steps;
@@ -361,11 +380,11 @@ void World::Step(float frameSeconds) {
 
     ForEachModule([&](WorldModule& m) { m.BeforeUpdate(dt); });
     FlushStarts();
-    ForEachComponent(&Component::Update);
+    updates_.Run(&Component::Update);
     scheduler_.RunDue(clock_.time, clock_.frameCount);
     ForEachModule([&](WorldModule& m) { m.AfterRoutines(dt); });
     ForEachModule([&](WorldModule& m) { m.Animate(dt); });
-    ForEachComponent(&Component::LateUpdate);
+    lateUpdates_.Run(&Component::LateUpdate);
     ForEachModule([&](WorldModule& m) { m.AfterLateUpdate(dt); });
     EndOfFrame();
     g_current = outer;

@@ -12,6 +12,7 @@
 #include "platform/core/build_list.h"
 #include "platform/core/clock.h"
 #include "platform/core/game_object.h"
+#include "platform/core/hook_list.h"
 #include "platform/core/object_template.h"
 #include "platform/core/result.h"
 #include "platform/core/scene.h"
@@ -124,7 +125,10 @@ private:
     void RootsChanged(GameObject& object, Transform* oldParent);
 
     void FlushStarts();
-    void ForEachComponent(void (Component::*hook)());
+    // A component is in the list of each frame hook its type overrides while it is started,
+    // enabled on an active object and alive; called wherever one of those changes.
+    void SyncHooks(Component& c);
+    void AdoptObject(std::unique_ptr<GameObject> object);  // joins objects_, in creation order
     void ActivateTree(GameObject& object);  // Awake/OnEnable for what just became active
     void DeactivateTree(GameObject& object);
     void DestroyNow(GameObject& object);
@@ -141,6 +145,8 @@ private:
     std::unique_ptr<LayerTable> layers_;
     std::unique_ptr<nlohmann::json> project_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint32_t nextObjectOrder_ = 0;
+    HookList fixedUpdates_, updates_, lateUpdates_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Object*> pendingDestroy_;
     std::vector<std::shared_ptr<Life>> destroyLives_;  // parallel to pendingDestroy_
