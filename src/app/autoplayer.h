@@ -10,11 +10,17 @@
 
 #include "app/bot_tactics.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace lf {
 
 class World;
+class Button;
 class GameObject;
+class Transform;
+class ICharacterController;
+class OpponentDetectorCollider;
+class RectTransform;
 
 class Autoplayer {
 public:
@@ -36,6 +42,9 @@ private:
     void Press(World& world, const bot::Stick& stick);
     void Release(World& world);
     void ClickPanelButton(World& world, GameObject& panel);
+    // What the bot looks at every frame, found once a level and again when gone.
+    GameObject* Panel(World& world, Ref<GameObject>& cached, const char* path);
+    const OpponentDetectorCollider* ReachOf(Transform& character);
 
     const void* level_ = nullptr;  // the running level's game state, to tell levels apart
     int levelNumber_ = 0;
@@ -48,6 +57,11 @@ private:
     std::vector<bot::FloorPiece> floor_;
     std::vector<Vec2> opponents_;
     std::vector<LevelResult> results_;
+    Ref<GameObject> wonPanel_, failedPanel_;
+    Ref<RectTransform> stickBackground_;
+    Ref<OpponentDetectorCollider> reach_;
+    const Transform* reachOwner_ = nullptr;  // the character reach_ was found on
+    std::vector<Button*> buttons_;           // scratch of ClickPanelButton
 };
 
 }  // namespace lf

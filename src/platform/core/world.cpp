@@ -54,6 +54,10 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     pendingStart_.reserve(256);
     pendingDestroy_.reserve(64);
     dueDestroy_.reserve(64);
+    destroyLives_.reserve(64);
+    treeScratch_.reserve(256);
+    walkScratch_.reserve(256);
+    destroyScratch_.reserve(256);
     for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) list->Reserve(1024);
 }
 
@@ -141,27 +145,33 @@ void World::DestroyComponentNow(Component& c) {
 void World::DestroyNow(GameObject& object) {
     if (!object.Alive()) return;
     if (object.ActiveInHierarchy()) DeactivateTree(object);
-    // OnDestroy for the whole tree, then the modules hear of it, then it reads as dead.
-    std::vector<GameObject*> tree;
-    std::vector<Transform*> stack{&object.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
+    // OnDestroy for the whole tree (depth first), then the modules hear of it, then it reads
+    // as dead. The tree is listed on destroyScratch_, above any tree an OnDestroy destroys.
+    const size_t from = destroyScratch_.size();
+    walkScratch_.assign(1, &object.transform());
+    while (!walkScratch_.empty()) {
+        Transform* t = walkScratch_.back();
+        walkScratch_.pop_back();
         if (!t->gameObject().Alive()) continue;
-        tree.push_back(&t->gameObject());
-        for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) stack.push_back(*it);
+        destroyScratch_.push_back(&t->gameObject());
+        for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) walkScratch_.push_back(*it);
     }
-    for (GameObject* o : tree)
+    const size_t to = destroyScratch_.size();
+    for (size_t k = from; k < to; ++k) {
+        GameObject* o = destroyScratch_[k];
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             if (c.Alive() && c.awoken_) c.OnDestroy();
         }
-    for (GameObject* o : tree)
-        ForEachModule([&](WorldModule& m) { m.OnObjectDestroyed(*o); });
-    for (GameObject* o : tree) {
+    }
+    for (size_t k = from; k < to; ++k)
+        ForEachModule([&](WorldModule& m) { m.OnObjectDestroyed(*destroyScratch_[k]); });
+    for (size_t k = from; k < to; ++k) {
+        GameObject* o = destroyScratch_[k];
         o->Kill();
         for (const auto& c : o->components_) SyncHooks(*c);
     }
+    destroyScratch_.resize(from);
     if (object.transform().Parent()) {
         object.transform().DetachFromParent();
     } else if (object.scene_) {
@@ -294,10 +304,11 @@ void World::ActivateTree(GameObject& object) {
         if (!object.Alive()) return;
         if (c->Alive() && !c->started_) pendingStart_.push_back(Ref<Component>(c));
     }
-    // A copy of the children: an Awake may destroy its own object and shorten the list.
-    const std::vector<Transform*> children = object.transform().Children();
-    for (Transform* child : children)
-        if (child->gameObject().Alive()) ActivateTree(child->gameObject());
+    // The children as they are now: an Awake may destroy its own object and shorten the list.
+    const size_t from = StackChildren(object), to = treeScratch_.size();
+    for (size_t i = from; i < to; ++i)
+        if (GameObject& child = treeScratch_[i]->gameObject(); child.Alive()) ActivateTree(child);
+    treeScratch_.resize(from);
 }
 
 void World::DeactivateTree(GameObject& object) {
@@ -311,9 +322,17 @@ void World::DeactivateTree(GameObject& object) {
             c->OnDisable();
         }
     }
-    const std::vector<Transform*> children = object.transform().Children();
-    for (Transform* child : children)
-        if (child->gameObject().Alive() && child->gameObject().ActiveSelf()) DeactivateTree(child->gameObject());
+    const size_t from = StackChildren(object), to = treeScratch_.size();
+    for (size_t i = from; i < to; ++i)
+        if (GameObject& child = treeScratch_[i]->gameObject(); child.Alive() && child.ActiveSelf()) DeactivateTree(child);
+    treeScratch_.resize(from);
+}
+
+size_t World::StackChildren(GameObject& object) {
+    const size_t from = treeScratch_.size();
+    const std::vector<Transform*>& children = object.transform().Children();
+    treeScratch_.insert(treeScratch_.end(), children.begin(), children.end());
+    return from;
 }
 
 template <class Fn>

@@ -131,6 +131,8 @@ private:
     void AdoptObject(std::unique_ptr<GameObject> object);  // joins objects_, in creation order
     void ActivateTree(GameObject& object);  // Awake/OnEnable for what just became active
     void DeactivateTree(GameObject& object);
+    // Appends the object's children to treeScratch_ and returns where they start.
+    size_t StackChildren(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void EndOfFrame();
@@ -147,6 +149,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::uint32_t nextObjectOrder_ = 0;
     HookList fixedUpdates_, updates_, lateUpdates_;
+    // Scratch of the tree walks, kept between frames so that activations and removals during
+    // play allocate nothing. Nested walks stack above the outer walk's part.
+    std::vector<Transform*> treeScratch_;
+    std::vector<Transform*> walkScratch_;
+    std::vector<GameObject*> destroyScratch_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Object*> pendingDestroy_;
     std::vector<std::shared_ptr<Life>> destroyLives_;  // parallel to pendingDestroy_
