@@ -110,12 +110,21 @@ const OpponentDetectorCollider* Autoplayer::ReachOf(Transform& character) {
     return found;
 }
 
+const Camera* Autoplayer::MainCamera() {
+    // The one Camera::Main() answers while it still would (enabled, active, tagged); else ask again.
+    const Camera* known = camera_.Get();
+    if (known && known->IsActiveAndEnabled() && known->gameObject().CompareTag("MainCamera")) return known;
+    camera_ = Camera::Main();
+    return camera_.Get();
+}
+
 void Autoplayer::OnLevelStart(World& world) {
     level_ = GameManager::Instance();
     results_.reserve(64);  // a level's end then adds its line without growing the list
     wonPanel_ = nullptr;
     failedPanel_ = nullptr;
     stickBackground_ = nullptr;
+    camera_ = nullptr;
     reach_ = nullptr;
     reachOwner_ = nullptr;
     levelNumber_ = LevelShown(world);
@@ -190,7 +199,7 @@ void Autoplayer::Press(World& world, const bot::Stick& stick) {
     const Vec2 centre = CentreOf(*rect);
     // The stick moves the character relative to the camera's view, flattened.
     Vec2 onScreen = stick.direction;
-    if (const Camera* cam = Camera::Main()) {
+    if (const Camera* cam = MainCamera()) {
         const Vec3 f3 = cam->transform().Forward(), r3 = cam->transform().Right();
         const Vec2 f = Ground(f3), r = Ground(r3);
         if (glm::length(f) > 1e-4f && glm::length(r) > 1e-4f)

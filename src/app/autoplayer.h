@@ -16,6 +16,7 @@ namespace lf {
 
 class World;
 class Button;
+class Camera;
 class GameObject;
 class Transform;
 class ICharacterController;
@@ -45,6 +46,7 @@ private:
     // What the bot looks at every frame, found once a level and again when gone.
     GameObject* Panel(World& world, Ref<GameObject>& cached, const char* path);
     const OpponentDetectorCollider* ReachOf(Transform& character);
+    const Camera* MainCamera();
 
     const void* level_ = nullptr;  // the running level's game state, to tell levels apart
     int levelNumber_ = 0;
@@ -59,6 +61,7 @@ private:
     std::vector<LevelResult> results_;
     Ref<GameObject> wonPanel_, failedPanel_;
     Ref<RectTransform> stickBackground_;
+    Ref<Camera> camera_;
     Ref<OpponentDetectorCollider> reach_;
     const Transform* reachOwner_ = nullptr;  // the character reach_ was found on
     std::vector<Button*> buttons_;           // scratch of ClickPanelButton
