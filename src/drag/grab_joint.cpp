@@ -42,10 +42,10 @@ void GrabJoint::OnMouseDownHandler() {
 }
 
 void GrabJoint::OnMouseUpHandler() {
-    ICharacterController* c = charController.Get();
-    if (!c) return;
-    c->SetPlayerState(PlayerStateEnum::Ragdoll);
-    c->ResetPosition();
+    // Let go like a thrown body. The root goes back under the hip when the character stands up
+    // (MakeRagdoll(false) resets it); resetting it here, as the finger lets go, would restore the
+    // hip's standing height too and snap a body held up in the air down onto the floor.
+    if (ICharacterController* c = charController.Get()) c->SetPlayerState(PlayerStateEnum::Ragdoll);
 }
 
 }  // namespace lf

@@ -1,7 +1,8 @@
 #pragma once
 // A finger's handle on a character: on its DragObject's press the character is captured (the
-// IsGrabbed state, its body limp), and on the release it is let go as a ragdoll, so it lands and
-// recovers as a thrown body does. It sits on the object with the DragObject, inside the character.
+// IsGrabbed state, its body limp), and on the release it is let go as a ragdoll, so it falls from
+// where the finger left it, lands and recovers as a thrown body does. It sits on the object with
+// the DragObject, inside the character.
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 

@@ -88,15 +88,19 @@ TEST_F(DragObjectTest, PressingTheHandleCapturesTheCharacterAndTheReleaseLetsItF
     Frame();
     EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Ragdoll);
     EXPECT_FALSE(Get<Rigidbody>("Body/Hip/Spine").IsKinematic()) << "given back to physics";
-    // The root came back under the hip.
-    const Vec3 hip = Get("Body/Hip").transform().Position();
-    const Vec3 root = Get("Body").transform().Position();
-    EXPECT_NEAR(root.x, hip.x, 0.05f);
-    // It lands, and recovers as a thrown body does (BodyDriver: 3 s after the first ground contact).
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_GT(Get("Body/Hip/Spine").transform().Position().y, spineBefore.y + 2.5f)
+        << "it falls from where the finger let go: no snap down to standing height";
+    // It lands, and recovers as a thrown body does (BodyDriver: 3 s after the first ground contact),
+    // standing up where it fell, the root under the hip again.
     for (int i = 0; i < 60 * 5 && Body().PlayerState() != PlayerStateEnum::Normal; ++i) Frame();
     EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Normal);
     EXPECT_FALSE(Body().IsRagdoll());
     EXPECT_GE(Body().groundEvents, 1);
+    const Vec3 hip = Get("Body/Hip").transform().Position();
+    const Vec3 root = Get("Body").transform().Position();
+    EXPECT_NEAR(root.x, hip.x, 0.3f);
+    EXPECT_NEAR(root.z, hip.z, 0.3f);
 }
 
 TEST_F(DragObjectTest, AThrowPushesByTheFingersRecentMovementAndNoForceOnlyDrops) {
