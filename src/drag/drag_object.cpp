@@ -50,7 +50,7 @@ void DragObject::OnMouseDown() {
     mouseStart = p;
     const Camera* main = Camera::Main();
     mZCoord = main ? main->WorldToScreenPoint(transform().Position()).z : 0;
-    mOffset = Vec3(0);
+    mOffset = Vec3(0);  // what GetMouseAsWorldPoint leaves out without a camera
     mOffset = transform().Position() - GetMouseAsWorldPoint();
     held_ = true;
     OnMouseDownEvent.Invoke();
@@ -62,6 +62,12 @@ void DragObject::OnMouseDrag() {
     const Vec3 w = GetMouseAsWorldPoint();
     // Always onto the plane z = 0, whatever the object's depth at the press.
     transform().SetPosition(Vec3(w.x + mOffset.x, w.y + mOffset.y, 0));
+}
+
+void DragObject::OnDisable() {
+    // Switched off while held, it hears no release: let go now, so that a thrown body is given
+    // back to physics and the next press, once on again, is a press.
+    OnMouseUp();
 }
 
 void DragObject::OnMouseUp() {

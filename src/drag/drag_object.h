@@ -4,7 +4,8 @@
 // about 1 / speed, so at the release mouseEnd - mouseStart is the finger's movement over roughly
 // the last tenth of a second: what a throw reads. The press and the release are raised for the
 // components on the same object (GrabJoint, ThrowHandler), one press and one release at a time:
-// a press while held and a release or drag while not held are ignored.
+// a press while held and a release or drag while not held are ignored, and switching it off while
+// held is its release.
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
@@ -32,6 +33,7 @@ public:
     void Reflect(Reflector& r) override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void OnMouseDown() override;
     void OnMouseDrag() override;
     void OnMouseUp() override;

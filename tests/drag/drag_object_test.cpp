@@ -199,6 +199,21 @@ TEST_F(DragObjectTest, FailureBranchesOfAFingerOnABody) {
         Frame();
         EXPECT_TRUE(Crate().IsHeld());
     }
+    {
+        SCOPED_TRACE("the drag switched off while held, and on again");
+        Pointer(PointerEventType::Move, ScreenOf("Crate") + Vec2(0, 90));
+        Frame();
+        ASSERT_TRUE(Get<Rigidbody>("Crate").IsKinematic());
+        Crate().SetEnabled(false);
+        EXPECT_FALSE(Crate().IsHeld());
+        EXPECT_FALSE(Get<Rigidbody>("Crate").IsKinematic()) << "let go: back to physics, not frozen in the air";
+        Pointer(PointerEventType::Up, Vec2(10, 10));
+        Frame();
+        Crate().SetEnabled(true);
+        Pointer(PointerEventType::Down, ScreenOf("Crate"));
+        Frame();
+        EXPECT_TRUE(Crate().IsHeld()) << "the next press is a press";
+    }
     EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
