@@ -68,5 +68,33 @@ TEST_F(AutoplayerRun, WinsTheFirstLevelAndPlaysOnThroughTheRewardPanel) {
     }
 }
 
+// A boss of each mover, beside an opponent: the autoplayer takes it for an opponent and wins.
+TEST_F(AutoplayerRun, BeatsABossOfEitherMover) {
+    for (int scene : {1, 2}) {
+        int wins = 0;
+        for (std::uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(::testing::Message() << "scene " << scene << ", seed " << seed);
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            Options o;
+            o.headless = true;
+            o.bot = true;
+            o.seed = seed;
+            o.seconds = 40;
+            o.scene = scene;
+            o.buildFile = (fs::path(LASHFALL_SOURCE_ASSETS) / "boss_test_build.json").string();
+            o.dataDir = dir.string();
+            GameRunner game(o);
+            ASSERT_EQ(game.Start(), 0) << game.Error();
+            ASSERT_EQ(game.Run(), 0) << game.Error();
+            const auto& results = game.Bot()->Results();
+            ASSERT_FALSE(results.empty()) << "the level never ended";
+            wins += results.front().won;
+        }
+        EXPECT_GE(wins, 2) << "scene " << scene;
+    }
+}
+
+
 }  // namespace
 }  // namespace lf
