@@ -14,6 +14,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/off_screen_target.h"
 
 namespace lf {
 
@@ -203,6 +204,7 @@ void OpponentFighter::StopGrabParticle() {
 
 void OpponentFighter::MakeDead() {
     if (GameObject* c = canvas.Get()) c->SetActive(false);
+    if (auto* marker = GetComponent<OffScreenTarget>()) marker->SetEnabled(false);
     RecolourDead();
     // Off the roster's children: the head count and the win test no longer wait for it.
     if (LeavesRosterWhenKnockedOut()) transform().SetParent(nullptr, true);
