@@ -50,7 +50,7 @@ int RunInWindow(GameRunner& game, const Options& options) {
     World& world = game.world();
     SdlInput input(world);
     if (!options.recordFile.empty()) {
-        const RecordingStart start{game.Seed(), window->DrawableWidth(), window->DrawableHeight(), options.scene ? *options.scene : -1};
+        const RecordingStart start{game.Seed(), window->DrawableWidth(), window->DrawableHeight(), game.SceneIndex()};
         if (!input.Record(options.recordFile, start, error)) {
             std::fprintf(stderr, "lashfall: --record: %s\n", error.c_str());
             return 2;

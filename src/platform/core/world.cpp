@@ -226,6 +226,12 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->Alive() && o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- lifecycle
 
 void World::ComponentAdded(Component& c) {
