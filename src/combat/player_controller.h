@@ -3,7 +3,7 @@
 // lashes at nothing; with a body in reach the player turns to it, the whip catches it, the limp
 // captive is pulled to the hold point, and the next release hurls it. The player can itself be
 // caught and thrown, and stands up 3 s after it first lands. Walking is CharacterMovement's.
-#include "combat/character_controller.h"
+#include "combat/character_contract_storage.h"
 #include "combat/whip_line.h"
 #include "combat/whip_reach.h"
 #include "platform/core/component.h"
@@ -18,7 +18,7 @@ class ParticleSystem;
 class RagdollBody;
 class Rigidbody;
 
-class PlayerController : public Component, public ICharacterController, public IWhipReach {
+class PlayerController : public Component, public CharacterContractStorage, public IWhipReach {
     LF_COMPONENT(PlayerController, Component)
 public:
     // The level's player: the first one created while no live player is registered.
@@ -47,18 +47,10 @@ public:
     // line, lineStartPos1, endLine, Point2Pos, roll, whipBody, whipWaist and the whip's state.
     WhipLine whip;
 
-    // The contract.
-    Event& OnGroundDetectedEvent() override { return onGroundDetectedEvent_; }
-    void SetOnGroundDetectedEvent(const Event& e) override { onGroundDetectedEvent_ = e; }
+    // The rest of the contract; the plain storage is CharacterContractStorage's.
     Transform& GetTransform() override { return transform(); }
-    PlayerStateEnum PlayerState() const override { return playerState_; }
-    void SetPlayerState(PlayerStateEnum s) override { playerState_ = s; }
     Transform* HipTransform() override { return hip.Get(); }
     Transform* EndLine() override { return whip.endLine.Get(); }
-    bool IsDead() const override { return isDead_; }
-    void SetIsDead(bool d) override { isDead_ = d; }
-    bool IsRagdoll() const override { return isRagdoll_; }
-    void SetIsRagdoll(bool r) override { isRagdoll_ = r; }
     void MakeRagdoll(bool ragdoll) override;
     void ResetPosition() override;
     void PlayGrabParticle() override;
@@ -117,10 +109,6 @@ private:
     Ref<Rigidbody> grabObjectRBody_;
     bool grabReady_ = false;
     bool groundDetected_ = false;
-    Event onGroundDetectedEvent_;
-    PlayerStateEnum playerState_ = PlayerStateEnum::Normal;
-    bool isRagdoll_ = false;
-    bool isDead_ = false;
 };
 
 }  // namespace lf

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "combat/character_movement.h"
+#include "combat/locomotion_step.h"
 #include "input/joystick.h"
 #include "platform/anim/animator.h"
 #include "platform/core/clock.h"
@@ -11,7 +11,6 @@
 #include "platform/physics/character_mover.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
-#include "platform/tween/tween.h"
 
 namespace lf {
 
@@ -26,22 +25,22 @@ void RagdollMovement::Reflect(Reflector& r) {
     r.Field("pelvisRB", pelvisRB);
     r.Field("root", root);
     r.State("speed", speed);
-    r.State("moveDirection", moveDirection_);
-    r.State("initialPlayerPosition", initialPlayerPosition_);
-    r.State("initialCameraPosition", initialCameraPosition_);
-    r.State("stop", stop_);
+    r.State("moveDirection", step_.moveDirection);
+    r.State("initialPlayerPosition", step_.initialPlayerPosition);
+    r.State("initialCameraPosition", step_.initialCameraPosition);
+    r.State("stop", step_.stop);
 }
 
 void RagdollMovement::Awake() {
     characterController_ = GetComponent<CharacterMover>();
     mainCamera_ = Camera::Main();
-    swimSpeed_ = runSpeed * CharacterMovement::kSwimFactor;
+    step_.swimSpeed = runSpeed * LocomotionStep::kSwimFactor;
 }
 
 void RagdollMovement::Start() {
     if (!mainCamera_) mainCamera_ = Camera::Main();
-    if (const Camera* camera = mainCamera_.Get()) initialCameraPosition_ = camera->transform().Position();
-    if (const Rigidbody* pelvis = pelvisRB.Get()) initialPlayerPosition_ = pelvis->transform().Position();
+    if (const Camera* camera = mainCamera_.Get()) step_.initialCameraPosition = camera->transform().Position();
+    if (const Rigidbody* pelvis = pelvisRB.Get()) step_.initialPlayerPosition = pelvis->transform().Position();
 }
 
 bool RagdollMovement::IsPointerUp() const {
@@ -50,35 +49,22 @@ bool RagdollMovement::IsPointerUp() const {
 }
 
 void RagdollMovement::FixedUpdate() {
-    const Joystick* j = joystick.Get();
-    inputX_ = j ? j->Horizontal() : 0;
-    inputZ_ = j ? j->Vertical() : 0;
-    speed = inputZ_ * inputZ_ + inputX_ * inputX_;
+    speed = step_.ReadStick(joystick.Get());
     Log::Info("Speed is: " + std::to_string(speed));
-    if (speed > kWalkThreshold && !stop_) {
-        SetWalking(true);
+    if (speed > kWalkThreshold && !step_.stop) {
+        LocomotionStep::SetWalking(anim.Get(), true);
         MoveAndTurn();
     } else {
-        SetWalking(false);
-    }
-}
-
-void RagdollMovement::SetWalking(bool walking) {
-    if (Animator* a = anim.Get()) {
-        a->SetBool("Walk", walking);
-        a->SetBool("Idle", !walking);
+        LocomotionStep::SetWalking(anim.Get(), false);
     }
 }
 
 void RagdollMovement::MoveAndTurn() {
-    if (stop_) return;
-    const Joystick* j = joystick.Get();
-    inputX_ = j ? j->Horizontal() : 0;
-    inputZ_ = j ? j->Vertical() : 0;
-    moveDirection_ = Vec3(inputX_, 0, inputZ_);
-    if (Transform* r = root.Get(); r && LocomotionMath::CanFace(moveDirection_))
-        r->SetRotation(LocomotionMath::TurnToward(r->Rotation(), moveDirection_, rotationSpeed, Time::DeltaTime()));
-    if (Rigidbody* pelvis = pelvisRB.Get()) pelvis->AddForce(moveDirection_ * runSpeed, ForceMode::Force);
+    if (step_.stop) return;
+    step_.ReadStick(joystick.Get());
+    step_.moveDirection = Vec3(step_.inputX, 0, step_.inputZ);
+    if (Transform* r = root.Get()) step_.Turn(*r, rotationSpeed, Time::DeltaTime());
+    if (Rigidbody* pelvis = pelvisRB.Get()) pelvis->AddForce(step_.moveDirection * runSpeed, ForceMode::Force);
     PlaceCamera();
 }
 
@@ -86,31 +72,15 @@ void RagdollMovement::PlaceCamera() {
     Camera* camera = mainCamera_.Get();
     const Rigidbody* pelvis = pelvisRB.Get();
     if (!camera || !pelvis) return;
-    camera->transform().SetPosition(initialCameraPosition_ + (pelvis->transform().Position() - initialPlayerPosition_));
+    camera->transform().SetPosition(step_.CameraFollowing(pelvis->transform().Position()));
 }
 
-void RagdollMovement::StopMovement(bool stopMoving) {
-    stop_ = stopMoving;
-    SetWalking(false);
-}
+void RagdollMovement::StopMovement(bool stopMoving) { step_.StopMovement(anim.Get(), stopMoving); }
 
 void RagdollMovement::MoveBesideNewBuilding(const Vec3& pos, float range) {
-    Transform& self = transform();
-    const float x = self.Position().x;
-    if (x < pos.x - range || x > pos.x + range) return;
-    CharacterMover* mover = characterController_.Get();
-    if (mover) mover->SetEnabled(false);
-    const float to = pos.x > x ? pos.x - range : pos.x + range;
-    Ref<CharacterMover> moverRef(mover);
-    Tween::MoveX(self, to, 0.2f)
-        .SetEase(Ease::Linear)
-        .OnUpdate([this] {
-            newCameraPos_ = initialCameraPosition_ + (transform().Position() - initialPlayerPosition_);
-            if (Camera* camera = mainCamera_.Get()) camera->transform().SetPosition(newCameraPos_);
-        })
-        .OnComplete([moverRef] {
-            if (CharacterMover* m = moverRef.Get()) m->SetEnabled(true);
-        });
+    step_.MoveBesideNewBuilding(transform(), characterController_.Get(), pos, range, [this](const Vec3& p) {
+        if (Camera* camera = mainCamera_.Get()) camera->transform().SetPosition(p);
+    });
 }
 
 }  // namespace lf

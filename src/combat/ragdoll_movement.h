@@ -2,6 +2,7 @@
 // Locomotion for a body moved by forces on its pelvis instead of a character mover: its own
 // joystick, world axes instead of the camera's, a physics-step cadence, and a camera that keeps
 // its offset from the pelvis. It logs the stick deflection every step.
+#include "combat/locomotion_step.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -26,14 +27,14 @@ public:
     Ref<Transform> root;  // what turns toward the direction of travel
     float speed = 0;
 
-    bool InWater() const { return inWater_; }
-    void SetInWater(bool inWater) { inWater_ = inWater; }
+    bool InWater() const { return step_.inWater; }
+    void SetInWater(bool inWater) { step_.inWater = inWater; }
     bool IsPointerUp() const;
 
     void StopMovement(bool stop);
     void MoveBesideNewBuilding(const Vec3& pos, float range);
 
-    const Vec3& MoveDirection() const { return moveDirection_; }
+    const Vec3& MoveDirection() const { return step_.moveDirection; }
 
     void Reflect(Reflector& r) override;
     void Awake() override;
@@ -42,20 +43,11 @@ public:
 
 private:
     void MoveAndTurn();
-    void SetWalking(bool walking);
     void PlaceCamera();
 
     Ref<CharacterMover> characterController_;
     Ref<Camera> mainCamera_;
-    Vec3 moveDirection_{0};
-    float inputX_ = 0;
-    float inputZ_ = 0;
-    Vec3 initialPlayerPosition_{0};
-    Vec3 initialCameraPosition_{0};
-    Vec3 newCameraPos_{0};
-    float swimSpeed_ = 0;
-    bool stop_ = false;
-    bool inWater_ = false;
+    LocomotionStep step_;
 };
 
 }  // namespace lf

@@ -7,7 +7,7 @@
 // follows a flung player, where their legs are, and whether a knock-out takes them off the roster.
 #include <vector>
 
-#include "combat/character_controller.h"
+#include "combat/character_contract_storage.h"
 #include "combat/whip_line.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -25,7 +25,7 @@ class RagdollBody;
 class Renderer;
 class Rigidbody;
 
-class OpponentFighter : public Component, public ICharacterController {
+class OpponentFighter : public Component, public CharacterContractStorage {
     LF_COMPONENT(OpponentFighter, Component)
 public:
     // The spin starts this long after the strike.
@@ -54,18 +54,10 @@ public:
     Material deadMaterial{"Dead", {0.35f, 0.35f, 0.38f, 1}};
     Ref<GameObject> canvas;
 
-    // The contract.
-    Event& OnGroundDetectedEvent() override { return onGroundDetectedEvent_; }
-    void SetOnGroundDetectedEvent(const Event& e) override { onGroundDetectedEvent_ = e; }
+    // The rest of the contract; the plain storage is CharacterContractStorage's.
     Transform& GetTransform() override { return transform(); }
-    PlayerStateEnum PlayerState() const override { return playerState_; }
-    void SetPlayerState(PlayerStateEnum s) override { playerState_ = s; }
     Transform* HipTransform() override { return hip.Get(); }
     Transform* EndLine() override { return whip.endLine.Get(); }
-    bool IsDead() const override { return isDead_; }
-    void SetIsDead(bool d) override { isDead_ = d; }
-    bool IsRagdoll() const override { return isRagdoll_; }
-    void SetIsRagdoll(bool r) override { isRagdoll_ = r; }
     void MakeRagdoll(bool ragdoll) override;
     void ResetPosition() override;
     void PlayGrabParticle() override;
@@ -140,10 +132,6 @@ private:
     Ref<PlayerController> mainPlayer_;  // the captive, when it is the player
     bool grabReady_ = false;
     bool groundDetected_ = false;
-    Event onGroundDetectedEvent_;
-    bool isRagdoll_ = false;
-    PlayerStateEnum playerState_ = PlayerStateEnum::Normal;
-    bool isDead_ = false;
     int lastSpinDegrees_ = 0;
 };
 
