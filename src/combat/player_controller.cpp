@@ -40,6 +40,7 @@ void PlayerController::Reflect(Reflector& r) {
     r.State("grabObject", grabObject_);
     r.State("grabReady", grabReady_);
     r.State("groundDetected", groundDetected_);
+    r.State("knockedOut", knockedOut_);
     r.Method("ThowWhip", &PlayerController::ThowWhip);
     r.Method("ThrowWhipAndGrab", &PlayerController::ThrowWhipAndGrab);
     r.Method("OnMidleThrowAnimation", &PlayerController::OnMidleThrowAnimation);
@@ -169,7 +170,25 @@ void PlayerController::OnGroundDetected() {
     Invoke("MakeUnragdoll", kUnragdollDelay);
 }
 
-void PlayerController::MakeUnragdoll() { MakeRagdoll(false); }
+void PlayerController::MakeUnragdoll() {
+    if (knockedOut_) {
+        knockedOut_ = false;
+        if (isDead_) return;
+        // The blast marked the grab point held; standing up frees it for the opponents again.
+        if (Rigidbody* rb = selfGrabObject.Get())
+            if (GrabObject* point = rb->GetComponent<GrabObject>()) point->SetIsGrabbed(false);
+    }
+    MakeRagdoll(false);
+}
+
+void PlayerController::MakeDead() {
+    // A blast leaves the player limp in Throw, from which no recovery from a throw starts: the
+    // level could then never end. The player stands up as long after the blast as after a fall.
+    if (isDead_ || knockedOut_) return;
+    knockedOut_ = true;
+    CancelInvoke("MakeUnragdoll");
+    Invoke("MakeUnragdoll", kUnragdollDelay);
+}
 
 void PlayerController::MakeRagdoll(bool ragdoll) {
     if (!ragdoll) ResetPosition();

@@ -64,7 +64,8 @@ public:
     void PlayGrabParticle() override;
     void StopGrabParticle() override;
     Rigidbody* SelfGrabObject() override { return selfGrabObject.Get(); }
-    void MakeDead() override {}
+    // A blast knocks the player down; it stands up as after a fall (see the .cpp).
+    void MakeDead() override;
 
     // IWhipReach: the detection box reads the reach from here.
     float WhipLength() const override { return whipLength; }
@@ -117,6 +118,7 @@ private:
     Ref<Rigidbody> grabObjectRBody_;
     bool grabReady_ = false;
     bool groundDetected_ = false;
+    bool knockedOut_ = false;  // by a blast, until it stands up
     Event onGroundDetectedEvent_;
     PlayerStateEnum playerState_ = PlayerStateEnum::Normal;
     bool isRagdoll_ = false;
