@@ -10,11 +10,13 @@
 
 #include "app/bot_tactics.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace lf {
 
 class World;
 class GameObject;
+class GrabbableObjects;
 
 class Autoplayer {
 public:
@@ -33,6 +35,7 @@ private:
     void OnLevelStart(World& world);
     void Finish(bool won);
     bool Observe(World& world, bot::View& view);
+    void SeeProps();
     void Press(World& world, const bot::Stick& stick);
     void Release(World& world);
     void ClickPanelButton(World& world, GameObject& panel);
@@ -47,6 +50,8 @@ private:
     bot::Tactics tactics_;
     std::vector<bot::FloorPiece> floor_;
     std::vector<Vec2> opponents_;
+    std::vector<Ref<GrabbableObjects>> propsInLevel_;  // found at the level's start
+    std::vector<Vec2> props_;
     std::vector<LevelResult> results_;
 };
 

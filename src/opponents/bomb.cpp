@@ -29,13 +29,14 @@ void Bomb::Reflect(Reflector& r) {
     r.State("effect", effect_);
 }
 
-void Bomb::Start() {
+void Bomb::Awake() {
+    if (const Renderer* light = armedLight.Get(); light && !light->materials.empty()) lightOn_ = light->materials[0].color;
     ShowArmed(false);
+    // Made with the scene, in the frame that loads it, so the fight's frames build nothing.
     if (explosionVFX.Empty()) return;
     World* world = gameObject().GetWorld();
     GameObject* copy = world ? world->Instantiate(explosionVFX) : nullptr;
     if (!copy) return;
-    copy->SetActive(false);
     effect_ = copy;
     std::vector<ParticleSystem*> particles;
     copy->GetComponentsInChildren(particles, true);
@@ -53,8 +54,7 @@ bool Bomb::IsArmed() const {
 void Bomb::Update() {
     const bool armed = IsArmed();
     if (armed != shownArmed_) ShowArmed(armed);
-    if (GameObject* light = armedLight.Get(); light && armed)
-        light->SetActive(std::fmod(static_cast<float>(Time::Now()) * kBlinkHz, 1.0f) < 0.5f);
+    if (armed) SetLight(std::fmod(static_cast<float>(Time::Now()) * kBlinkHz, 1.0f) < 0.5f);
 }
 
 void Bomb::OnDestroy() {
@@ -70,7 +70,14 @@ void Bomb::ShowArmed(bool armed) {
         if (armed) spark->Play();
         else spark->Stop();
     }
-    if (GameObject* light = armedLight.Get()) light->SetActive(armed);
+    SetLight(armed);
+}
+
+void Bomb::SetLight(bool lit) {
+    // Recoloured rather than switched off and on: a blink changes nothing but a colour.
+    Renderer* light = armedLight.Get();
+    if (!light || light->materials.empty()) return;
+    light->materials[0].color = lit ? lightOn_ : Color(lightOn_.r * 0.2f, lightOn_.g * 0.2f, lightOn_.b * 0.2f, lightOn_.a);
 }
 
 void Bomb::Explode() {
@@ -79,7 +86,6 @@ void Bomb::Explode() {
     if (GameObject* copy = effect_.Get()) {
         if (const Transform* at = grabObject.Get()) copy->transform().SetPosition(at->Position());
         copy->transform().SetRotation(math::Identity());
-        copy->SetActive(true);
         for (const Ref<ParticleSystem>& ref : effectParticles_)
             if (ParticleSystem* p = ref.Get()) p->Play();
         // The blast sounds with the other effects, so the effects switch silences it too.

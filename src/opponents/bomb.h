@@ -3,12 +3,13 @@
 // The bomb stays in the scene, invisible and without colliders. While armed its fuse sparks
 // and its light blinks, so a player sees which bombs are live.
 //
-// The blast effect is copied from its template when the bomb starts and kept hidden until the
-// blast, which moves it to the grab point and plays every particle effect and sound in it: a
-// blast in the middle of a fight builds no objects.
+// The blast effect is copied from its template when the bomb is created and waits, silent and
+// without particles, until the blast moves it to the grab point and plays every particle effect
+// and sound in it: a blast in the middle of a fight builds and switches on nothing.
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/object_template.h"
 
 namespace lf {
@@ -18,6 +19,7 @@ class Collider;
 class GameObject;
 class MeshRenderer;
 class ParticleSystem;
+class Renderer;
 
 class Bomb : public Component {
     LF_COMPONENT(Bomb, Component)
@@ -32,29 +34,31 @@ public:
     Ref<Collider> bombCollider;       // the blast trigger
     Ref<Collider> grabObjectCollider; // the grab point's collider
     Ref<ParticleSystem> fuseSpark;    // optional: sparks at the fuse while armed
-    Ref<GameObject> armedLight;       // optional: blinks while armed
+    Ref<Renderer> armedLight;         // optional: lit, blinking, while armed
 
     // Hides the bomb and shows the blast effect at the grab point.
     void Explode();
     // Armed: the blast trigger is on and the bomb has not gone off.
     bool IsArmed() const;
     bool IsSpent() const { return spent_; }
-    // The blast effect's copy, hidden until the blast (none without a template).
+    // The blast effect's copy, idle until the blast (none without a template).
     GameObject* Effect() const { return effect_.Get(); }
 
     void Reflect(Reflector& r) override;
-    void Start() override;
+    void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
     void ShowArmed(bool armed);
+    void SetLight(bool lit);
 
     Ref<GameObject> effect_;
     std::vector<Ref<ParticleSystem>> effectParticles_;
     std::vector<Ref<AudioSource>> effectSounds_;
     bool spent_ = false;
     bool shownArmed_ = false;
+    Color lightOn_{1, 0.1f, 0.05f, 1};  // the armed light's colour from the scene
 };
 
 }  // namespace lf

@@ -24,14 +24,14 @@ struct FieldTraits<LayerMask> {
             if (m.Contains(i)) names.push_back(layers.NameOf(i));
         return names;
     }
-    static std::string Read(const nlohmann::json& j, LayerMask& m, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, LayerMask& m, const PathContext&) {
         if (!j.is_array()) return detail::Expected("a list of layer names", j);
         const LayerTable& layers = LayerTable::Current();
         int value = 0;
         for (const nlohmann::json& e : j) {
             if (!e.is_string()) return detail::Expected("a list of layer names", j);
             const int index = layers.IndexOf(e.get<std::string>());
-            if (index < 0) return "unknown layer \"" + e.get<std::string>() + "\"";
+            if (index < 0) return Failure("unknown layer \"" + e.get<std::string>() + "\"");
             value |= 1 << index;
         }
         m.value = value;
