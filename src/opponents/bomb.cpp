@@ -25,12 +25,13 @@ void Bomb::Reflect(Reflector& r) {
     r.Field("grabObjectCollider", grabObjectCollider);
     r.Field("fuseSpark", fuseSpark);
     r.Field("armedLight", armedLight);
+    r.Field("armedColor", armedColor);
     r.State("spent", spent_);
     r.State("effect", effect_);
 }
 
 void Bomb::Awake() {
-    if (const Renderer* light = armedLight.Get(); light && !light->materials.empty()) lightOn_ = light->materials[0].color;
+    if (const Renderer* light = armedLight.Get(); light && !light->materials.empty()) lightOff_ = light->materials[0].color;
     ShowArmed(false);
     // Made with the scene, in the frame that loads it, so the fight's frames build nothing.
     if (explosionVFX.Empty()) return;
@@ -77,7 +78,7 @@ void Bomb::SetLight(bool lit) {
     // Recoloured rather than switched off and on: a blink changes nothing but a colour.
     Renderer* light = armedLight.Get();
     if (!light || light->materials.empty()) return;
-    light->materials[0].color = lit ? lightOn_ : Color(lightOn_.r * 0.2f, lightOn_.g * 0.2f, lightOn_.b * 0.2f, lightOn_.a);
+    light->materials[0].color = lit ? armedColor : lightOff_;
 }
 
 void Bomb::Explode() {

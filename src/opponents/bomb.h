@@ -34,7 +34,8 @@ public:
     Ref<Collider> bombCollider;       // the blast trigger
     Ref<Collider> grabObjectCollider; // the grab point's collider
     Ref<ParticleSystem> fuseSpark;    // optional: sparks at the fuse while armed
-    Ref<Renderer> armedLight;         // optional: lit, blinking, while armed
+    Ref<Renderer> armedLight;         // optional: flashes armedColor while armed (its first slot)
+    Color armedColor{0.9f, 0.12f, 0.06f, 1};
 
     // Hides the bomb and shows the blast effect at the grab point.
     void Explode();
@@ -58,7 +59,7 @@ private:
     std::vector<Ref<AudioSource>> effectSounds_;
     bool spent_ = false;
     bool shownArmed_ = false;
-    Color lightOn_{1, 0.1f, 0.05f, 1};  // the armed light's colour from the scene
+    Color lightOff_{0.2f, 0.2f, 0.2f, 1};  // the armed light's own colour, from the scene
 };
 
 }  // namespace lf

@@ -9,6 +9,8 @@
 #include "combat/fight_scene.h"
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
+#include "flow/game_manager.h"
+#include "opponents/apponent_controller.h"
 #include "opponents/bomb.h"
 #include "opponents/explosion.h"
 #include "opponents/grabbable_objects.h"
@@ -313,6 +315,42 @@ TEST_F(Props, ThePlayerCaughtInABlastIsKnockedDownAndStandsUpThreeSecondsLater) 
     EXPECT_NEAR(Time::Now() - blastAt, PlayerController::kUnragdollDelay, 2.0 / 60);
     EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
     EXPECT_FALSE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());  // the opponents may choose it again
+}
+
+// Red, an opponent with its controller, standing still 4 m south of the middle, facing north.
+json Red() {
+    const std::string p = "Red/";
+    return {{"name", "Red"},
+            {"template", "humanoid"},
+            {"tag", "Apponent"},
+            {"position", {0.2, 0, -4}},
+            {"components", json::array({{{"type", "AgentAnimator"}},
+                                        {{"type", "AgentMoveContoller"}, {"fields", {{"inactive", true}}}},
+                                        {{"type", "ApponentController"},
+                                         {"fields",
+                                          {{"hip", p + "Hip"},
+                                           {"opponentDetectorCollider", p + "DetectionBox"},
+                                           {"lineStartPos", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
+                                           {"endLine", p + "HoldPivot/EndLine"},
+                                           {"selfGrabObject", p + "GrabPoint"}}}}})}};
+}
+
+TEST_F(Props, AnOpponentCatchesSpinsAndFlingsABombWhichGoesOffWhereItLands) {
+    Arena(json::array({Bomb("Bomb", {0, 0, 0}), Red()}), {7, 0, 7});
+    GameManager::Instance()->SetGameStarted(true);
+    ApponentController& red = Get<ApponentController>("Red");
+    bool caught = false;
+    ASSERT_TRUE(RunUntil([&] {
+        caught = caught || red.GrabReady();
+        return caught && !red.GrabReady();
+    }, 6));
+    // Let go after the spin: the bomb is armed, free, and no longer held by anyone.
+    EXPECT_EQ(prop("Bomb").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_FALSE(grab("Bomb").IsGrabbed());
+    EXPECT_FALSE(body("Bomb").IsKinematic());
+    EXPECT_TRUE(bomb("Bomb").IsArmed() || bomb("Bomb").IsSpent());
+    ASSERT_TRUE(RunUntil([&] { return bomb("Bomb").IsSpent(); }, 5));
+    EXPECT_EQ(Blasts("Bomb"), 1);
 }
 
 TEST_F(Props, AnUnknownLayerInTheBlastMaskFailsTheSceneNamingTheField) {
