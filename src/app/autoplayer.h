@@ -49,7 +49,7 @@ private:
     Vec2 finger_{0, 0};
     bot::Tactics tactics_;
     std::vector<bot::FloorPiece> floor_;
-    std::vector<Vec2> opponents_;
+    std::vector<bot::OpponentSeen> opponents_;
     std::vector<Ref<GrabbableObjects>> propsInLevel_;  // found at the level's start
     std::vector<Vec2> props_;
     std::vector<LevelResult> results_;

@@ -3,6 +3,9 @@
 // press starts play; the next level and the replay go through the loader.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "flow/apponent_manager.h"
 #include "flow/flow_fixture.h"
 #include "flow/game_manager.h"
@@ -168,7 +171,14 @@ TEST_F(LevelSceneTest, ALevelOpenedWithoutTheLoaderRunsAndReportsNothing) {
 }
 
 TEST_F(LevelSceneTest, EveryLevelSceneLoadsWithItsHud) {
-    for (int index = 1; index < world.Build().Count(); ++index) {
+    // The loader's levels; scenes after them in the build list (the practice yard) are no levels.
+    std::ifstream file(FindAssetsDir() / "scenes" / "loader.json");
+    const nlohmann::json loader = nlohmann::json::parse(file);
+    const nlohmann::json& levels = loader["objects"][0]["components"][0]["fields"];
+    const int first = levels["firstSceneIndex"].get<int>();
+    const int end = first + levels["levelCount"].get<int>();
+    ASSERT_LE(end, world.Build().Count());
+    for (int index = first; index < end; ++index) {
         std::string error;
         ASSERT_TRUE(Succeeded(world.LoadSceneNow(index)));
         flow.Steps(1);

@@ -9,6 +9,7 @@
 
 #include "app/engine_setup.h"
 #include "app/input_script.h"
+#include "camera/camera_movement2.h"
 #include "platform/core/build_list.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/json_file.h"
@@ -281,6 +282,32 @@ TEST(TemplatesBesideTheBuildList, AreFoundBeforeTheGamesOwn) {
     EXPECT_EQ(world.LoadSceneNow(0).Message(),
               (dir / "mine" / "templates" / "Crate.json").lexically_normal().string() +
                   ": Arena/Crate: SphereCollider.radius: 0 is out of range (allowed: above 0)");
+}
+
+TEST(TemplateOnATemplate, NamesItsOwnPathsFromItsRoot) {
+    // A boss built on the body: its fields, overrides and children name the body's parts.
+    ScratchDir dir;
+    fs::create_directories(dir / "mine" / "templates");
+    WriteFile(dir / "mine" / "build.json", R"(["arena.json"])");
+    WriteFile(dir / "mine" / "arena.json", R"({"objects":[{"name":"Arena","children":[{"template":"Big","name":"Big1"}]}]})");
+    WriteFile(dir / "mine" / "templates" / "Small.json", R"({"name":"Small","children":[{"name":"Hip"}]})");
+    WriteFile(dir / "mine" / "templates" / "Big.json", R"({"name":"Big","template":"Small",
+        "components":[{"type":"CameraMovement2","fields":{"targetPos":"Hip"}}],
+        "overrides":{"Hip":{"components":[{"type":"CameraMovement2","fields":{"targetPos":"Crown"}}]}},
+        "children":[{"name":"Crown","components":[{"type":"CameraMovement2","fields":{"targetPos":"."}}]}]})");
+    Result<BuildList> list = BuildList::Load(dir / "mine" / "build.json");
+    ASSERT_TRUE(Succeeded(list));
+    WorldOptions options;
+    options.build = std::move(list).Value();
+    World world(std::move(options));
+    InstallModules(world);
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
+    GameObject* big = world.Find("Arena/Big1");
+    ASSERT_NE(big, nullptr);
+    const auto target = [&](const char* path) { return world.Find(path)->GetComponent<CameraMovement2>()->targetPos.Get(); };
+    EXPECT_EQ(target("Arena/Big1"), &world.Find("Arena/Big1/Hip")->transform());
+    EXPECT_EQ(target("Arena/Big1/Hip"), &world.Find("Arena/Big1/Crown")->transform());
+    EXPECT_EQ(target("Arena/Big1/Crown"), &big->transform());
 }
 
 TEST(BuildListFile, RefusalsNameTheFileAndTheEntry) {
