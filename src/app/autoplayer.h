@@ -15,8 +15,14 @@
 namespace lf {
 
 class World;
+class Button;
+class Camera;
 class GameObject;
 class GrabbableObjects;
+class Transform;
+class ICharacterController;
+class OpponentDetectorCollider;
+class RectTransform;
 
 class Autoplayer {
 public:
@@ -39,6 +45,10 @@ private:
     void Press(World& world, const bot::Stick& stick);
     void Release(World& world);
     void ClickPanelButton(World& world, GameObject& panel);
+    // What the bot looks at every frame, found once a level and again when gone.
+    GameObject* Panel(World& world, Ref<GameObject>& cached, const char* path);
+    const OpponentDetectorCollider* ReachOf(Transform& character);
+    const Camera* MainCamera();
 
     const void* level_ = nullptr;  // the running level's game state, to tell levels apart
     int levelNumber_ = 0;
@@ -53,6 +63,12 @@ private:
     std::vector<Ref<GrabbableObjects>> propsInLevel_;  // found at the level's start
     std::vector<Vec2> props_;
     std::vector<LevelResult> results_;
+    Ref<GameObject> wonPanel_, failedPanel_;
+    Ref<RectTransform> stickBackground_;
+    Ref<Camera> camera_;
+    Ref<OpponentDetectorCollider> reach_;
+    const Transform* reachOwner_ = nullptr;  // the character reach_ was found on
+    std::vector<Button*> buttons_;           // scratch of ClickPanelButton
 };
 
 }  // namespace lf
