@@ -174,6 +174,13 @@ void PlayerController::OnGroundDetected() {
 }
 
 void PlayerController::MakeUnragdoll() {
+    // As for opponents: not in mid-air after touching the edge on the way out.
+    if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
+        groundDetected_ = false;
+        // Knocked down by a blast (in Throw) no ground contact schedules it again: look again soon.
+        if (knockedOut_ && !isDead_) Invoke("MakeUnragdoll", kKnockedOutRetry);
+        return;
+    }
     if (knockedOut_) {
         knockedOut_ = false;
         if (isDead_) return;

@@ -29,6 +29,8 @@ public:
     static constexpr float kThrowImpulse = 500.0f;
     // After the first ground contact of a fall the player stands up this much later.
     static constexpr float kUnragdollDelay = 3.0f;
+    // Knocked down by a blast and still in the air when due to stand: how soon it looks again.
+    static constexpr float kKnockedOutRetry = 0.5f;
     // How long the turn toward a caught body takes.
     static constexpr float kTurnToTargetSeconds = 0.1f;
     // The markers and the wound whip are refreshed on every this many frames.

@@ -302,7 +302,8 @@ TEST_F(Props, ABombRemovedWhileAWhipHoldsItLeavesTheHolderNothingToThrow) {
 }
 
 TEST_F(Props, ThePlayerCaughtInABlastIsKnockedDownAndStandsUpThreeSecondsLater) {
-    Arena(json::array({Bomb("Bomb", {0, 0, -2.5f})}));
+    // The bomb as level designers get it, 2.5 m north of the player, who has the arena behind it.
+    Arena(json::array({Prop("Bomb", "bomb", {0, 0, 5.5f})}), {0, 0, 3});
     prop("Bomb").StopGrabParticle();
     Frames(2);
     ASSERT_TRUE(bomb("Bomb").IsSpent());
@@ -311,8 +312,10 @@ TEST_F(Props, ThePlayerCaughtInABlastIsKnockedDownAndStandsUpThreeSecondsLater) 
     EXPECT_TRUE(player().IsRagdoll());
     Rigidbody* selfPoint = player().SelfGrabObject();
     EXPECT_TRUE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());
-    ASSERT_TRUE(RunUntil([&] { return !player().IsRagdoll(); }, 4));
-    EXPECT_NEAR(Time::Now() - blastAt, PlayerController::kUnragdollDelay, 2.0 / 60);
+    ASSERT_TRUE(RunUntil([&] { return !player().IsRagdoll(); }, 5));
+    // 3 s after the blast, or a little later if it is still flying then.
+    EXPECT_GE(Time::Now() - blastAt, PlayerController::kUnragdollDelay - 1.0 / 60);
+    EXPECT_LE(Time::Now() - blastAt, PlayerController::kUnragdollDelay + 3 * PlayerController::kKnockedOutRetry);
     EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
     EXPECT_FALSE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());  // the opponents may choose it again
 }
