@@ -34,13 +34,13 @@ float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, flo
     return limit;
 }
 
-Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from) {
+Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit) {
     Vec2 best{0, 1};
     float bestDistance = std::numeric_limits<float>::max();
     constexpr int kDirections = 32;
     for (int i = 0; i < kDirections; ++i) {
         const Vec2 dir = Rotated({0, 1}, 360.0f * i / kDirections);
-        const float d = DistanceToVoid(floor, from, dir);
+        const float d = DistanceToVoid(floor, from, dir, limit);
         if (d < bestDistance) {
             bestDistance = d;
             best = dir;
@@ -110,7 +110,7 @@ Vec2 Tactics::AwayFromEdge(const View& view) {
     for (const OpponentSeen& o : view.opponents)
         threatened = threatened || glm::distance(o.position, view.position) <= kOpponentReach;
     if (!threatened) return {0, 0};
-    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position);
+    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position, kEdgeWary);
     if (DistanceToVoid(view.floor, view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
     return -voidDir;
 }
@@ -143,6 +143,15 @@ Stick Tactics::Hunt(const View& view) {
             target = &o.position;
         }
     }
+    // A prop in reach nearer than every opponent is worth a lash: a bomb to hurl at them, a
+    // crate out of the way.
+    for (const Vec2& p : view.props) {
+        const float d = glm::distance(p, view.position);
+        if (d < nearest && d <= view.reach * kReachShare) {
+            nearest = d;
+            target = &p;
+        }
+    }
     if (!target) return stick;
     const Vec2 offset = *target - view.position;
     const float ahead = glm::dot(offset, view.facing);
@@ -153,8 +162,9 @@ Stick Tactics::Hunt(const View& view) {
     const bool edgeAhead = voidAhead < kEdgeMargin + 0.5f;
     const float lashReach = view.reach * (edgeAhead ? 1.0f : kReachShare);
     // A catch is worth it when the captive, held at its distance, can be swung out over the void.
-    const Vec2 myVoid = NearestVoidDirection(view.floor, view.position);
-    const bool canHurl = nearest + 0.5f >= DistanceToVoid(view.floor, view.position, myVoid);
+    const float hurlRange = nearest + 0.5f;
+    const Vec2 myVoid = NearestVoidDirection(view.floor, view.position, hurlRange + 0.2f);
+    const bool canHurl = hurlRange >= DistanceToVoid(view.floor, view.position, myVoid, hurlRange + 0.2f);
     const bool impatient = view.time - since_ >= kImpatience;
     if (wasPressed_ && ahead > 0.3f && ahead <= lashReach && aside <= kLashHalfWidth && (canHurl || impatient)) {
         // In the kill range: let go to lash.
@@ -171,12 +181,12 @@ Stick Tactics::Hunt(const View& view) {
     const bool closeEnough = nearest <= view.reach * kReachShare;
     if (closeEnough && !canHurl && !impatient) {
         // Too far from any edge to hurl what we would catch: take it toward the nearest.
-        stick.direction = myVoid;
+        stick.direction = NearestVoidDirection(view.floor, view.position, 20);
         return stick;
     }
     stick.direction = dir * (closeEnough || edgeAhead ? 0.08f : 1.0f);
     // Even a light touch creeps: on the brink, back off instead.
-    if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -NearestVoidDirection(view.floor, view.position) * 0.3f;
+    if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -NearestVoidDirection(view.floor, view.position, kEdgeMargin) * 0.3f;
     return stick;
 }
 
@@ -186,17 +196,26 @@ Stick Tactics::Aim(const View& view) {
         Enter(Phase::Hunt, view.time);
         return stick;
     }
-    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position);
-    const float turn = std::abs(SignedTurn(view.facing, voidDir));
+    Vec2 aim = NearestVoidDirection(view.floor, view.position);
+    // A bomb goes the way of the nearest opponent instead.
+    if (view.captiveIsBomb) {
+        float nearest = std::numeric_limits<float>::max();
+        for (const OpponentSeen& o : view.opponents)
+            if (const float d = glm::distance(o.position, view.position); d < nearest && d > 1e-3f) {
+                nearest = d;
+                aim = Unit(o.position - view.position);
+            }
+    }
+    const float turn = std::abs(SignedTurn(view.facing, aim));
     const double aimed = view.time - since_;
-    const bool ready = view.captiveOverVoid || (turn <= kAimAngle && aimed >= 0.8) || aimed >= kAimTimeout;
+    const bool ready = (view.captiveOverVoid && !view.captiveIsBomb) || (turn <= kAimAngle && aimed >= 0.8) || aimed >= kAimTimeout;
     if (ready && wasPressed_) {
         // Let go: the throw.
         Enter(Phase::Hurled, view.time);
         return stick;
     }
     stick.pressed = true;
-    stick.direction = voidDir;
+    stick.direction = aim;
     return stick;
 }
 

@@ -21,8 +21,9 @@ struct FloorPiece {
 bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin = 0);
 // How far one can go from `from` along the unit direction `dir` before leaving the floor (capped at `limit`).
 float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit = 40);
-// The unit direction of the nearest void from `from`, among 32 directions.
-Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from);
+// The unit direction of the nearest void from `from`, among 32 directions, looking no farther
+// than `limit` (straight ahead, +z, when there is none that close).
+Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit = 40);
 // Signed turn in degrees from direction `from` to direction `to` (positive: clockwise from above).
 float SignedTurn(Vec2 from, Vec2 to);
 
@@ -44,6 +45,8 @@ struct View {
     bool holding = false; // the whip holds a captive, pulled in to the hold point
     bool captiveOverVoid = false;  // the captive dangles beyond the arena's edge
     std::span<const OpponentSeen> opponents;  // the opponents in play
+    std::span<const Vec2> props;      // crates, barrels and live bombs on the arena
+    bool captiveIsBomb = false;       // the whip holds a bomb
     std::span<const FloorPiece> floor;
 };
 
