@@ -12,7 +12,7 @@ struct FieldTraits<const AudioClip*> {
     static nlohmann::json Write(const AudioClip* const& clip, const PathContext&) {
         return clip ? nlohmann::json(clip->Name()) : nlohmann::json(nullptr);
     }
-    static std::string Read(const nlohmann::json& j, const AudioClip*& clip, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, const AudioClip*& clip, const PathContext&) {
         if (j.is_null()) {
             clip = nullptr;
             return {};
@@ -22,7 +22,7 @@ struct FieldTraits<const AudioClip*> {
         if (!found) {
             std::string names;
             for (const std::string& n : AudioClips::Names()) names += (names.empty() ? "" : ", ") + n;
-            return "no clip named \"" + j.get<std::string>() + "\" (clips: " + names + ")";
+            return Failure("no clip named \"" + j.get<std::string>() + "\" (clips: " + names + ")");
         }
         clip = found;
         return {};

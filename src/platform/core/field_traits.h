@@ -51,29 +51,31 @@ inline std::string Describe(const nlohmann::json& v) {
     std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return s.size() > 40 ? s.substr(0, 37) + "..." : s;
 }
-inline std::string Expected(const char* what, const nlohmann::json& v) {
-    return std::string("expected ") + what + ", got " + Describe(v);
+inline DataError Expected(const char* what, const nlohmann::json& v) {
+    return Failure(std::string("expected ") + what + ", got " + Describe(v));
 }
 // A JSON number as F, refusing what F cannot hold (1e300 is no float).
 template <class F>
-std::string ReadFloat(const nlohmann::json& v, F& out, const char* what = "a number") {
+Result<> ReadFloat(const nlohmann::json& v, F& out, const char* what = "a number") {
     if (!v.is_number()) return Expected(what, v);
     const double d = v.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
-        return "the number " + Describe(v) + " is too large";
+        return Failure("the number " + Describe(v) + " is too large");
     out = static_cast<F>(d);
     return {};
 }
 template <int N>
-std::string ReadFloats(const nlohmann::json& v, float* out, const char* what) {
+Result<> ReadFloats(const nlohmann::json& v, float* out, const char* what) {
     if (!v.is_array() || v.size() != N) return Expected(what, v);
     for (int i = 0; i < N; ++i) {
         const nlohmann::json& e = v[static_cast<size_t>(i)];
         if (!e.is_number()) return Expected(what, v);
-        if (auto err = ReadFloat(e, out[i]); !err.empty()) return err;
+        if (auto read = ReadFloat(e, out[i]); !read) return read;
     }
     return {};
 }
+// "[3]": a list entry's place, for WithinField.
+inline std::string Entry(size_t i) { return "[" + std::to_string(i) + "]"; }
 // A JSON whole number in [lo, hi], or an empty optional-like failure flag.
 inline bool ReadWhole(const nlohmann::json& j, long long lo, long long hi, long long& out) {
     if (j.is_number_unsigned()) {
@@ -108,7 +110,7 @@ template <>
 struct FieldTraits<bool> {
     static constexpr const char* name = "bool";
     static nlohmann::json Write(const bool& v, const PathContext&) { return v; }
-    static std::string Read(const nlohmann::json& j, bool& v, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, bool& v, const PathContext&) {
         if (!j.is_boolean()) return detail::Expected("true or false", j);
         v = j.get<bool>();
         return {};
@@ -119,7 +121,7 @@ template <>
 struct FieldTraits<int> {
     static constexpr const char* name = "int";
     static nlohmann::json Write(const int& v, const PathContext&) { return v; }
-    static std::string Read(const nlohmann::json& j, int& v, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, int& v, const PathContext&) {
         long long x = 0;
         if (!detail::ReadWhole(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), x)) {
             const bool whole = j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
@@ -136,7 +138,7 @@ struct FloatTraits {
     static nlohmann::json Write(const F& v, const PathContext&) {
         return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr);
     }
-    static std::string Read(const nlohmann::json& j, F& v, const PathContext&) { return detail::ReadFloat(j, v); }
+    static Result<> Read(const nlohmann::json& j, F& v, const PathContext&) { return detail::ReadFloat(j, v); }
     static bool InRange(const F& v, const FieldRange& range) { return range.Contains(static_cast<double>(v)); }
 };
 template <>
@@ -152,7 +154,7 @@ template <>
 struct FieldTraits<std::string> {
     static constexpr const char* name = "string";
     static nlohmann::json Write(const std::string& v, const PathContext&) { return v; }
-    static std::string Read(const nlohmann::json& j, std::string& v, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, std::string& v, const PathContext&) {
         if (!j.is_string()) return detail::Expected("a string", j);
         v = j.get<std::string>();
         return {};
@@ -163,7 +165,7 @@ template <>
 struct FieldTraits<Vec2> {
     static constexpr const char* name = "vector2";
     static nlohmann::json Write(const Vec2& v, const PathContext&) { return {v.x, v.y}; }
-    static std::string Read(const nlohmann::json& j, Vec2& v, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, Vec2& v, const PathContext&) {
         return detail::ReadFloats<2>(j, &v.x, "[x, y]");
     }
     static bool InRange(const Vec2& v, const FieldRange& range) { return detail::AllInRange<2>(&v.x, range); }
@@ -172,7 +174,7 @@ template <>
 struct FieldTraits<Vec3> {
     static constexpr const char* name = "vector3";
     static nlohmann::json Write(const Vec3& v, const PathContext&) { return {v.x, v.y, v.z}; }
-    static std::string Read(const nlohmann::json& j, Vec3& v, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, Vec3& v, const PathContext&) {
         return detail::ReadFloats<3>(j, &v.x, "[x, y, z]");
     }
     static bool InRange(const Vec3& v, const FieldRange& range) { return detail::AllInRange<3>(&v.x, range); }
@@ -181,7 +183,7 @@ template <>
 struct FieldTraits<Vec4> {
     static constexpr const char* name = "vector4";
     static nlohmann::json Write(const Vec4& v, const PathContext&) { return {v.x, v.y, v.z, v.w}; }
-    static std::string Read(const nlohmann::json& j, Vec4& v, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, Vec4& v, const PathContext&) {
         return detail::ReadFloats<4>(j, &v.x, "[x, y, z, w]");
     }
     static bool InRange(const Vec4& v, const FieldRange& range) { return detail::AllInRange<4>(&v.x, range); }
@@ -193,18 +195,19 @@ struct FieldTraits<Quat> {
         const Vec3 e = math::ToEuler(q);
         return {e.x, e.y, e.z};
     }
-    static std::string Read(const nlohmann::json& j, Quat& q, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, Quat& q, const PathContext&) {
         if (j.is_array() && j.size() == 4) {
             float f[4];
-            if (auto e = detail::ReadFloats<4>(j, f, "[x, y, z, w]"); !e.empty()) return e;
+            if (auto read = detail::ReadFloats<4>(j, f, "[x, y, z, w]"); !read) return read;
             const Quat raw(f[3], f[0], f[1], f[2]);
             const float length = glm::length(raw);
-            if (!(length > 1e-6f) || !std::isfinite(length)) return "a quaternion [x, y, z, w] must not be all zeros";
+            if (!(length > 1e-6f) || !std::isfinite(length))
+                return Failure("a quaternion [x, y, z, w] must not be all zeros");
             q = raw / length;
             return {};
         }
         Vec3 e;
-        if (auto err = detail::ReadFloats<3>(j, &e.x, "Euler degrees [x, y, z]"); !err.empty()) return err;
+        if (auto read = detail::ReadFloats<3>(j, &e.x, "Euler degrees [x, y, z]"); !read) return read;
         q = math::Euler(e);
         return {};
     }
@@ -213,7 +216,7 @@ template <>
 struct FieldTraits<Color> {
     static constexpr const char* name = "colour";
     static nlohmann::json Write(const Color& c, const PathContext&) { return {c.r, c.g, c.b, c.a}; }
-    static std::string Read(const nlohmann::json& j, Color& c, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, Color& c, const PathContext&) {
         if (j.is_array() && j.size() == 3) return detail::ReadFloats<3>(j, &c.r, "[r, g, b, a]");
         return detail::ReadFloats<4>(j, &c.r, "[r, g, b, a]");
     }
@@ -228,7 +231,7 @@ struct FieldTraits<E> {
         if (EnumNames<E>::names && i >= 0 && i < EnumNames<E>::count) return EnumNames<E>::names[i];
         return i;
     }
-    static std::string Read(const nlohmann::json& j, E& v, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, E& v, const PathContext&) {
         if (j.is_string() && EnumNames<E>::names) {
             for (int i = 0; i < EnumNames<E>::count; ++i)
                 if (j.get<std::string>() == EnumNames<E>::names[i]) {
@@ -237,7 +240,7 @@ struct FieldTraits<E> {
                 }
             std::string names;
             for (int i = 0; i < EnumNames<E>::count; ++i) names += std::string(i ? ", " : "") + EnumNames<E>::names[i];
-            return "expected one of " + names + ", got " + detail::Describe(j);
+            return Failure("expected one of " + names + ", got " + detail::Describe(j));
         }
         long long i = 0;
         if constexpr (EnumNames<E>::count > 0) {
@@ -245,8 +248,9 @@ struct FieldTraits<E> {
                 v = static_cast<E>(i);
                 return {};
             }
-            if (j.is_number()) return "expected a name or a number from 0 to " + std::to_string(EnumNames<E>::count - 1) +
-                                      ", got " + detail::Describe(j);
+            if (j.is_number())
+                return Failure("expected a name or a number from 0 to " + std::to_string(EnumNames<E>::count - 1) +
+                               ", got " + detail::Describe(j));
         } else if (detail::ReadWhole(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), i)) {
             v = static_cast<E>(i);
             return {};
@@ -272,21 +276,21 @@ struct FieldTraits<Ref<T>> {
         const GameObject* o = OwnerOf(r.Get());
         return o ? nlohmann::json(ctx.PathOf(o)) : nlohmann::json(nullptr);
     }
-    static std::string Read(const nlohmann::json& j, Ref<T>& r, const PathContext& ctx) {
+    static Result<> Read(const nlohmann::json& j, Ref<T>& r, const PathContext& ctx) {
         if (j.is_null()) {
             r.Reset();
             return {};
         }
         if (!j.is_string()) return detail::Expected("an object path or null", j);
         GameObject* o = ctx.FindObject(j.get<std::string>());
-        if (!o) return "no object at path \"" + j.get<std::string>() + "\"";
+        if (!o) return Failure("no object at path \"" + j.get<std::string>() + "\"");
         if constexpr (std::is_same_v<T, GameObject>) {
             r = Ref<T>(o);
         } else if constexpr (std::is_same_v<T, Transform>) {
             r = Ref<T>(&o->transform());
         } else {
             T* c = o->GetComponent<T>();
-            if (!c) return "\"" + j.get<std::string>() + "\" has no " + FieldTypeName<T>();
+            if (!c) return Failure("\"" + j.get<std::string>() + "\" has no " + FieldTypeName<T>());
             r = Ref<T>(c);
         }
         return {};
@@ -301,18 +305,19 @@ struct FieldTraits<ObjectTemplate> {
         if (!t.name.empty()) return t.name;
         return nullptr;
     }
-    static std::string Read(const nlohmann::json& j, ObjectTemplate& t, const PathContext& ctx) {
+    static Result<> Read(const nlohmann::json& j, ObjectTemplate& t, const PathContext& ctx) {
         t = ObjectTemplate{};
         if (j.is_null()) return {};
         if (j.is_string()) {
             Result<ObjectTemplate> loaded = ctx.LoadTemplate(j.get<std::string>());
-            if (!loaded) return loaded.Message();
+            // The template file's own failure (its name, its line) is what went wrong with this field.
+            if (!loaded) return Failure(loaded.Message());
             t = std::move(loaded).Value();
             return {};
         }
         if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) {
             GameObject* o = ctx.FindObject(j["object"].get<std::string>());
-            if (!o) return "no object at path \"" + j["object"].get<std::string>() + "\"";
+            if (!o) return Failure("no object at path \"" + j["object"].get<std::string>() + "\"");
             t.sceneObject = Ref<GameObject>(o);
             t.name = o->name;
             return {};
@@ -329,11 +334,11 @@ struct FieldTraits<std::vector<T>> {
         for (const T& e : v) a.push_back(FieldTraits<T>::Write(e, ctx));
         return a;
     }
-    static std::string Read(const nlohmann::json& j, std::vector<T>& v, const PathContext& ctx) {
+    static Result<> Read(const nlohmann::json& j, std::vector<T>& v, const PathContext& ctx) {
         if (!j.is_array()) return detail::Expected("a list", j);
         std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i)
-            if (auto e = FieldTraits<T>::Read(j[i], out[i], ctx); !e.empty()) return "[" + std::to_string(i) + "]: " + e;
+            if (auto read = FieldTraits<T>::Read(j[i], out[i], ctx); !read) return std::move(read).WithinField(detail::Entry(i));
         v = std::move(out);
         return {};
     }

@@ -47,12 +47,13 @@ struct FieldRange {
     std::string Describe() const;
 };
 
-// Reads and writes one field type as JSON. Read returns an empty string on success, or what
-// was wrong with the value. `inRange` is set for numeric types (numbers, vectors, lists of them).
+// Reads and writes one field type as JSON. A failed read says what was wrong with the value and,
+// for a value with parts, which part (`field` "[2].bone"); the caller names the file, the object
+// and the field itself. `inRange` is set for numeric types (numbers, vectors, lists of them).
 struct FieldCodec {
     const char* typeName;
     nlohmann::json (*write)(const void* field, const PathContext& paths);
-    std::string (*read)(const nlohmann::json& value, void* field, const PathContext& paths);
+    Result<> (*read)(const nlohmann::json& value, void* field, const PathContext& paths);
     bool (*inRange)(const void* field, const FieldRange& range);
 };
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace lf {
@@ -40,12 +41,21 @@ struct DataError {
     DataError& InFile(std::string f) { if (file.empty()) file = std::move(f); return *this; }
     DataError& AtPath(std::string p) { if (path.empty()) path = std::move(p); return *this; }
     DataError& InField(std::string f) { if (field.empty()) field = std::move(f); return *this; }
+    // Puts the field the inner code named inside an outer one: "color" inside "materials[0]"
+    // becomes "materials[0].color", "[2]" inside "pieces" becomes "pieces[2]".
+    DataError& WithinField(std::string_view outer) {
+        if (outer.empty()) return *this;
+        field = field.empty() ? std::string(outer) : std::string(outer) + (field.front() == '[' ? "" : ".") + field;
+        return *this;
+    }
 };
 
 // The failure of an operation: DataError with every part named.
 inline DataError Failure(std::string file, std::string path, std::string field, std::string what) {
     return DataError{std::move(file), std::move(path), std::move(field), std::move(what)};
 }
+// What was wrong, for the caller to name the file, path and field around it.
+inline DataError Failure(std::string what) { return DataError{{}, {}, {}, std::move(what)}; }
 
 template <class T = void>
 class [[nodiscard]] Result;
@@ -69,6 +79,7 @@ public:
     Result&& InFile(std::string f) && { if (error_) error_->InFile(std::move(f)); return std::move(*this); }
     Result&& AtPath(std::string p) && { if (error_) error_->AtPath(std::move(p)); return std::move(*this); }
     Result&& InField(std::string f) && { if (error_) error_->InField(std::move(f)); return std::move(*this); }
+    Result&& WithinField(std::string_view outer) && { if (error_) error_->WithinField(outer); return std::move(*this); }
 
 private:
     std::unique_ptr<DataError> error_;
@@ -104,6 +115,7 @@ public:
     Result&& InFile(std::string f) && { if (error_) error_->InFile(std::move(f)); return std::move(*this); }
     Result&& AtPath(std::string p) && { if (error_) error_->AtPath(std::move(p)); return std::move(*this); }
     Result&& InField(std::string f) && { if (error_) error_->InField(std::move(f)); return std::move(*this); }
+    Result&& WithinField(std::string_view outer) && { if (error_) error_->WithinField(outer); return std::move(*this); }
 
 private:
     std::optional<T> value_;

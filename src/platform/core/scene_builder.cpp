@@ -74,8 +74,15 @@ struct SceneBuilder::Impl : PathContext {
         return FailField(file, path, "", what);
     }
     bool FailField(const std::string& file, const std::string& path, const std::string& field, const std::string& what) {
-        if (!error) error = Failure(file, path, field, what);
+        return Fail(Failure(file, path, field, what));
+    }
+    // A failure from a field's decoder, which names the part of the value but not where it is.
+    bool Fail(DataError e) {
+        if (!error) error = std::move(e);
         return false;
+    }
+    bool FailRead(Result<> read, const std::string& file, const std::string& path, std::string_view field) {
+        return Fail(std::move(read).WithinField(field).AtPath(path).InFile(file).Error());
     }
 
     // --- PathContext
@@ -141,15 +148,15 @@ struct SceneBuilder::Impl : PathContext {
         Vec3 v(0);
         Quat q(1, 0, 0, 0);
         if (auto it = e.find("position"); it != e.end()) {
-            if (auto err = FieldTraits<Vec3>::Read(*it, v, *this); !err.empty()) return Fail(file, path, "position: " + err);
+            if (auto read = FieldTraits<Vec3>::Read(*it, v, *this); !read) return FailRead(std::move(read), file, path, "position");
             o.transform().SetLocalPosition(v);
         }
         if (auto it = e.find("rotation"); it != e.end()) {
-            if (auto err = FieldTraits<Quat>::Read(*it, q, *this); !err.empty()) return Fail(file, path, "rotation: " + err);
+            if (auto read = FieldTraits<Quat>::Read(*it, q, *this); !read) return FailRead(std::move(read), file, path, "rotation");
             o.transform().SetLocalRotation(q);
         }
         if (auto it = e.find("scale"); it != e.end()) {
-            if (auto err = FieldTraits<Vec3>::Read(*it, v, *this); !err.empty()) return Fail(file, path, "scale: " + err);
+            if (auto read = FieldTraits<Vec3>::Read(*it, v, *this); !read) return FailRead(std::move(read), file, path, "scale");
             o.transform().SetLocalScale(v);
         }
         return true;
@@ -315,8 +322,8 @@ struct SceneBuilder::Impl : PathContext {
                 const FieldCollector::Entry* f = fields.Find(it.key());
                 if (!f) return FailField(p.file, p.objectPath, where, "unknown field");
                 if (f->access == FieldAccess::State) return FailField(p.file, p.objectPath, where, "is state, not scene data");
-                if (auto err = f->codec->read(it.value(), f->ptr, *this); !err.empty())
-                    return FailField(p.file, p.objectPath, where, err);
+                if (auto read = f->codec->read(it.value(), f->ptr, *this); !read)
+                    return FailRead(std::move(read), p.file, p.objectPath, where);
                 if (f->ranged && f->codec->inRange && !f->codec->inRange(f->ptr, f->range))
                     return FailField(p.file, p.objectPath, where,
                                      detail::Describe(it.value()) + " is out of range (allowed" +

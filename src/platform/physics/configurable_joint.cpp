@@ -16,7 +16,7 @@ struct FieldTraits<JointDrive> {
         j["maximumForce"] = std::isfinite(d.maximumForce) ? nlohmann::json(d.maximumForce) : nlohmann::json(nullptr);
         return j;
     }
-    static std::string Read(const nlohmann::json& j, JointDrive& d, const PathContext&) {
+    static Result<> Read(const nlohmann::json& j, JointDrive& d, const PathContext&) {
         if (!j.is_object()) return detail::Expected("{\"positionSpring\", \"positionDamper\", \"maximumForce\"}", j);
         JointDrive out;
         for (const auto& [key, v] : j.items()) {
@@ -24,9 +24,9 @@ struct FieldTraits<JointDrive> {
                        : key == "positionDamper" ? &out.positionDamper
                        : key == "maximumForce"   ? &out.maximumForce
                                                  : nullptr;
-            if (!f) return "unknown key \"" + key + "\" (expected positionSpring, positionDamper, maximumForce)";
-            if (auto e = detail::ReadFloat(v, *f); !e.empty()) return key + ": " + e;
-            if (*f < 0) return key + ": " + detail::Describe(v) + " is out of range (allowed: at least 0)";
+            if (!f) return Failure("unknown key \"" + key + "\" (expected positionSpring, positionDamper, maximumForce)");
+            if (auto read = detail::ReadFloat(v, *f); !read) return std::move(read).WithinField(key);
+            if (*f < 0) return Failure("", "", key, detail::Describe(v) + " is out of range (allowed: at least 0)");
         }
         d = out;
         return {};

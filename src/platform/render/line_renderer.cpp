@@ -13,13 +13,14 @@ struct FieldTraits<LinePoints> {
         for (int i = 0; i < p.count; ++i) a.push_back(FieldTraits<Vec3>::Write(p.points[static_cast<size_t>(i)], ctx));
         return a;
     }
-    static std::string Read(const nlohmann::json& j, LinePoints& p, const PathContext& ctx) {
+    static Result<> Read(const nlohmann::json& j, LinePoints& p, const PathContext& ctx) {
         if (!j.is_array()) return detail::Expected("a list of [x, y, z]", j);
         if (j.size() > static_cast<size_t>(LinePoints::kCapacity))
-            return "at most " + std::to_string(LinePoints::kCapacity) + " points, got " + std::to_string(j.size());
+            return Failure("at most " + std::to_string(LinePoints::kCapacity) + " points, got " + std::to_string(j.size()));
         LinePoints out;
         for (size_t i = 0; i < j.size(); ++i)
-            if (auto e = FieldTraits<Vec3>::Read(j[i], out.points[i], ctx); !e.empty()) return "[" + std::to_string(i) + "]: " + e;
+            if (auto read = FieldTraits<Vec3>::Read(j[i], out.points[i], ctx); !read)
+                return std::move(read).WithinField(detail::Entry(i));
         out.count = static_cast<int>(j.size());
         p = out;
         return {};

@@ -20,16 +20,18 @@ struct FieldTraits<Material> {
     static nlohmann::json Write(const Material& m, const PathContext& ctx) {
         return {{"name", m.name}, {"color", FieldTraits<Color>::Write(m.color, ctx)}};
     }
-    static std::string Read(const nlohmann::json& j, Material& m, const PathContext& ctx) {
+    static Result<> Read(const nlohmann::json& j, Material& m, const PathContext& ctx) {
         if (!j.is_object()) return detail::Expected("a material {\"name\", \"color\"}", j);
         Material out;
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "name") {
-                if (auto e = FieldTraits<std::string>::Read(it.value(), out.name, ctx); !e.empty()) return "name: " + e;
+                if (auto read = FieldTraits<std::string>::Read(it.value(), out.name, ctx); !read)
+                    return std::move(read).WithinField("name");
             } else if (it.key() == "color") {
-                if (auto e = FieldTraits<Color>::Read(it.value(), out.color, ctx); !e.empty()) return "color: " + e;
+                if (auto read = FieldTraits<Color>::Read(it.value(), out.color, ctx); !read)
+                    return std::move(read).WithinField("color");
             } else {
-                return "unknown material key \"" + it.key() + "\" (known: name, color)";
+                return Failure("unknown material key \"" + it.key() + "\" (known: name, color)");
             }
         }
         m = std::move(out);

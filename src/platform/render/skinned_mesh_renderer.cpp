@@ -19,23 +19,23 @@ struct FieldTraits<SkinPiece> {
                 {"rotation", FieldTraits<Quat>::Write(p.rotation, ctx)},
                 {"slot", p.slot}};
     }
-    static std::string Read(const nlohmann::json& j, SkinPiece& p, const PathContext& ctx) {
+    static Result<> Read(const nlohmann::json& j, SkinPiece& p, const PathContext& ctx) {
         if (!j.is_object()) return detail::Expected("a piece {\"bone\", \"mesh\", \"size\", ...}", j);
         SkinPiece out;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
-            std::string e;
-            if (k == "bone") e = FieldTraits<Ref<Transform>>::Read(it.value(), out.bone, ctx);
-            else if (k == "mesh") e = FieldTraits<MeshKind>::Read(it.value(), out.mesh, ctx);
-            else if (k == "size") e = FieldTraits<Vec3>::Read(it.value(), out.size, ctx);
-            else if (k == "offset") e = FieldTraits<Vec3>::Read(it.value(), out.offset, ctx);
-            else if (k == "rotation") e = FieldTraits<Quat>::Read(it.value(), out.rotation, ctx);
+            Result<> read;
+            if (k == "bone") read = FieldTraits<Ref<Transform>>::Read(it.value(), out.bone, ctx);
+            else if (k == "mesh") read = FieldTraits<MeshKind>::Read(it.value(), out.mesh, ctx);
+            else if (k == "size") read = FieldTraits<Vec3>::Read(it.value(), out.size, ctx);
+            else if (k == "offset") read = FieldTraits<Vec3>::Read(it.value(), out.offset, ctx);
+            else if (k == "rotation") read = FieldTraits<Quat>::Read(it.value(), out.rotation, ctx);
             else if (k == "slot") {
-                e = FieldTraits<int>::Read(it.value(), out.slot, ctx);
-                if (e.empty() && out.slot < 0) e = "a slot is 0 or more, got " + std::to_string(out.slot);
+                read = FieldTraits<int>::Read(it.value(), out.slot, ctx);
+                if (read && out.slot < 0) read = Failure("a slot is 0 or more, got " + std::to_string(out.slot));
             } else
-                return "unknown piece key \"" + k + "\" (known: bone, mesh, size, offset, rotation, slot)";
-            if (!e.empty()) return k + ": " + e;
+                return Failure("unknown piece key \"" + k + "\" (known: bone, mesh, size, offset, rotation, slot)");
+            if (!read) return std::move(read).WithinField(k);
         }
         p = std::move(out);
         return {};

@@ -13,12 +13,13 @@ struct FieldTraits<PersistentCall> {
     static nlohmann::json Write(const PersistentCall& c, const PathContext& ctx) {
         return {{"target", FieldTraits<Ref<GameObject>>::Write(c.target, ctx)}, {"method", c.method}};
     }
-    static std::string Read(const nlohmann::json& j, PersistentCall& c, const PathContext& ctx) {
+    static Result<> Read(const nlohmann::json& j, PersistentCall& c, const PathContext& ctx) {
         if (!j.is_object() || !j.contains("target") || !j.contains("method") || !j["method"].is_string())
             return detail::Expected("{\"target\": path, \"method\": name}", j);
-        if (auto e = FieldTraits<Ref<GameObject>>::Read(j["target"], c.target, ctx); !e.empty()) return "target: " + e;
+        if (auto read = FieldTraits<Ref<GameObject>>::Read(j["target"], c.target, ctx); !read)
+            return std::move(read).WithinField("target");
         c.method = j["method"].get<std::string>();
-        if (c.method.empty()) return "method: empty name";
+        if (c.method.empty()) return Failure("", "", "method", "empty name");
         return {};
     }
 };

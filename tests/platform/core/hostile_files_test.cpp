@@ -143,13 +143,47 @@ TEST_F(HostileScene, ValuesAComponentCannotWorkWithNameTheAllowedRange) {
         {"Rigidbody", R"({"interpolation":7})",
          "test: A: Rigidbody.interpolation: expected a name or a number from 0 to 2, got 7"},
         {"ConfigurableJoint", R"({"slerpDrive":{"positionSpring":-10}})",
-         "test: A: ConfigurableJoint.slerpDrive: positionSpring: -10 is out of range (allowed: at least 0)"},
+         "test: A: ConfigurableJoint.slerpDrive.positionSpring: -10 is out of range (allowed: at least 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.fields);
         const Result<> loaded = Load(WithComponent(c.type, c.fields));
         ASSERT_FALSE(loaded.Ok());
         EXPECT_EQ(loaded.Message(), c.message);
+        ExpectNothingBuilt();
+    }
+}
+
+// A value with parts names the part inside the field, so a designer finds the one entry of a long list.
+TEST_F(HostileScene, AWrongPartOfAValueIsNamedInTheField) {
+    struct Case {
+        const char* type;
+        const char* fields;
+        const char* field;
+        const char* what;
+    } cases[] = {
+        {"SkinnedMeshRenderer", R"({"pieces":[{"bone":"A"},{"bone":"Nowhere"}]})", "SkinnedMeshRenderer.pieces[1].bone",
+         "no object at path \"Nowhere\""},
+        {"SkinnedMeshRenderer", R"({"pieces":[{"bone":"A","slot":-1}]})", "SkinnedMeshRenderer.pieces[0].slot",
+         "a slot is 0 or more, got -1"},
+        {"Button", R"({"onClick":[{"target":"A","method":"Press"},{"target":"A","method":""}]})", "Button.onClick[1].method",
+         "empty name"},
+        {"Button", R"({"onClick":[{"target":7,"method":"Press"}]})", "Button.onClick[0].target",
+         "expected an object path or null, got 7"},
+        {"LineRenderer", R"({"positions":[[0,0,0],[1,2]]})", "LineRenderer.positions[1]", "expected [x, y, z], got [1,2]"},
+        {"MeshRenderer", R"({"materials":[{"name":"Dead","color":[1,0]}]})", "MeshRenderer.materials[0].color",
+         "expected [r, g, b, a], got [1,0]"},
+        {"ConfigurableJoint", R"({"slerpDrive":{"maximumForce":"lots"}})", "ConfigurableJoint.slerpDrive.maximumForce",
+         "expected a number, got \"lots\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.fields);
+        const Result<> loaded = Load(WithComponent(c.type, c.fields));
+        ASSERT_FALSE(loaded.Ok());
+        EXPECT_EQ(loaded.Error().file, "test");
+        EXPECT_EQ(loaded.Error().path, "A");
+        EXPECT_EQ(loaded.Error().field, c.field);
+        EXPECT_EQ(loaded.Error().what, c.what);
         ExpectNothingBuilt();
     }
 }
