@@ -38,6 +38,15 @@ public:
 };
 LF_REGISTER_COMPONENT(HostileWatch)
 
+// Names one object, for the reference scopes of templates.
+class PointsAt : public Component {
+    LF_COMPONENT(PointsAt, Component)
+public:
+    Ref<GameObject> target;
+    void Reflect(Reflector& r) override { r.Field("target", target); }
+};
+LF_REGISTER_COMPONENT(PointsAt)
+
 TEST(JsonReader, RefusesWhatItCannotHoldWithFileAndLine) {
     struct Case {
         std::string bytes;
@@ -281,6 +290,41 @@ TEST(TemplatesBesideTheBuildList, AreFoundBeforeTheGamesOwn) {
     EXPECT_EQ(world.LoadSceneNow(0).Message(),
               (dir / "mine" / "templates" / "Crate.json").lexically_normal().string() +
                   ": Arena/Crate: SphereCollider.radius: 0 is out of range (allowed: above 0)");
+}
+
+TEST(TemplatesBesideTheBuildList, ATemplateBuiltOnAnotherSpeaksOfItsOwnRoot) {
+    // Fighter.json is the Body template with a component that names the body's parts by
+    // paths relative to Fighter's root, and a child of its own; the scene names the parts by
+    // scene paths.
+    ScratchDir dir;
+    fs::create_directories(dir / "mine" / "templates");
+    WriteFile(dir / "mine" / "build.json", R"(["arena.json"])");
+    WriteFile(dir / "mine" / "templates" / "Body.json", R"({"name":"Body","children":[{"name":"Hip","children":[{"name":"Head"}]}]})");
+    WriteFile(dir / "mine" / "templates" / "Fighter.json", R"({"name":"Fighter","template":"Body",
+        "components":[{"type":"PointsAt","fields":{"target":"Hip/Head"}}],
+        "overrides":{"Hip":{"components":[{"type":"PointsAt","fields":{"target":"."}}]}},
+        "children":[{"name":"Whip","components":[{"type":"PointsAt","fields":{"target":"Hip"}}]}]})");
+    WriteFile(dir / "mine" / "arena.json", R"({"objects":[{"name":"Roster","children":[
+        {"template":"Fighter","name":"One","children":[{"name":"Badge","components":[{"type":"PointsAt","fields":{"target":"Roster/Two/Hip"}}]}]},
+        {"template":"Fighter","name":"Two"}]}]})");
+    Result<BuildList> list = BuildList::Load(dir / "mine" / "build.json");
+    ASSERT_TRUE(Succeeded(list));
+    WorldOptions options;
+    options.build = std::move(list).Value();
+    World world(std::move(options));
+    InstallModules(world);
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
+    auto target = [&](const char* path) {
+        const PointsAt* c = world.Find(path)->GetComponent<PointsAt>();
+        return c ? c->target.Get() : nullptr;
+    };
+    for (const char* fighter : {"Roster/One", "Roster/Two"}) {
+        const std::string f = fighter;
+        EXPECT_EQ(target(fighter), world.Find(f + "/Hip/Head")) << f;
+        EXPECT_EQ(target((f + "/Hip").c_str()), world.Find(f)) << f;
+        EXPECT_EQ(target((f + "/Whip").c_str()), world.Find(f + "/Hip")) << f;
+    }
+    EXPECT_EQ(target("Roster/One/Badge"), world.Find("Roster/Two/Hip"));
 }
 
 TEST(BuildListFile, RefusalsNameTheFileAndTheEntry) {
