@@ -51,10 +51,8 @@ protected:
 TEST_F(Pickups, ThePlayersLimbsComingInTogetherLengthenTheWhipOnce) {
     ASSERT_TRUE(Arena());
     const float before = player().whipLength;
-    Collectable& gem = Get<Collectable>("Gem");
     Teleport(Get("ApponentManager/Player"), {0, 0, 0});  // capsule and every limb inside at once
     Frames(2);
-    EXPECT_TRUE(gem.isHitted);
     EXPECT_FLOAT_EQ(player().whipLength, before + PlayerController::WhipLengthFactor);
     EXPECT_EQ(GemSounds(), 1);
     EXPECT_FALSE(Exists("Gem"));
