@@ -77,6 +77,12 @@ public:
         return s ? s->path : none;
     }
 
+    // Room for `n` objects before the table allocates again.
+    void Reserve(size_t n) {
+        slots_.reserve(n);
+        free_.reserve(n);
+    }
+
     int Count() const { return live_; }
     // Live objects in slot order; `fn(HandleType, T&)`.
     template <class Fn>

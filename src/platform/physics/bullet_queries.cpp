@@ -56,12 +56,16 @@ struct BoxCandidates : btBroadphaseAabbCallback {
 // The bodies in the simulation whose boxes may meet [qmin, qmax], in slot order (so sums over
 // them come out the same whatever the tree's shape). Bodies moved since the last step get
 // their broadphase boxes first.
-const std::vector<const BodySlot*>& BulletWorld::Impl::Candidates(const btVector3& qmin, const btVector3& qmax) {
+void BulletWorld::Impl::RefreshStaleBoxes() {
     for (BodySlot* s : staleBoxes) {
         s->boxStale = false;
         if (s->inWorld) world.updateSingleAabb(s->body.get());
     }
     staleBoxes.clear();
+}
+
+const std::vector<const BodySlot*>& BulletWorld::Impl::Candidates(const btVector3& qmin, const btVector3& qmax) {
+    RefreshStaleBoxes();
     candidates.clear();
     BoxCandidates cb(candidates);
     broadphase.aabbTest(qmin, qmax, cb);
@@ -162,6 +166,7 @@ bool BulletWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDi
     const float dist = std::min(maxDistance, 1.0e6f);
     const btVector3 from = ToBt(origin), to = ToBt(origin + glm::normalize(direction) * dist);
     RayCallback cb(from, to, filter);
+    impl_->RefreshStaleBoxes();
     impl_->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     const BodySlot* s = SlotOf(cb.m_collisionObject);
@@ -180,6 +185,7 @@ bool BulletWorld::SweepCapsule(float radius, float height, const Vec3& from, con
     btCapsuleShape capsule(r, std::max(0.0f, height - 2 * r));
     const btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
     SweepCallback cb(a.getOrigin(), b.getOrigin(), ignoreGroup, layers_.CollisionMask(layer));
+    impl_->RefreshStaleBoxes();
     impl_->world.convexSweepTest(&capsule, a, b, cb, 0.0f);
     if (!cb.hasHit()) return false;
     hit.fraction = cb.m_closestHitFraction;

@@ -100,6 +100,8 @@ struct BulletWorld::Impl {
         s.boxStale = true;
         staleBoxes.push_back(&s);
     }
+    // Before a query that walks the broadphase (a ray, a sweep, a box test).
+    void RefreshStaleBoxes();
     // After a step, which refreshed every box.
     void ClearStaleBoxes() {
         for (BodySlot* s : staleBoxes) s->boxStale = false;

@@ -65,7 +65,7 @@ int CharacterMover::Move(const Vec3& motion) {
         collisionFlags_ = CollisionNone;
         isGrounded_ = false;
     } else {
-        m->Sync();
+        m->SyncForQuery();  // other movers where they are now
         const ShapeDesc s = Shape(transform().LossyScale());
         BulletWorld& w = m->BackendInternal();
         Vec3 centre = CapsuleCentre();

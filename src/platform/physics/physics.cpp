@@ -31,7 +31,7 @@ void Physics::OverlapSphere(const Vec3& centre, float radius, int layerMask, std
     out.clear();
     PhysicsModule* m = PhysicsModule::Current();
     if (!m) return;
-    m->Sync();
+    m->SyncForQuery();
     static thread_local std::vector<std::uint32_t> ids;
     QueryFilter filter;
     filter.layerMask = static_cast<std::uint32_t>(layerMask);
@@ -46,7 +46,7 @@ void Physics::OverlapSphere(const Vec3& centre, float radius, int layerMask, std
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, int layerMask) {
     PhysicsModule* m = PhysicsModule::Current();
     if (!m) return false;
-    m->Sync();
+    m->SyncForQuery();
     QueryFilter filter;
     filter.layerMask = static_cast<std::uint32_t>(layerMask);
     filter.hitTriggers = m->QueriesHitTriggers();

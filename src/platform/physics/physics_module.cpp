@@ -130,6 +130,7 @@ void PhysicsModule::Unregister(Collider& c) {
     c.registered_ = false;
     DestroyOwnBody(c);
     std::erase(colliders_, &c);
+    if (c.mover_) std::erase(movers_, &c);
     byId_.erase(c.CreationId());
     // It leaves without exit callbacks, as a destroyed or disabled collider does.
     triggerPairs_.Forget(c.CreationId());
@@ -322,6 +323,12 @@ void PhysicsModule::Sync() {
     if (dirty_ && !syncing_) Rebuild();
 }
 
+void PhysicsModule::SyncForQuery() {
+    Sync();
+    for (CharacterMover* c : movers_)
+        if (c->body_ != kNoBody && c->CapsuleCentre() != c->fedPosition_) FeedMover(*c);
+}
+
 void PhysicsModule::Rebuild() {
     syncing_ = true;
     dirty_ = false;
@@ -336,6 +343,7 @@ void PhysicsModule::Rebuild() {
     }
     std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
 
+    movers_.clear();
     for (Collider* c : colliders_) {
         c->builtParent_ = c->transform().Parent();
         if (c->builtLayer_ != c->gameObject().layer) c->stale_ = true;
@@ -345,6 +353,7 @@ void PhysicsModule::Rebuild() {
             if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
         const bool mover = dynamic_cast<CharacterMover*>(c) != nullptr;
         c->mover_ = mover;
+        if (mover) movers_.push_back(static_cast<CharacterMover*>(c));
         if (c->attached_ != (mover ? nullptr : body)) c->stale_ = true;
         c->attached_ = mover ? nullptr : body;
     }

@@ -52,6 +52,9 @@ public:
 
     // Builds and updates bodies for components that changed (cheap when nothing did).
     void Sync();
+    // Sync, then every mover moved since it was last fed (set by its transform, carried by a
+    // parent) takes its place: a query sees movers where they are now, not at the last step.
+    void SyncForQuery();
     void MarkDirty() { dirty_ = true; }
     // Where the frame's time lies between the last two steps (0..1), for interpolation.
     float InterpolationAlpha() const;
@@ -103,6 +106,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;  // parents before children once built
     std::vector<Joint*> joints_;
+    std::vector<CharacterMover*> movers_;  // the colliders that are movers, as of the last rebuild
     std::unordered_map<std::uint32_t, Collider*> byId_;
     bool queriesHitTriggers_ = true;
     bool dirty_ = true;

@@ -23,7 +23,7 @@ float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; 
 Vec3 Finite(const Vec3& v, const Vec3& fallback) { return math::IsFinite(v) ? v : fallback; }
 
 // A new tween and its slot, or an empty handle (and null) without a running world.
-TweenHandle Make(Kind kind, void* target, std::shared_ptr<Life> life, float duration, TweenModule::Slot*& slot) {
+TweenHandle Make(Kind kind, void* target, std::shared_ptr<Life> life, float duration, TweenModule::State*& slot) {
     slot = nullptr;
     TweenModule* m = Module();
     if (!m) return {};
@@ -33,7 +33,7 @@ TweenHandle Make(Kind kind, void* target, std::shared_ptr<Life> life, float dura
 }
 
 TweenHandle OnTransform(Kind kind, Transform& t, const Vec3& to, float duration) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(kind, &t, t.GetLife(), duration, s);
     if (s) s->to = to;
     return h;
@@ -44,7 +44,7 @@ TweenHandle OnTransform(Kind kind, Transform& t, const Vec3& to, float duration)
 // --- handle
 
 #define LF_TWEEN_SLOT(s)                                                  \
-    TweenModule::Slot* s = module_ ? module_->Resolve(index_, generation_) : nullptr
+    TweenModule::State* s = module_ ? module_->Resolve(id_) : nullptr
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
     LF_TWEEN_SLOT(s);
@@ -86,7 +86,7 @@ TweenHandle& TweenHandle::OnComplete(std::function<void()> fn) {
 }
 
 void TweenHandle::Kill(bool complete) {
-    if (module_ && module_->Resolve(index_, generation_)) module_->Kill(index_, complete);
+    if (module_ && module_->Resolve(id_)) module_->Kill(id_, complete);
 }
 
 void TweenHandle::Pause() {
@@ -100,22 +100,22 @@ void TweenHandle::Play() {
 }
 
 bool TweenHandle::IsActive() const {
-    const TweenModule::Slot* s = module_ ? module_->Resolve(index_, generation_) : nullptr;
+    const TweenModule::State* s = module_ ? module_->Resolve(id_) : nullptr;
     return s && (!s->life || s->life->alive);
 }
 
 bool TweenHandle::IsPlaying() const {
-    const TweenModule::Slot* s = module_ ? module_->Resolve(index_, generation_) : nullptr;
+    const TweenModule::State* s = module_ ? module_->Resolve(id_) : nullptr;
     return s && s->playing && (!s->life || s->life->alive);
 }
 
 float TweenHandle::Elapsed() const {
-    const TweenModule::Slot* s = module_ ? module_->Resolve(index_, generation_) : nullptr;
+    const TweenModule::State* s = module_ ? module_->Resolve(id_) : nullptr;
     return s ? s->elapsed : 0;
 }
 
 int TweenHandle::CompletedLoops() const {
-    const TweenModule::Slot* s = module_ ? module_->Resolve(index_, generation_) : nullptr;
+    const TweenModule::State* s = module_ ? module_->Resolve(id_) : nullptr;
     return s ? s->completedLoops : 0;
 }
 
@@ -133,7 +133,7 @@ TweenHandle Tween::MoveX(Transform& t, float to, float duration) {
 }
 
 TweenHandle Tween::MoveY(Transform& t, float to, float duration) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::MoveAxis, &t, t.GetLife(), duration, s);
     if (s) {
         s->axis = 1;
@@ -143,7 +143,7 @@ TweenHandle Tween::MoveY(Transform& t, float to, float duration) {
 }
 
 TweenHandle Tween::MoveZ(Transform& t, float to, float duration) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::MoveAxis, &t, t.GetLife(), duration, s);
     if (s) {
         s->axis = 2;
@@ -157,7 +157,7 @@ TweenHandle Tween::LocalMove(Transform& t, const Vec3& to, float duration) {
 }
 
 TweenHandle Tween::Rotate(Transform& t, const Vec3& euler, float duration, RotateMode mode) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::Rotate, &t, t.GetLife(), duration, s);
     if (s) {
         s->to = Finite(euler, Vec3(0));
@@ -167,7 +167,7 @@ TweenHandle Tween::Rotate(Transform& t, const Vec3& euler, float duration, Rotat
 }
 
 TweenHandle Tween::LocalRotate(Transform& t, const Vec3& euler, float duration, RotateMode mode) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::LocalRotate, &t, t.GetLife(), duration, s);
     if (s) {
         s->to = Finite(euler, Vec3(0));
@@ -177,7 +177,7 @@ TweenHandle Tween::LocalRotate(Transform& t, const Vec3& euler, float duration, 
 }
 
 TweenHandle Tween::LookAt(Transform& t, const Vec3& target, float duration, AxisConstraint constraint, const Vec3& up) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::LookAt, &t, t.GetLife(), duration, s);
     if (s) {
         s->to = Finite(target, t.Position());
@@ -194,14 +194,14 @@ TweenHandle Tween::Scale(Transform& t, const Vec3& to, float duration) {
 TweenHandle Tween::Scale(Transform& t, float to, float duration) { return Scale(t, Vec3(to), duration); }
 
 TweenHandle Tween::Fade(Graphic& g, float alpha, float duration) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::FadeGraphic, &g, g.GetLife(), duration, s);
     if (s) s->to = Vec3(Finite(alpha, g.color.a), 0, 0);
     return h;
 }
 
 TweenHandle Tween::Fade(CanvasGroup& g, float alpha, float duration) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::FadeGroup, &g, g.GetLife(), duration, s);
     if (s) s->to = Vec3(Finite(alpha, g.alpha), 0, 0);
     return h;
@@ -214,7 +214,7 @@ TweenHandle Tween::ShakePosition(Transform& t, float duration, float strength, i
 
 TweenHandle Tween::ShakePosition(Transform& t, float duration, const Vec3& strength, int vibrato, float randomness,
                                  bool fadeOut) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::Shake, &t, t.GetLife(), duration, s);
     if (s) {
         s->to = Finite(strength, Vec3(0));  // the shake's strength, not an end value
@@ -227,7 +227,7 @@ TweenHandle Tween::ShakePosition(Transform& t, float duration, const Vec3& stren
 }
 
 TweenHandle Tween::Delay(float seconds, std::function<void()> callback, std::shared_ptr<Life> owner) {
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     const bool ownerless = !owner;
     TweenHandle h = Make(Kind::Delay, nullptr, std::move(owner), seconds, s);
     if (s) {
@@ -244,7 +244,7 @@ TweenHandle Tween::To(std::shared_ptr<Life> owner, std::function<float()> getter
         Log::Error("Tween::To: needs an owner, a getter and a setter; the tween is ignored");
         return {};
     }
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::FloatTo, nullptr, std::move(owner), duration, s);
     if (s) {
         s->getFloat = std::move(getter);
@@ -260,7 +260,7 @@ TweenHandle Tween::To(std::shared_ptr<Life> owner, std::function<Vec3()> getter,
         Log::Error("Tween::To: needs an owner, a getter and a setter; the tween is ignored");
         return {};
     }
-    TweenModule::Slot* s;
+    TweenModule::State* s;
     TweenHandle h = Make(Kind::VectorTo, nullptr, std::move(owner), duration, s);
     if (s) {
         s->getVector = std::move(getter);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/tween/ease.h"
@@ -31,6 +32,9 @@ enum class AxisConstraint { None, X, Y, Z };
 // numerically to the target (spins of more than a turn). WorldAxisAdd / LocalAxisAdd: turns by
 // the given Euler angles about world or local axes, added to the current rotation.
 enum class RotateMode { Fast, FastBeyond360, WorldAxisAdd, LocalAxisAdd };
+
+struct TweenTag;
+using TweenId = Handle<TweenTag>;
 
 // A reference to a running tween; stays valid (and harmless) after the tween ended.
 class TweenHandle {
@@ -60,11 +64,9 @@ public:
 
 private:
     friend class TweenModule;
-    TweenHandle(TweenModule* module, std::uint32_t index, std::uint32_t generation)
-        : module_(module), index_(index), generation_(generation) {}
+    TweenHandle(TweenModule* module, TweenId id) : module_(module), id_(id) {}
     TweenModule* module_ = nullptr;
-    std::uint32_t index_ = 0;
-    std::uint32_t generation_ = 0;
+    TweenId id_;
 };
 
 // Factories; the tweens run in the current world's TweenModule (added on first use).

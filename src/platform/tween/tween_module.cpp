@@ -25,10 +25,9 @@ Vec3 Deviate(const Vec3& around, float degrees) {
 }  // namespace
 
 TweenModule::TweenModule(World& world) : world_(world) {
-    slots_.reserve(64);
+    tweens_.Reserve(64);
     running_.reserve(64);
     iterating_.reserve(64);
-    free_.reserve(64);
 }
 
 TweenModule* TweenModule::Get() {
@@ -45,81 +44,45 @@ TweenModule& TweenModule::For(World& world) {
 int TweenModule::ActiveCount() const { return static_cast<int>(running_.size()); }
 
 TweenHandle TweenModule::Create(Kind kind, void* target, std::shared_ptr<Life> life, float duration) {
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    Slot& s = slots_[index];
-    const std::uint32_t generation = s.generation;
-    std::vector<Vec3> points = std::move(s.shakePoints);  // keep its capacity
-    points.clear();
-    s = Slot{};
-    s.generation = generation;
-    s.shakePoints = std::move(points);
-    s.active = true;
+    State s;
     s.kind = kind;
     s.target = target;
     s.life = std::move(life);
     s.duration = std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f;
     s.createdFrame = world_.clock().frameCount;
-    running_.push_back(index);
-    return TweenHandle(this, index, generation);
+    // No path: a stale tween handle is harmless by contract and never reported.
+    const TweenId id = tweens_.Add(std::move(s), {});
+    running_.push_back(id);
+    return TweenHandle(this, id);
 }
 
-TweenModule::Slot* TweenModule::Resolve(std::uint32_t index, std::uint32_t generation) {
-    if (index >= slots_.size()) return nullptr;
-    Slot& s = slots_[index];
-    return s.active && s.generation == generation ? &s : nullptr;
+void TweenModule::Release(TweenId id) {
+    if (tweens_.Remove(id)) std::erase(running_, id);
 }
 
-const TweenModule::Slot* TweenModule::Resolve(std::uint32_t index, std::uint32_t generation) const {
-    return const_cast<TweenModule*>(this)->Resolve(index, generation);
-}
-
-void TweenModule::Release(Slot& s) {
-    const auto index = static_cast<std::uint32_t>(&s - slots_.data());
-    s.active = false;
-    ++s.generation;
-    s.life.reset();
-    s.target = nullptr;
-    s.getFloat = nullptr;
-    s.setFloat = nullptr;
-    s.getVector = nullptr;
-    s.setVector = nullptr;
-    s.onUpdate = nullptr;
-    s.onComplete = nullptr;
-    std::erase(running_, index);
-    free_.push_back(index);
-}
-
-void TweenModule::Finish(std::uint32_t index) {
-    Slot& s = slots_[index];
-    std::function<void()> done = std::move(s.onComplete);
-    Release(s);
-    if (done) done();  // may create tweens: the slot is free again and `s` may have moved
+void TweenModule::Finish(TweenId id) {
+    std::function<void()> done = std::move(tweens_.Find(id)->onComplete);
+    Release(id);
+    if (done) done();  // may create tweens, in this very slot
 }
 
 void TweenModule::AfterRoutines(float dt) {
     iterating_.assign(running_.begin(), running_.end());
-    for (std::uint32_t index : iterating_) {
-        const Slot& s = slots_[index];
-        if (!s.active) continue;
-        Advance(index, s.unscaled ? world_.clock().unscaledDeltaTime : dt);
+    for (TweenId id : iterating_) {
+        const State* s = tweens_.Find(id);
+        if (!s) continue;  // ended by an earlier one's callback
+        Advance(id, s->unscaled ? world_.clock().unscaledDeltaTime : dt);
     }
 }
 
 void TweenModule::OnSceneUnloading() {
     // Tweens of objects die with them; ownerless delays end with the scene too.
-    const std::vector<std::uint32_t> candidates = running_;
-    for (std::uint32_t index : candidates)
-        if (slots_[index].active && slots_[index].ownerless) Release(slots_[index]);
+    const std::vector<TweenId> candidates = running_;
+    for (TweenId id : candidates)
+        if (const State* s = tweens_.Find(id); s && s->ownerless) Release(id);
 }
 
-void TweenModule::TakeStartValues(Slot& s) {
+void TweenModule::TakeStartValues(State& s) {
     s.started = true;
     switch (s.kind) {
         case Kind::Move:
@@ -176,21 +139,24 @@ void TweenModule::TakeStartValues(Slot& s) {
     if (s.kind == Kind::Shake) {
         // Offsets evenly spaced in time, each turning back from the one before by up to
         // `randomness` degrees, shrinking to nothing toward the end when fading out.
-        const int count = std::max(2, static_cast<int>(std::lround(static_cast<float>(s.shakeVibrato) * s.duration)));
+        // A long or fast shake passes through fewer offsets, spaced further apart.
+        const float perDuration = std::clamp(static_cast<float>(s.shakeVibrato) * s.duration, 0.0f, 1e6f);
+        const int wanted = std::max(2, static_cast<int>(std::lround(perDuration)));
         const Vec3 strength = s.to;
         const float randomness = std::clamp(s.shakeRandomness, 0.0f, 180.0f);
-        s.shakePoints.clear();
+        const int count = std::min(wanted, kMaxShakePoints);
         Vec3 dir = Random::OnUnitSphere();
         for (int i = 0; i < count - 1; ++i) {
             if (i > 0) dir = Deviate(-dir, randomness);
             const float decay = s.shakeFadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(count) : 1.0f;
-            s.shakePoints.push_back(dir * strength * decay);
+            s.shakePoints[static_cast<size_t>(i)] = dir * strength * decay;
         }
-        s.shakePoints.push_back(Vec3(0));
+        s.shakePoints[static_cast<size_t>(count - 1)] = Vec3(0);
+        s.shakePointCount = count;
     }
 }
 
-void TweenModule::Apply(Slot& s, float f) {
+void TweenModule::Apply(State& s, float f) {
     switch (s.kind) {
         case Kind::Move:
             AsTransform(s.target).SetPosition(s.from + s.change * f);
@@ -233,7 +199,7 @@ void TweenModule::Apply(Slot& s, float f) {
             static_cast<CanvasGroup*>(s.target)->alpha = s.from.x + s.change.x * f;
             break;
         case Kind::Shake: {
-            const float n = static_cast<float>(s.shakePoints.size());
+            const float n = static_cast<float>(s.shakePointCount);
             const float u = std::clamp(f, 0.0f, 1.0f) * n;
             const int seg = std::min(static_cast<int>(u), static_cast<int>(n) - 1);
             const Vec3 a = seg == 0 ? Vec3(0) : s.shakePoints[static_cast<size_t>(seg - 1)];
@@ -252,16 +218,16 @@ void TweenModule::Apply(Slot& s, float f) {
     }
 }
 
-void TweenModule::Advance(std::uint32_t index, float dt) {
-    Slot* s = &slots_[index];
+void TweenModule::Advance(TweenId id, float dt) {
+    State* s = tweens_.Find(id);
     if (!s->playing) return;
     if (s->createdFrame >= world_.clock().frameCount) return;  // starts in the frame after its creation
     if (s->life && !s->life->alive) {
-        Release(*s);  // its target is gone: it stops, no callbacks
+        Release(id);  // its target is gone: it stops, no callbacks
         return;
     }
     if (!s->life && !s->ownerless) {
-        Release(*s);
+        Release(id);
         return;
     }
     float left = std::isfinite(dt) ? std::max(dt, 0.0f) : 0.0f;
@@ -274,7 +240,6 @@ void TweenModule::Advance(std::uint32_t index, float dt) {
     if (!s->started) TakeStartValues(*s);
     s->elapsed += left;
 
-    const std::uint32_t generation = s->generation;
     for (;;) {
         const bool backward = s->loopType == LoopType::Yoyo && s->completedLoops % 2 == 1;
         if (s->elapsed < s->duration) {
@@ -284,14 +249,16 @@ void TweenModule::Advance(std::uint32_t index, float dt) {
         }
         // The end of a run.
         Apply(*s, s->kind == Kind::Shake ? 1.0f : (backward ? 0.0f : 1.0f));
+        // A setter may have started or ended tweens: the table may have moved, this one ended.
+        if (!(s = tweens_.Find(id))) return;
         ++s->completedLoops;
         if (s->loops >= 0 && s->completedLoops >= s->loops) {
             if (s->onUpdate) {
                 s->onUpdate();
-                s = Resolve(index, generation);
+                s = tweens_.Find(id);
                 if (!s) return;  // killed by its own callback
             }
-            Finish(index);
+            Finish(id);
             return;
         }
         if (s->loopType == LoopType::Incremental) {
@@ -304,32 +271,33 @@ void TweenModule::Advance(std::uint32_t index, float dt) {
         }
         s->elapsed -= s->duration;
     }
-    if (s->onUpdate) s->onUpdate();
+    s = tweens_.Find(id);  // as above: the setter may have ended it
+    if (s && s->onUpdate) s->onUpdate();
 }
 
-void TweenModule::Kill(std::uint32_t index, bool complete) {
-    Slot& s = slots_[index];
-    if (!s.active) return;
-    const bool targetAlive = !s.life || s.life->alive;
+void TweenModule::Kill(TweenId id, bool complete) {
+    State* s = tweens_.Find(id);
+    if (!s) return;
+    const bool targetAlive = !s->life || s->life->alive;
     if (!complete || !targetAlive) {
-        Release(s);
+        Release(id);
         return;
     }
-    if (!s.started) TakeStartValues(s);
-    const bool endsBackward = s.loopType == LoopType::Yoyo && s.loops > 0 && s.loops % 2 == 0;
-    Apply(s, s.kind == Kind::Shake || !endsBackward ? 1.0f : 0.0f);
-    Finish(index);
+    if (!s->started) TakeStartValues(*s);
+    const bool endsBackward = s->loopType == LoopType::Yoyo && s->loops > 0 && s->loops % 2 == 0;
+    Apply(*s, s->kind == Kind::Shake || !endsBackward ? 1.0f : 0.0f);
+    if (tweens_.Find(id)) Finish(id);  // unless its setter ended it
 }
 
 int TweenModule::KillTarget(const void* target, const Life* life, bool complete) {
     int n = 0;
     // A copy of its own: this may run inside a callback while the frame's update iterates.
-    const std::vector<std::uint32_t> candidates = running_;
-    for (std::uint32_t index : candidates) {
-        const Slot& s = slots_[index];
-        if (!s.active) continue;
-        if ((target && s.target == target) || (life && s.life.get() == life && !target)) {
-            Kill(index, complete);
+    const std::vector<TweenId> candidates = running_;
+    for (TweenId id : candidates) {
+        const State* s = tweens_.Find(id);
+        if (!s) continue;
+        if ((target && s->target == target) || (life && s->life.get() == life && !target)) {
+            Kill(id, complete);
             ++n;
         }
     }

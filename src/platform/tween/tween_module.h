@@ -1,6 +1,8 @@
 #pragma once
-// Runs the tweens of one world after the routines of each frame. Tweens live in a pool of
-// slots reused by generation, so steady play allocates nothing.
+// Runs the tweens of one world after the routines of each frame. Tweens live in a slot table
+// (slot_table.h) whose slots are reused and whose handles carry a generation; a shake keeps its
+// offsets in a buffer of fixed size, so steady play allocates nothing.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/core/slot_table.h"
 #include "platform/core/world_module.h"
 #include "platform/tween/tween.h"
 
@@ -28,10 +31,11 @@ public:
 
     enum class Kind { Move, LocalMove, MoveAxis, Rotate, LocalRotate, LookAt, Scale, FadeGraphic, FadeGroup, Shake, Delay, FloatTo, VectorTo };
 
+    // Shakes pass through at most this many offsets (a second of the default vibrato is 10).
+    static constexpr int kMaxShakePoints = 64;
+
     // One tween. Public for the factories in tween.cpp.
-    struct Slot {
-        std::uint32_t generation = 0;
-        bool active = false;
+    struct State {
         bool playing = true;
         bool started = false;      // start values taken
         bool ownerless = false;    // a Delay without an owner: ends with the scene
@@ -54,7 +58,8 @@ public:
         Vec3 from{0}, to{0}, change{0}, up{0, 1, 0};
         Quat qFrom{1, 0, 0, 0}, qTo{1, 0, 0, 0};
         // Shake: offsets to pass through, evenly spaced in time, the last one zero.
-        std::vector<Vec3> shakePoints;
+        std::array<Vec3, kMaxShakePoints> shakePoints;
+        int shakePointCount = 0;
         float shakeRandomness = 90;
         int shakeVibrato = 10;
         bool shakeFadeOut = true;
@@ -67,24 +72,24 @@ public:
     };
 
     TweenHandle Create(Kind kind, void* target, std::shared_ptr<Life> life, float duration);
-    Slot* Resolve(std::uint32_t index, std::uint32_t generation);
-    Slot* Resolve(const TweenHandle& h) { return h.module_ == this ? Resolve(h.index_, h.generation_) : nullptr; }
-    const Slot* Resolve(std::uint32_t index, std::uint32_t generation) const;
-    void Kill(std::uint32_t index, bool complete);
+    // The running tween of a handle; null once it ended (a handle outlives its tween harmlessly).
+    State* Resolve(TweenId id) { return tweens_.Find(id); }
+    const State* Resolve(TweenId id) const { return tweens_.Find(id); }
+    State* Resolve(const TweenHandle& h) { return h.module_ == this ? Resolve(h.id_) : nullptr; }
+    void Kill(TweenId id, bool complete);
     int KillTarget(const void* target, const Life* life, bool complete);
 
 private:
-    void Advance(std::uint32_t index, float dt);
-    void TakeStartValues(Slot& s);
-    void Apply(Slot& s, float fraction);  // eased fraction of the current loop, 0..1
-    void Finish(std::uint32_t index);
-    void Release(Slot& s);
+    void Advance(TweenId id, float dt);
+    void TakeStartValues(State& s);
+    void Apply(State& s, float fraction);  // eased fraction of the current loop, 0..1
+    void Finish(TweenId id);
+    void Release(TweenId id);
 
     World& world_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> running_;  // indices, in order of creation
-    std::vector<std::uint32_t> iterating_;
+    SlotTable<State, TweenTag> tweens_{"Tween", "tween"};
+    std::vector<TweenId> running_;  // in order of creation
+    std::vector<TweenId> iterating_;
 };
 
 }  // namespace lf

@@ -78,5 +78,30 @@ TEST_F(CharacterMoverScene, DisabledItNeitherMovesNorBlocks) {
     EXPECT_TRUE(Physics::Raycast({-2, 0.3f, 0}, {1, 0, 0}, 2.3f));
 }
 
+// Set by its transform (a respawn, a drag), a mover is where queries look at once, not at its
+// place of the last step: rays, overlaps and another mover's sweep all meet it there.
+TEST_F(CharacterMoverScene, QueriesSeeItWhereItWasPutThisFrame) {
+    Get("Player").transform().SetPosition({0, 0, -2});  // no step in between
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-2, 0.3f, -2}, {1, 0, 0}, 2.3f, hit));
+    EXPECT_EQ(hit.collider, &mover());
+    EXPECT_NEAR(hit.point.x, -0.4f, 0.02f);
+    EXPECT_FALSE(Physics::Raycast({-2, 0.3f, 0}, {1, 0, 0}, 2.3f)) << "nothing is left where it stood";
+    std::vector<Collider*> found;
+    Physics::OverlapSphere({0, 0.3f, -2}, 0.2f, found);
+    EXPECT_EQ(found, std::vector<Collider*>{&mover()});
+
+    GameObject* other = world.CreateObject("Other");
+    other->transform().SetPosition({0, 0, -5});
+    auto* walker = other->AddComponent<CharacterMover>();
+    walker->SetRadius(0.4f);
+    walker->SetHeight(1.8f);
+    walker->SetCenter({0, 0.9f, 0});
+    walker->SetSkinWidth(0.02f);
+    Get("Player").transform().SetPosition({0, 0, -3});  // moved again, still no step
+    walker->Move({0, 0, 3});
+    EXPECT_NEAR(other->transform().Position().z, -3 - 0.8f, 0.05f) << "stopped at the capsule where it is now";
+}
+
 }  // namespace
 }  // namespace lf::test

@@ -209,6 +209,42 @@ TEST_F(TweenTest, KillStopsWithoutCallbacksUnlessAskedToComplete) {
     EXPECT_FALSE(empty.IsActive());
 }
 
+TEST_F(TweenTest, AnEndedTweensHandleLeavesTheTweenThatTookItsSlotAlone) {
+    int completed = 0;
+    auto old = Tween::MoveX(T(), 10, 1).OnComplete([&] { ++completed; });
+    old.Kill();
+    auto now = Tween::MoveX(T(), 5, 1).SetEase(Ease::Linear).OnComplete([&] { completed += 10; });
+    old.SetEase(Ease::InQuad).SetDelay(3).SetLoops(4).OnComplete([&] { completed += 100; });
+    old.Pause();
+    old.Kill(true);
+    EXPECT_FALSE(old.IsActive());
+    EXPECT_TRUE(now.IsPlaying());
+    Steps(5);
+    EXPECT_NEAR(T().Position().x, 2.5f, 1e-4f) << "linear, no delay, not paused: half way after 0.5 s";
+    Steps(6);
+    EXPECT_EQ(completed, 10);
+    EXPECT_EQ(now.CompletedLoops(), 0);  // ended: the handle reads nothing
+}
+
+// A setter or callback may start many tweens (the table grows and moves) or end its own.
+TEST_F(TweenTest, ASetterThatStartsOrEndsTweensLeavesTheRunningOneSound) {
+    float value = 0;
+    int started = 0;
+    TweenHandle self;
+    self = Tween::To(object->GetLife(), [&] { return value; },
+                     [&](float v) {
+                         value = v;
+                         for (int i = 0; i < 40; ++i, ++started) Tween::Delay(10, [] {}, object->GetLife());
+                         if (v >= 1) self.Kill();
+                     },
+                     1.0f, 0.3f)
+               .SetLoops(3);
+    Steps(6);
+    EXPECT_FALSE(self.IsActive());
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(Tween::ActiveCount(), started);
+}
+
 TEST_F(TweenTest, ATweenDiesWithItsTarget) {
     int completed = 0, updated = 0;
     auto h = Tween::Move(T(), {5, 5, 5}, 1).OnComplete([&] { ++completed; }).OnUpdate([&] { ++updated; });
@@ -263,6 +299,27 @@ TEST_F(TweenTest, ShakeStaysWithinItsStrengthAndReturnsToTheStart) {
         EXPECT_LE(std::fabs(d.z), 3.0001f);
     }
     EXPECT_GT(furthest, 1.0f);  // it did shake
+    world.Step(1.0f / 60);
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(T().LocalPosition(), Vec3(1, 2, 3));
+}
+
+TEST_F(TweenTest, AShakeOfMoreOffsetsThanItsBufferHoldsStillEndsAtTheStart) {
+    Random::InitState(3);
+    T().SetLocalPosition({1, 2, 3});
+    bool done = false;
+    Tween::ShakePosition(T(), 2.0f, 0.5f, 200, 90, false).OnComplete([&] { done = true; });  // 400 wanted
+    Vec3 last = T().LocalPosition();
+    int moves = 0;
+    for (int i = 0; i < 119; ++i) {
+        world.Step(1.0f / 60);
+        const Vec3 d = T().LocalPosition() - Vec3(1, 2, 3);
+        ASSERT_LE(glm::length(d), 0.5f * std::sqrt(3.0f) + 1e-4f);
+        moves += T().LocalPosition() != last;
+        last = T().LocalPosition();
+    }
+    EXPECT_GT(moves, 100) << "it shakes the whole time";
     world.Step(1.0f / 60);
     world.Step(1.0f / 60);
     EXPECT_TRUE(done);
