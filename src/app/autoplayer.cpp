@@ -9,6 +9,7 @@
 #include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
 #include "input/joystick.h"
+#include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
@@ -128,7 +129,14 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
         if (o.CompareTag("Player")) {
             me = c;
         } else if (Transform* hip = c->HipTransform()) {
-            opponents_.push_back(Ground(hip->Position()));
+            // Its body, the way it faces, and its lash pose.
+            bot::OpponentSeen seen;
+            seen.position = Ground(hip->Position());
+            const Vec2 facing = Ground(o.transform().Forward());
+            if (glm::length(facing) > 1e-4f) seen.facing = glm::normalize(facing);
+            const Animator* anim = o.GetComponent<Animator>();
+            seen.lashing = anim && anim->Enabled() && anim->GetBool("Grab");
+            opponents_.push_back(seen);
         }
     }
     if (!me || me->IsDead()) return false;

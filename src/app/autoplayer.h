@@ -46,7 +46,7 @@ private:
     Vec2 finger_{0, 0};
     bot::Tactics tactics_;
     std::vector<bot::FloorPiece> floor_;
-    std::vector<Vec2> opponents_;
+    std::vector<bot::OpponentSeen> opponents_;
     std::vector<LevelResult> results_;
 };
 

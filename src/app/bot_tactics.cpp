@@ -83,6 +83,34 @@ Stick Tactics::Decide(const View& view) {
     return stick;
 }
 
+Vec2 Tactics::Dodge(const View& view) {
+    for (const OpponentSeen& o : view.opponents) {
+        if (!o.lashing) continue;
+        const Vec2 offset = view.position - o.position;
+        const float ahead = glm::dot(offset, o.facing);
+        const float side = o.facing.y * offset.x - o.facing.x * offset.y;  // + : to its right
+        if (ahead <= 0 || ahead > kOpponentReach || std::abs(side) > kOpponentHalfWidth) continue;
+        // Out of its line, on the side with the more floor; the side already taken if both are fine.
+        const Vec2 right = Rotated(o.facing, 90), left = -right;
+        const float roomRight = DistanceToVoid(view.floor, view.position, right, 4);
+        const float roomLeft = DistanceToVoid(view.floor, view.position, left, 4);
+        const bool enoughBoth = roomRight >= 3 && roomLeft >= 3;
+        const bool goRight = enoughBoth ? side >= 0 : roomRight >= roomLeft;
+        return goRight ? right : left;
+    }
+    return {0, 0};
+}
+
+Vec2 Tactics::AwayFromEdge(const View& view) {
+    bool threatened = false;
+    for (const OpponentSeen& o : view.opponents)
+        threatened = threatened || glm::distance(o.position, view.position) <= kOpponentReach;
+    if (!threatened) return {0, 0};
+    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position);
+    if (DistanceToVoid(view.floor, view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
+    return -voidDir;
+}
+
 Stick Tactics::Hunt(const View& view) {
     Stick stick;
     if (view.holding) {
@@ -94,13 +122,19 @@ Stick Tactics::Hunt(const View& view) {
         Enter(Phase::Lashed, view.time);
         return stick;
     }
+    // A lash on its way at us comes first.
+    if (const Vec2 away = Dodge(view); away != Vec2(0, 0)) {
+        stick.pressed = true;
+        stick.direction = away;
+        return stick;
+    }
     const Vec2* target = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    for (const Vec2& o : view.opponents) {
-        const float d = glm::distance(o, view.position);
+    for (const OpponentSeen& o : view.opponents) {
+        const float d = glm::distance(o.position, view.position);
         if (d < nearest) {
             nearest = d;
-            target = &o;
+            target = &o.position;
         }
     }
     if (!target) return stick;
@@ -112,8 +146,13 @@ Stick Tactics::Hunt(const View& view) {
         Enter(Phase::Lashed, view.time);
         return stick;
     }
-    Vec2 dir = Unit(offset);
     stick.pressed = true;
+    // Not on the edge while someone could catch and fling us: a fling's worth of floor behind.
+    if (const Vec2 away = AwayFromEdge(view); away != Vec2(0, 0)) {
+        stick.direction = away;
+        return stick;
+    }
+    Vec2 dir = Unit(offset);
     // Near the edge, or already close enough, only turn: a light touch turns on the spot.
     const bool closeEnough = nearest <= view.reach * kReachShare;
     const bool edgeAhead = DistanceToVoid(view.floor, view.position, dir, kEdgeMargin + 0.5f) < kEdgeMargin + 0.5f;

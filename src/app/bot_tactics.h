@@ -26,6 +26,14 @@ Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from);
 // Signed turn in degrees from direction `from` to direction `to` (positive: clockwise from above).
 float SignedTurn(Vec2 from, Vec2 to);
 
+// An opponent as seen: where its body is, which way it faces, and whether it has begun to lash
+// (its lash pose).
+struct OpponentSeen {
+    Vec2 position{0, 0};
+    Vec2 facing{0, 1};  // unit, on the ground
+    bool lashing = false;
+};
+
 struct View {
     double time = 0;
     Vec2 position{0, 0};  // the player's body on the ground
@@ -35,7 +43,7 @@ struct View {
     bool lashing = false; // the whip is on its way to a body, or pulling it in
     bool holding = false; // the whip holds a captive, pulled in to the hold point
     bool captiveOverVoid = false;  // the captive dangles beyond the arena's edge
-    std::span<const Vec2> opponents;  // bodies of the opponents in play
+    std::span<const OpponentSeen> opponents;  // the opponents in play
     std::span<const FloorPiece> floor;
 };
 
@@ -61,6 +69,15 @@ public:
     static constexpr double kPullWait = 2.0;     // the longest a catch may take to pull its captive in
     static constexpr double kAimTimeout = 2.5;   // hurl anyway after this long aiming
     static constexpr double kRestAfterHurl = 0.4;
+    // What a player learns of the opponents' whips: how far ahead and how wide they catch.
+    static constexpr float kOpponentReach = 9.5f;
+    static constexpr float kOpponentHalfWidth = 1.4f;  // with room for a body's width
+    static constexpr float kEdgeWary = 2.6f;  // closer to the void than this with an opponent in reach: step in
+
+    // Where to step out of a lashing opponent's line, or none (zero) when no lash threatens.
+    static Vec2 Dodge(const View& view);
+    // Where to step to get away from the edge while an opponent could catch and fling, or zero.
+    static Vec2 AwayFromEdge(const View& view);
 
 private:
     Stick Hunt(const View& view);

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/singleton.h"
+#include "platform/input/collider_pointer.h"
 
 namespace lf {
 
@@ -23,7 +24,8 @@ struct LocomotionMath {
     static Quat TurnToward(const Quat& current, const Vec3& direction, float rotationSpeed, float dt);
 };
 
-class CharacterMovement : public Singleton<CharacterMovement> {
+// Also a pointer handler: a press on the character's own collider starts play as the stick's does.
+class CharacterMovement : public Singleton<CharacterMovement>, public IMouseHandler {
     LF_COMPONENT(CharacterMovement, Singleton<CharacterMovement>)
 public:
     static constexpr float MinCamZPos = -100.0f;
@@ -41,8 +43,8 @@ public:
     // The joystick's, through the game state.
     bool IsPointerUp() const;
 
-    // The joystick's press: play starts.
-    void OnMouseDown();
+    // The joystick's press, or a press on the character's own collider: play starts.
+    void OnMouseDown() override;
     // Switches walking off (true) or on again; shows "Idle" at once.
     void StopMovement(bool stop);
     // Side-steps out of the span [pos.x - range, pos.x + range] in 0.2 s, the camera keeping

@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/off_screen_target.h"
 #include "ui/ui_manager.h"
 
 namespace lf {
@@ -65,6 +66,8 @@ void DeathZone::OpponentFell(ICharacterController& opponent) {
     if (roster) roster->Remove(&opponent);
     Transform& body = opponent.GetTransform();
     body.SetParent(nullptr, true);  // out of the head count at once
+    // Out of the fight: no more arrow pointing down at its fall.
+    if (auto* marker = body.gameObject().GetComponent<OffScreenTarget>()) marker->SetEnabled(false);
     if (UIManager* hud = UIManager::Instance()) hud->UpdateOpponentCount();
     if (PlayerController* player = PlayerController::Instance()) player->IncreaseWhipLength();
     gameObject().GetWorld()->Destroy(&body.gameObject(), kOpponentRemovalDelay);

@@ -1,14 +1,12 @@
 #include "opponents/agent_move_contoller.h"
 
-#include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
 #include "opponents/agent_animator.h"
 #include "opponents/apponent_controller.h"
+#include "opponents/destination_choice.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
-#include "platform/core/random.h"
 #include "platform/nav/nav_mesh_agent.h"
-#include "platform/nav/nav_module.h"
 
 namespace lf {
 
@@ -79,26 +77,7 @@ void AgentMoveContoller::SetDestination(const Vec3& destination) {
 }
 
 Vec3 AgentMoveContoller::SetRandomDestination() {
-    const int draw = Random::Range(0, 100);
-    Vec3 candidate;
-    if (draw > awareness) {
-        randomRadius_ = Random::Range(patrolRadiusMin, patrolRadiusMax);
-        const Vec3 u = Random::InsideUnitSphere();
-        candidate = transform().Position() + Vec3(u.x * randomRadius_, 0, u.z * randomRadius_);
-    } else {
-        ApponentManager* roster = ApponentManager::Instance();
-        Transform* hip = roster ? roster->GetRandomApponent() : nullptr;
-        // A drawn character that is already gone leaves the mover where it stands.
-        const Vec3 at = hip ? hip->Position() : transform().Position();
-        candidate = Vec3(at.x, 0, at.z);
-    }
-    // The query's success is not tested; a candidate with no mesh point within the radius keeps
-    // the agent's current destination (the agent refuses a point off the mesh).
-    Vec3 point = candidate;
-    if (const NavModule* nav = NavModule::Get()) {
-        NavMeshHit hit;
-        if (nav->Mesh().SamplePosition(candidate, randomRadius_, hit)) point = hit.position;
-    }
+    const Vec3 point = ChooseDestination(transform().Position(), awareness, patrolRadiusMin, patrolRadiusMax, randomRadius_);
     if (NavMeshAgent* a = agent_.Get()) a->SetDestination(point);
     startedNewDestination_ = true;
     OnStartNewDestinationEvent.Invoke();

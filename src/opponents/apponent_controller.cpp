@@ -1,21 +1,9 @@
 #include "opponents/apponent_controller.h"
 
 #include "camera/camera_movement.h"
-#include "combat/grab_object.h"
-#include "combat/opponent_detector_collider.h"
-#include "combat/player_controller.h"
-#include "combat/ragdoll_body.h"
-#include "flow/game_manager.h"
 #include "opponents/agent_move_contoller.h"
-#include "platform/anim/animator.h"
-#include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/game_object.h"
-#include "platform/core/random.h"
-#include "platform/physics/rigidbody.h"
-#include "platform/render/particle_system.h"
-#include "platform/render/renderer.h"
-#include "platform/tween/tween.h"
 
 namespace lf {
 
@@ -23,35 +11,11 @@ LF_REGISTER_COMPONENT(ApponentController)
 
 void ApponentController::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("hip", hip);
-    r.Field("opponentDetectorCollider", opponentDetectorCollider);
-    whip.ReflectFields(r, "lineStartPos");
-    r.Field("grabParticle", grabParticle);
-    r.Field("stunnedParticle", stunnedParticle);
-    r.Field("selfGrabObject", selfGrabObject);
-    r.Field("meshes", meshes);
-    r.Field("deadMaterial", deadMaterial);
-    r.Field("canvas", canvas);
     r.Field("whipLength", whipLength);
-    r.State("grabObject", grabObject_);
-    r.State("grabObjectGrab", grabObjectGrab_);
-    r.State("grabObjectRBody", grabObjectRBody_);
-    r.State("mainPlayer", mainPlayer_);
-    r.State("grabReady", grabReady_);
-    r.State("groundDetected", groundDetected_);
-    r.State("IsRagdoll", isRagdoll_);
-    r.State("PlayerState", playerState_);
-    r.State("IsDead", isDead_);
-    r.Method("ThrowWhipAndGrab", &ApponentController::ThrowWhipAndGrab);
-    r.Method("EndThrowAnimatioin", &ApponentController::EndThrowAnimatioin);
-    r.Method("GoToNormalState", &ApponentController::GoToNormalState);
-    r.Method("MakeUnragdoll", &ApponentController::MakeUnragdoll);
-    r.Method("MakeNormal", &ApponentController::MakeNormal);
 }
 
 void ApponentController::Awake() {
-    body_ = GetComponent<RagdollBody>();
-    anim_ = GetComponent<Animator>();
+    Super::Awake();
     agentMoveController_ = GetComponent<AgentMoveContoller>();
     if (AgentMoveContoller* mover = agentMoveController_.Get()) {
         mover->OnReachedToDestinationEvent.Add<&ApponentController::OnReachedToDestination>(this);
@@ -59,187 +23,12 @@ void ApponentController::Awake() {
     }
 }
 
-void ApponentController::OnEnable() { onGroundDetectedEvent_.Add<&ApponentController::OnGroundDetected>(this); }
-void ApponentController::OnDisable() { onGroundDetectedEvent_.Remove<&ApponentController::OnGroundDetected>(this); }
-
-void ApponentController::Start() {
-    if (Animator* a = anim_.Get()) a->SetTrigger("HappyIdle");
-    StartCoroutine(_Attack());
+void ApponentController::HeadFor(const Vec3& point) {
+    if (AgentMoveContoller* mover = agentMoveController_.Get()) mover->SetDestination(point);
 }
 
-Routine ApponentController::_Attack() {
-    co_await attackDelay_;
-    for (;;) {
-        Attack();
-        co_await attackDelay_;
-    }
-}
-
-void ApponentController::Attack() {
-    const GameManager* game = GameManager::Instance();
-    if (!game || !game->GameStarted() || playerState_ != PlayerStateEnum::Normal) return;
-    OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
-    GameObject* target = detector ? detector->GetOpponent() : nullptr;
-    grabObject_ = target;
-    if (!target) return;
-    const GrabObject* point = target->GetComponent<GrabObject>();
-    const ICharacterController* owner = target->GetComponentInParent<ICharacterController>();
-    if (!point || point->IsGrabbed()) return;
-    if (owner && owner->PlayerState() == PlayerStateEnum::GrabbedApponent) return;
-    if (AgentMoveContoller* mover = agentMoveController_.Get()) mover->SetDestination(target->transform().Position());
-    playerState_ = PlayerStateEnum::GrabbedApponent;
-    SetGrab(true);
-}
-
-void ApponentController::ThrowWhipAndGrab() {
-    GameObject* target = grabObject_.Get();
-    const OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
-    if (!target || !detector || !detector->IsOpponentStillInRange(target)) {
-        ThowWhip();
-        SetGrab(false);
-        whip.DisappearLine();
-        Invoke("GoToNormalState", kMissRecovery);
-        return;
-    }
-    GrabObject* point = target->GetComponent<GrabObject>();
-    point->SetIsGrabbed(true);
-    grabObjectGrab_ = point;
-    ICharacterController* captive = target->GetComponentInParent<ICharacterController>();
-    aController_ = captive;
-    captive->SetPlayerState(PlayerStateEnum::IsGrabbed);
-    Rigidbody* rb = target->GetComponent<Rigidbody>();
-    grabObjectRBody_ = rb;
-    if (rb) rb->SetIsKinematic(true);
-    mainPlayer_ = dynamic_cast<PlayerController*>(captive);
-    captive->MakeRagdoll(true);
-    if (Transform* hold = whip.endLine.Get()) {
-        // The hold point straight ahead, at the captive's distance.
-        hold->SetPosition(target->transform().Position());
-        hold->SetLocalPosition(Vec3(0, 0, hold->LocalPosition().z));
-        point->followingObject = hold;
-    }
-    if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
-    captive->PlayGrabParticle();
-    grabReady_ = true;
-    StartSpin();
-}
-
-int ApponentController::DrawSpinDegrees() { return Random::Range(360, 720); }
-
-void ApponentController::StartSpin() {
-    const int degrees = DrawSpinDegrees();
-    lastSpinDegrees_ = degrees;
-    const float seconds = SpinSeconds(degrees);
-    // The tween dies with our transform, so the fling never runs for a destroyed opponent.
-    Tween::Rotate(transform(), Vec3(0, static_cast<float>(degrees), 0), seconds, RotateMode::LocalAxisAdd)
-        .SetEase(Ease::Linear)
-        .SetDelay(kSpinDelay)
-        .OnComplete([this] { Fling(); });
-}
-
-void ApponentController::Fling() {
-    SetGrab(false);
-    if (Rigidbody* rb = grabObjectRBody_.Get()) {
-        // A kinematic body takes no impulse: let it go first so the 500 reach it.
-        rb->SetIsKinematic(false);
-        rb->AddForce(transform().Up() * kFlingImpulse, ForceMode::Impulse);
-    }
-    // The camera follows the player through the air, and only the player.
-    if (mainPlayer_.Get())
-        if (CameraMovement* camera = CameraMovement::Instance(); camera && grabObjectGrab_.Get())
-            camera->ChangeFollowingObject(&grabObjectGrab_->transform());
-    GoToNormalState();
-    if (GrabObject* point = grabObjectGrab_.Get()) point->followingObject.Reset();
-    grabReady_ = false;
-}
-
-void ApponentController::GoToNormalState() {
-    playerState_ = PlayerStateEnum::Normal;
-    whip.DisappearLine();
-    if (ICharacterController* captive = aController_.Get(); captive && captive->PlayerState() == PlayerStateEnum::IsGrabbed) {
-        captive->SetPlayerState(PlayerStateEnum::Ragdoll);
-        captive->StopGrabParticle();
-        aController_.Reset();
-    }
-    // Kept after release: every later return to Normal lets this grab point go again.
-    if (GrabObject* point = grabObjectGrab_.Get()) {
-        point->SetIsGrabbed(false);
-        if (Rigidbody* rb = grabObjectRBody_.Get()) rb->SetIsKinematic(false);
-    }
-}
-
-void ApponentController::EndThrowAnimatioin() { playerState_ = PlayerStateEnum::Normal; }
-
-void ApponentController::MakeRagdoll(bool ragdoll) {
-    if (!ragdoll) ResetPosition();
-    // The limb bodies and the animation controller switch together (rebound, updated by zero
-    // time, on exactly while standing).
-    if (RagdollBody* b = body_.Get()) b->SetLimp(ragdoll);
-    isRagdoll_ = ragdoll;
-    if (!ragdoll) {
-        Invoke("MakeNormal", kNormalAfterStanding);
-    } else {
-        whip.DisappearLine();
-        groundDetected_ = false;
-    }
-}
-
-void ApponentController::ResetPosition() {
-    if (isDead_) return;
-    if (RagdollBody* b = body_.Get()) b->ResetPosition();
-}
-
-void ApponentController::OnGroundDetected() {
-    if (groundDetected_ || playerState_ != PlayerStateEnum::Ragdoll) return;
-    groundDetected_ = true;
-    Invoke("MakeUnragdoll", kUnragdollDelay);
-}
-
-void ApponentController::MakeUnragdoll() {
-    if (playerState_ == PlayerStateEnum::Ragdoll && !isDead_) MakeRagdoll(false);
-}
-
-void ApponentController::MakeNormal() { playerState_ = PlayerStateEnum::Normal; }
-
-void ApponentController::PlayGrabParticle() {
-    if (ParticleSystem* p = grabParticle.Get()) p->Play();
-    if (ParticleSystem* p = stunnedParticle.Get()) p->Play();
-}
-
-void ApponentController::StopGrabParticle() {
-    if (ParticleSystem* p = stunnedParticle.Get()) p->Stop();
-}
-
-void ApponentController::MakeDead() {
-    if (GameObject* c = canvas.Get()) c->SetActive(false);
-    RecolourDead();
-    // Off the roster's children: the head count and the win test no longer wait for it.
-    transform().SetParent(nullptr, true);
-}
-
-void ApponentController::OnReachedToDestination() {}
-void ApponentController::OnStartNewDestination() { whip.DisappearLine(); }
-
-void ApponentController::SetGrab(bool grab) {
-    if (Animator* a = anim_.Get()) a->SetBool("Grab", grab);
-}
-
-void ApponentController::ThowWhip() {
-    playerState_ = PlayerStateEnum::Throw;
-    whip.DrawLocalLine(StraightWhipLength());
-    if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
-}
-
-void ApponentController::Update() {
-    // The wound whip's look on even frames; the curve while holding; a running retract.
-    const GameObject* target = grabObject_.Get();
-    const WhipHolder holder{playerState_, isRagdoll_, target ? &target->transform() : nullptr, grabReady_};
-    whip.Step(holder, Time::FrameCount(), kWhipLookEvery, Time::DeltaTime());
-}
-
-void ApponentController::RecolourDead() {
-    for (const Ref<Renderer>& ref : meshes)
-        if (Renderer* mesh = ref.Get()) mesh->SetAllMaterials(deadMaterial);
+void ApponentController::FollowFlungPlayer(Transform& grabPoint) {
+    if (CameraMovement* camera = CameraMovement::Instance()) camera->ChangeFollowingObject(&grabPoint);
 }
 
 }  // namespace lf

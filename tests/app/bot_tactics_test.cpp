@@ -51,7 +51,7 @@ TEST(BotFloor, ClockwiseFromAboveIsAPositiveTurn) {
 class BotTactics : public ::testing::Test {
 protected:
     View Seen(Vec2 opponent, bool holding = false) {
-        opponents = {opponent};
+        opponents = {{opponent, {0, -1}, false}};
         View v;
         v.time = time;
         v.position = {0, -4};
@@ -68,7 +68,7 @@ protected:
         return tactics.Decide(v);
     }
     Tactics tactics;
-    std::vector<Vec2> opponents;
+    std::vector<OpponentSeen> opponents;
     double time = 0;
 };
 
@@ -91,7 +91,9 @@ TEST_F(BotTactics, WalksAtATargetOutOfReachAndLetsGoOnceItIsInTheKillRange) {
 }
 
 TEST_F(BotTactics, ATargetInReachButOffToTheSideIsTurnedToNotLashedAt) {
-    const Stick s = Next(Seen({3, -1}));  // 4.2 m away, 3 m to the right
+    View v = Seen({3, -5.5f});
+    v.position = {0, -6.5f};  // mid-strip, 3.5 m from either void
+    const Stick s = Next(v);  // 3.2 m away, 3 m to the right
     EXPECT_TRUE(s.pressed);
     EXPECT_GT(s.direction.x, 0);
     EXPECT_LT(glm::length(s.direction), 0.2f) << "close enough: it turns on the spot";
@@ -112,6 +114,55 @@ TEST_F(BotTactics, HoldingItTurnsTowardTheVoidAndHurlsWhenTheCaptiveHangsOverIt)
     s = Next(v);
     EXPECT_FALSE(s.pressed);
     EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hurled);
+}
+
+TEST_F(BotTactics, StepsOutOfTheLineOfALashingOpponentToTheSideWithTheMoreFloor) {
+    struct Case {
+        const char* what;
+        Vec2 me;
+        Vec2 opponent;
+        bool lashing;
+        float stepX;  // 0: no dodge
+    };
+    const Case cases[] = {
+        // It faces south: its right is west.
+        {"dead in its line, floor both ways: to its right", {1, -6.5f}, {1, 1.5f}, true, -1},
+        {"near the east edge of the strip: to the west", {8.6f, -6.5f}, {8.6f, 1.5f}, true, -1},
+        {"already left of its line: on to its left", {0.8f, -6.5f}, {0, 1.5f}, true, 1},
+        {"not lashing: no dodge", {1, -6.5f}, {1, 1.5f}, false, 0},
+        {"out of its line", {3, -6.5f}, {0, 1.5f}, true, 0},
+        {"behind it", {1, -6.5f}, {1, -8.5f}, true, 0},
+        {"beyond its reach", {1, -6.5f}, {1, 4}, true, 0},
+    };
+    for (const Case& c : cases) {
+        View v = Seen(c.opponent);
+        v.position = c.me;
+        opponents[0].lashing = c.lashing;
+        const Vec2 d = Tactics::Dodge(v);
+        EXPECT_NEAR(d.x, c.stepX, 1e-4f) << c.what;
+        EXPECT_NEAR(d.y, 0, 1e-4f) << c.what;
+    }
+    // And the stick takes it while hunting: full deflection, not a lash.
+    View v = Seen({1, 1.5f});
+    v.position = {1, -6.5f};
+    opponents[0].lashing = true;
+    const Stick s = Next(v);
+    EXPECT_TRUE(s.pressed);
+    EXPECT_NEAR(s.direction.x, -1, 1e-4f);
+}
+
+TEST_F(BotTactics, StepsInFromTheEdgeOnlyWhileAnOpponentCouldCatchIt) {
+    View v = Seen({4, -7});
+    v.position = {0, -9.2f};  // 0.8 m from the south edge
+    Stick s = Next(v);
+    EXPECT_TRUE(s.pressed);
+    EXPECT_GT(s.direction.y, 0.8f) << "inward, away from the edge";
+    v = Seen({-8, 8});
+    v.position = {0, -9.2f};  // nobody within reach: hunt as usual
+    EXPECT_EQ(Tactics::AwayFromEdge(v), Vec2(0, 0));
+    s = Next(v);
+    EXPECT_TRUE(s.pressed);
+    EXPECT_LT(s.direction.x, 0);
 }
 
 TEST_F(BotTactics, HandsOffWhileCaughtOrLimp) {

@@ -282,6 +282,34 @@ TEST_F(Body, ALimpBodyRaisesTheGroundEventOncePerContactStartAndNothingWhileLyin
     EXPECT_LT(Fastest(), 0.05f);
 }
 
+TEST_F(Body, ALimpBodyThatLandsComesToRestWithinAFewSecondsAndWakesWhenStruck) {
+    body().recoverDelay = 1000;  // it stays down
+    Frames(10);
+    GoLimp();
+    Throw();
+    auto resting = [&] {
+        for (const char* l : kHumanoidLimbs)
+            if (!limb(l).IsSleeping() || glm::length(limb(l).Velocity()) > 1e-3f || glm::length(limb(l).AngularVelocity()) > 1e-3f)
+                return false;
+        return true;
+    };
+    int frames = 0;
+    while (!resting() && frames < 60 * 8) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_LT(frames, 60 * 8) << "still twitching 8 s after the throw, fastest limb " << Fastest();
+    const Vec3 hipAt = hip().Position();
+    Frames(60 * 2);
+    EXPECT_TRUE(resting()) << "woke up by itself";
+    EXPECT_EQ(hip().Position(), hipAt);
+    // A push wakes it: resting is not frozen.
+    limb("Hip/Spine/Head").AddForce({0, 0, 40}, ForceMode::Impulse);
+    Frames(2);
+    EXPECT_FALSE(limb("Hip/Spine/Head").IsSleeping());
+    EXPECT_GT(Fastest(), 1.0f);
+}
+
 TEST_F(Body, ItsLimbsBendOnlyTheWayJointsBend) {
     // A tumble with spin: the knees must never bend forward nor the elbows backward.
     Frames(10);

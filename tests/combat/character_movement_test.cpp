@@ -9,6 +9,7 @@
 #include "flow/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/clock.h"
+#include "platform/input/collider_pointer.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -39,6 +40,24 @@ TEST_F(Walking, BeforeTheFirstPressNothingMovesTurnsOrAnimates) {
     EXPECT_FALSE(Get<GameManager>("GameManager").GameStarted());
     stick().Press({1, 0});
     EXPECT_TRUE(Get<GameManager>("GameManager").GameStarted());
+}
+
+TEST_F(Walking, APressOnTheCharactersOwnColliderStartsPlayButAPressBesideItDoesNot) {
+    const Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const Vec3 body = root().Position() + Vec3(0, 0.9f, 0);
+    const Vec3 onScreen = camera->WorldToScreenPoint(body);
+    const Vec3 beside = camera->WorldToScreenPoint(body + Vec3(2.5f, 0, 0));
+    GameManager& game = Get<GameManager>("GameManager");
+    ColliderPointer& pointer = ColliderPointer::For(world);
+    pointer.Press(0, {beside.x, beside.y});
+    pointer.Release(0);
+    Frames(1);
+    EXPECT_FALSE(game.GameStarted());
+    pointer.Press(0, {onScreen.x, onScreen.y});
+    EXPECT_EQ(pointer.Pressed(0), &player().gameObject());
+    EXPECT_TRUE(game.GameStarted());
+    pointer.Release(0);
 }
 
 TEST_F(Walking, TheStickWalksAtFiveMetresASecondAtFullDeflectionAndAQuarterAsFastAtHalf) {

@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/line_renderer.h"
+#include "platform/ui/off_screen_target.h"
 
 namespace lf::test {
 namespace {
@@ -197,11 +198,13 @@ TEST_F(Opponent, CaughtInABlastItLeavesTheRosterChildrenButNotItsList) {
     GameObject& canvas = *world.CreateObject("RedCanvas");
     ApponentController& opponent = red();
     opponent.canvas = &canvas;
+    OffScreenTarget* marker = opponent.gameObject().AddComponent<OffScreenTarget>();
     const int before = Get("ApponentManager").transform().ChildCount();
     opponent.MakeDead();
     EXPECT_EQ(Get("ApponentManager").transform().ChildCount(), before - 1);
     EXPECT_EQ(opponent.transform().Parent(), nullptr);
     EXPECT_FALSE(canvas.ActiveSelf());
+    EXPECT_FALSE(marker->Enabled());  // no arrow points at it any more
     EXPECT_FALSE(opponent.IsDead());
     EXPECT_EQ(ApponentManager::Instance()->apponents.size(), 3u);
 }

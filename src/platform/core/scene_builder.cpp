@@ -250,7 +250,8 @@ struct SceneBuilder::Impl : PathContext {
             const ObjectTemplate& t = *loaded;
             o = BuildEntry(*t.tree, parent, nullptr, t.sourceFile, parentPath, depth + 1, true);
             if (!o) return nullptr;
-            // A template built on another template: its own root entry speaks of its own root.
+            // A template built on another template: its own fields, overrides and children
+            // name paths from its root, like every other template's contents.
             if (templateRoot) fieldScope = o;
             if (e.contains("name")) o->name = name;
             if (!ApplyTransformAndFlags(e, *o, file, path)) return nullptr;

@@ -63,6 +63,9 @@ struct BodyDesc {
     std::vector<BodyPart> parts;
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
+    // Below both speeds (m/s, rad/s) for two seconds, a body and what it touches come to rest.
+    float sleepVelocity = 0.8f;
+    float sleepAngularVelocity = 1.0f;
     bool useGravity = true;
     Vec3 linearFactor{1};   // 0 on an axis freezes motion along it
     Vec3 angularFactor{1};  // 0 on an axis freezes rotation about it

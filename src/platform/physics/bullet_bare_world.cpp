@@ -59,6 +59,7 @@ std::unique_ptr<BareBulletWorld> BareBulletWorld::CopyOf(const BulletWorld& orig
         ApplyMotion(*body, *s.shape, s.desc.motion, s.movedStatic, s.desc.mass, s.desc.trigger);
         ApplyCcd(*body, *s.shape, s.desc.motion);
         body->setDamping(s.desc.linearDamping, s.desc.angularDamping);
+        body->setSleepingThresholds(s.desc.sleepVelocity, s.desc.sleepAngularVelocity);
         body->setLinearFactor(ToBt(s.desc.linearFactor));
         body->setAngularFactor(ToBt(s.desc.angularFactor));
         body->setLinearVelocity(s.body->getLinearVelocity());

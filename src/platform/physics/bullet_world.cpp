@@ -79,6 +79,7 @@ void BulletWorld::Impl::ApplyAll(BodySlot& s) {
     ApplyMotion(*s.body, *s.shape, s.desc.motion, s.movedStatic, s.desc.mass, s.desc.trigger);
     ApplyCcd(*s.body, *s.shape, s.desc.motion);
     s.body->setDamping(s.desc.linearDamping, s.desc.angularDamping);
+    s.body->setSleepingThresholds(s.desc.sleepVelocity, s.desc.sleepAngularVelocity);
     s.body->setLinearFactor(ToBt(s.desc.linearFactor));
     s.body->setAngularFactor(ToBt(s.desc.angularFactor));
     ApplyGravityFlag(s);

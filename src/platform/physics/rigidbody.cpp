@@ -39,6 +39,8 @@ void Rigidbody::Reflect(Reflector& r) {
     r.Field("mass", mass_, FieldRange::Above(0));
     r.Field("drag", drag_, FieldRange::AtLeast(0));
     r.Field("angularDrag", angularDrag_, FieldRange::AtLeast(0));
+    r.Field("sleepVelocity", sleepVelocity, FieldRange::AtLeast(0));
+    r.Field("sleepAngularVelocity", sleepAngularVelocity, FieldRange::AtLeast(0));
     r.Field("useGravity", useGravity_);
     r.Field("isKinematic", isKinematic_);
     r.Field("constraints", constraints_);
@@ -55,6 +57,8 @@ BodyDesc Rigidbody::Describe() const {
     d.layer = gameObject().layer;
     d.linearDamping = DampingOf(drag_);
     d.angularDamping = DampingOf(angularDrag_);
+    d.sleepVelocity = sleepVelocity;
+    d.sleepAngularVelocity = sleepAngularVelocity;
     d.useGravity = useGravity_;
     d.owner = ownerId_;
     d.linearFactor = Axes(constraints_, FreezePositionX);

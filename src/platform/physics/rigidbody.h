@@ -37,6 +37,11 @@ public:
     void SetDrag(float drag);
     float AngularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
+    // Scene data: a body slower than both (m/s, rad/s) for two seconds rests until something
+    // touches, pushes or moves it. Loose limbs want more room than Bullet's defaults, or the
+    // small jolts of a body lying in its joints keep it awake forever.
+    float sleepVelocity = 0.8f;
+    float sleepAngularVelocity = 1.0f;
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool use);
     bool IsKinematic() const { return isKinematic_; }

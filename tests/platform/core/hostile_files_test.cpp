@@ -9,6 +9,7 @@
 
 #include "app/engine_setup.h"
 #include "app/input_script.h"
+#include "camera/camera_movement2.h"
 #include "platform/core/build_list.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/json_file.h"
@@ -37,15 +38,6 @@ public:
     void Awake() override { ++HostileWakes(); }
 };
 LF_REGISTER_COMPONENT(HostileWatch)
-
-// Names one object, for the reference scopes of templates.
-class PointsAt : public Component {
-    LF_COMPONENT(PointsAt, Component)
-public:
-    Ref<GameObject> target;
-    void Reflect(Reflector& r) override { r.Field("target", target); }
-};
-LF_REGISTER_COMPONENT(PointsAt)
 
 TEST(JsonReader, RefusesWhatItCannotHoldWithFileAndLine) {
     struct Case {
@@ -292,21 +284,17 @@ TEST(TemplatesBesideTheBuildList, AreFoundBeforeTheGamesOwn) {
                   ": Arena/Crate: SphereCollider.radius: 0 is out of range (allowed: above 0)");
 }
 
-TEST(TemplatesBesideTheBuildList, ATemplateBuiltOnAnotherSpeaksOfItsOwnRoot) {
-    // Fighter.json is the Body template with a component that names the body's parts by
-    // paths relative to Fighter's root, and a child of its own; the scene names the parts by
-    // scene paths.
+TEST(TemplateOnATemplate, NamesItsOwnPathsFromItsRoot) {
+    // A boss built on the body: its fields, overrides and children name the body's parts.
     ScratchDir dir;
     fs::create_directories(dir / "mine" / "templates");
     WriteFile(dir / "mine" / "build.json", R"(["arena.json"])");
-    WriteFile(dir / "mine" / "templates" / "Body.json", R"({"name":"Body","children":[{"name":"Hip","children":[{"name":"Head"}]}]})");
-    WriteFile(dir / "mine" / "templates" / "Fighter.json", R"({"name":"Fighter","template":"Body",
-        "components":[{"type":"PointsAt","fields":{"target":"Hip/Head"}}],
-        "overrides":{"Hip":{"components":[{"type":"PointsAt","fields":{"target":"."}}]}},
-        "children":[{"name":"Whip","components":[{"type":"PointsAt","fields":{"target":"Hip"}}]}]})");
-    WriteFile(dir / "mine" / "arena.json", R"({"objects":[{"name":"Roster","children":[
-        {"template":"Fighter","name":"One","children":[{"name":"Badge","components":[{"type":"PointsAt","fields":{"target":"Roster/Two/Hip"}}]}]},
-        {"template":"Fighter","name":"Two"}]}]})");
+    WriteFile(dir / "mine" / "arena.json", R"({"objects":[{"name":"Arena","children":[{"template":"Big","name":"Big1"}]}]})");
+    WriteFile(dir / "mine" / "templates" / "Small.json", R"({"name":"Small","children":[{"name":"Hip"}]})");
+    WriteFile(dir / "mine" / "templates" / "Big.json", R"({"name":"Big","template":"Small",
+        "components":[{"type":"CameraMovement2","fields":{"targetPos":"Hip"}}],
+        "overrides":{"Hip":{"components":[{"type":"CameraMovement2","fields":{"targetPos":"Crown"}}]}},
+        "children":[{"name":"Crown","components":[{"type":"CameraMovement2","fields":{"targetPos":"."}}]}]})");
     Result<BuildList> list = BuildList::Load(dir / "mine" / "build.json");
     ASSERT_TRUE(Succeeded(list));
     WorldOptions options;
@@ -314,17 +302,12 @@ TEST(TemplatesBesideTheBuildList, ATemplateBuiltOnAnotherSpeaksOfItsOwnRoot) {
     World world(std::move(options));
     InstallModules(world);
     ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
-    auto target = [&](const char* path) {
-        const PointsAt* c = world.Find(path)->GetComponent<PointsAt>();
-        return c ? c->target.Get() : nullptr;
-    };
-    for (const char* fighter : {"Roster/One", "Roster/Two"}) {
-        const std::string f = fighter;
-        EXPECT_EQ(target(fighter), world.Find(f + "/Hip/Head")) << f;
-        EXPECT_EQ(target((f + "/Hip").c_str()), world.Find(f)) << f;
-        EXPECT_EQ(target((f + "/Whip").c_str()), world.Find(f + "/Hip")) << f;
-    }
-    EXPECT_EQ(target("Roster/One/Badge"), world.Find("Roster/Two/Hip"));
+    GameObject* big = world.Find("Arena/Big1");
+    ASSERT_NE(big, nullptr);
+    const auto target = [&](const char* path) { return world.Find(path)->GetComponent<CameraMovement2>()->targetPos.Get(); };
+    EXPECT_EQ(target("Arena/Big1"), &world.Find("Arena/Big1/Hip")->transform());
+    EXPECT_EQ(target("Arena/Big1/Hip"), &world.Find("Arena/Big1/Crown")->transform());
+    EXPECT_EQ(target("Arena/Big1/Crown"), &big->transform());
 }
 
 TEST(BuildListFile, RefusalsNameTheFileAndTheEntry) {

@@ -1,0 +1,40 @@
+#pragma once
+// A boss: a harder opponent. It fights exactly like one (the same attack step, strike, spin,
+// fling, release and recovery), but it attacks twice as often, always spins for 1.2 s, lashes a
+// shorter straight whip, and hands a flung player to the second follow camera. A knock-out
+// leaves it among the roster's children. Its legs are a boss mover, which hunts instead of
+// patrolling; every boss carries a BossMoveContoller, steering or not.
+#include "opponents/opponent_fighter.h"
+
+namespace lf {
+
+class BossMover;
+class BossMoveContoller;
+
+class BossController : public OpponentFighter {
+    LF_COMPONENT(BossController, OpponentFighter)
+public:
+    // The period of the attack routine, seconds.
+    static constexpr float AttackInterval = 0.5f;
+    // The whip's length, fixed: the straight whip is 7.0 - 3.33 long.
+    static constexpr float whipLength = 7.0f;
+    // Every spin lasts this long, whatever it turns.
+    static constexpr float kSpinSeconds = 1.2f;
+
+    BossController() : OpponentFighter(AttackInterval) {}
+
+    float StraightWhipLength() const override { return WhipLine::StraightLength(whipLength); }
+    float SpinDuration(int) const override { return kSpinSeconds; }
+
+    void Awake() override;
+
+protected:
+    void HeadFor(const Vec3& point) override;
+    void FollowFlungPlayer(Transform& grabPoint) override;
+    bool LeavesRosterWhenKnockedOut() const override { return false; }
+
+private:
+    Ref<BossMoveContoller> agentMoveController_;
+};
+
+}  // namespace lf

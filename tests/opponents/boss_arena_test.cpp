@@ -1,0 +1,101 @@
+// A boss in the player's arena: a flung player is followed by the second follow camera, and a
+// boss that falls off is counted out like any opponent, so that a boss level always ends.
+#include <gtest/gtest.h>
+
+#include "camera/camera_movement.h"
+#include "camera/camera_movement2.h"
+#include "combat/fight_scene.h"
+#include "flow/apponent_manager.h"
+#include "flow/game_manager.h"
+#include "opponents/boss_controller.h"
+#include "platform/core/clock.h"
+#include "platform/ui/text.h"
+
+namespace lf::test {
+namespace {
+
+using nlohmann::json;
+
+class BossArena : public FightScene {
+protected:
+    // The player at `playerAt`, the boss of the template 4 m behind the middle facing +z,
+    // the given opponents, and a second follow camera beside the first.
+    void Arena(Vec3 playerAt, const std::vector<Fighter>& others = {}) {
+        json scene = FightSceneJson({"Player", playerAt}, others, "DeathZone",
+                                    json::array({{{"name", "FollowCam2"}, {"components", json::array({{{"type", "CameraMovement2"}}})}}}));
+        for (json& o : scene["objects"])
+            if (o["name"] == "ApponentManager")
+                o["children"].push_back({{"name", "Boss"}, {"template", "boss"}, {"position", {0.2, 0, -4}}});
+        ASSERT_TRUE(LoadFight(scene));
+        GameManager::Instance()->SetGameStarted(true);
+    }
+    BossController& boss() { return Get<BossController>("ApponentManager/Boss"); }
+    // Until the spin has flung its captive.
+    bool Flung() {
+        bool caught = false;
+        return RunUntil([&] {
+            caught = caught || boss().GrabReady();
+            return caught && !boss().GrabReady();
+        }, 5);
+    }
+    std::string Count() { return Get<Text>("HUD/Count").text; }
+    // Puts a body inside the zone and runs until the zone has counted it out.
+    void Drop(const std::string& name, float x) {
+        GameObject& body = Get("ApponentManager/" + name);
+        ICharacterController* character = body.GetComponent<ICharacterController>();
+        Teleport(body, {x, -9, 0});
+        ASSERT_TRUE(RunUntil([&] { return character->IsDead(); }, 0.2f)) << name;
+    }
+};
+
+TEST_F(BossArena, AFlungPlayerIsFollowedByTheSecondCameraOnly) {
+    Arena({0, 0, 0});
+    ASSERT_TRUE(Flung());
+    EXPECT_EQ(boss().CaughtPlayer(), &player());
+    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Ragdoll);
+    const Transform* grabPoint = &Get("ApponentManager/Player/GrabPoint").transform();
+    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), grabPoint);
+    EXPECT_EQ(CameraMovement::Instance()->followingObject.Get(), player().hip.Get());
+    // Half a second later the second camera is back on the player.
+    ASSERT_TRUE(RunUntil([&] { return CameraMovement2::Instance()->followingObject.Get() != grabPoint; }, 1));
+    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), player().hip.Get());
+}
+
+TEST_F(BossArena, FlingingAnotherBodyLeavesTheSecondCameraOnThePlayer) {
+    Arena({6, 0, 6}, {{"Blue", {0, 0, 0}, 180}});
+    ASSERT_TRUE(Flung());
+    EXPECT_EQ(boss().CaughtPlayer(), nullptr);
+    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), player().hip.Get());
+}
+
+TEST_F(BossArena, ABossKnockedOutStaysInTheCountAndItsFallLastWinsTheLevel) {
+    Arena({6, 0, 6}, {{"Blue", {-6, 0, 6}, 180}});
+    ApponentManager& roster = *ApponentManager::Instance();
+    EXPECT_EQ(Count(), "2");
+    boss().MakeDead();
+    EXPECT_EQ(roster.OpponentsInPlay(), 2);
+    Drop("Blue", -20);
+    EXPECT_EQ(Count(), "1");
+    EXPECT_EQ(GameManager::Instance()->Outcome(), LevelOutcome::None);
+    Frames(20);
+    Ref<GameObject> body(&Get("ApponentManager/Boss"));
+    Drop("Boss", 20);
+    const double fell = Time::Now() - 1.0 / 60;
+    EXPECT_EQ(Count(), "0");
+    EXPECT_FLOAT_EQ(player().whipLength, 8.0f);
+    EXPECT_EQ(roster.apponents.size(), 1u);
+    EXPECT_EQ(body->transform().Parent(), nullptr);
+    EXPECT_EQ(GameManager::Instance()->Outcome(), LevelOutcome::Won);
+    EXPECT_FALSE(GameManager::Instance()->GameStarted());
+    // Removed 2 s after its fall; the reward panel 3 s after it.
+    ASSERT_TRUE(RunUntil([&] { return !body; }, 3));
+    EXPECT_NEAR(Time::Now() - fell, 2.0, 1.5 / 60);
+    ASSERT_TRUE(RunUntil([&] { return Get("HUD/EndLevelPanel").ActiveSelf(); }, 2));
+    EXPECT_NEAR(Time::Now() - fell, 3.0, 1.5 / 60);
+    const auto events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "level_completed"), 1);
+}
+
+}  // namespace
+}  // namespace lf::test
