@@ -72,11 +72,18 @@ int GameRunner::Start() {
     SetScreenSize(options_.width, options_.height);
     if (!options_.headless) OpenSoundDevice(*world_);
 
-    const int first = options_.scene ? *options_.scene : 0;
     if (world_->Build().Count() == 0) {
         error_ = "the build list names no scenes";
         return 2;
     }
+    if (!options_.sceneName.empty()) {
+        options_.scene = world_->Build().IndexOfName(options_.sceneName);
+        if (*options_.scene < 0) {
+            error_ = "--scene: the build list " + world_->Build().file.string() + " has no scene " + options_.sceneName + ".json";
+            return 2;
+        }
+    }
+    const int first = options_.scene ? *options_.scene : 0;
     if (const Result<> loaded = world_->LoadSceneNow(first); !loaded) {
         error_ = loaded.Message();
         return 2;

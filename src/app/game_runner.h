@@ -35,6 +35,8 @@ public:
     World& world() { return *world_; }
     // The seed of this run's random draws (chosen at Start when the command line gave none).
     std::uint64_t Seed() const { return options_.seed.value_or(0); }
+    // The build index the run opened instead of the loader scene (--scene), or -1.
+    int SceneIndex() const { return options_.scene.value_or(-1); }
     // A replayed recording has stepped its last recorded frame.
     bool RecordingPlayed() const;
     // The autoplayer of a --bot run, or null.

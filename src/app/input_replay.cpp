@@ -3,6 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input_module.h"
 #include "platform/input/key_code.h"
+#include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform_utility.h"
 #include "platform/ui/screen.h"
@@ -24,8 +25,10 @@ bool ScreenPoint(World& world, const ScriptedInput& e, Vec2& out, std::string& e
         return false;
     }
     if (!RectTransformUtility::ElementScreenCenter(*target, out)) {
+        // An object of the 3D world: where the main camera shows it.
         const Vec3 p = target->transform().Position();
-        out = {p.x, p.y};
+        const Camera* camera = Camera::Main();
+        out = camera ? Vec2(camera->WorldToScreenPoint(p)) : Vec2(p.x, p.y);
     }
     out += Vec2(e.dx, e.dy);
     return true;

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -17,7 +18,7 @@ constexpr std::array<OptionInfo, 18> kOptions{{
     {"--data-dir", "DIR",
      "where preferences and analytics live (default $XDG_DATA_HOME/lashfall, else ~/.local/share/lashfall)"},
     {"--build", "FILE", "use another build list (a JSON list of scene files) instead of assets/build.json"},
-    {"--scene", "N", "open build index N instead of the loader scene (the level then runs without a loader)"},
+    {"--scene", "SCENE", "open SCENE instead of the loader scene: a build index (2) or the name of a scene file in the build list (drag for scenes/drag.json); the level then runs without a loader"},
     {"--level", "N", "start at level N, 1 or more: the loader opens build index N and the level number shows N (saved progress is replaced)"},
     {"--levels", "N", "quit once N levels have ended, won or lost (with --bot), 1 or more"},
     {"--frames", "N", "quit after N frames (with --seconds: whichever comes first)"},
@@ -118,6 +119,16 @@ std::string Apply(std::string_view name, std::string_view value, Options& out) {
     } else if (name == "--screenshot") {
         out.screenshotFile = value;
     } else if (name == "--scene") {
+        if (!value.empty() && std::isalpha(static_cast<unsigned char>(value.front()))) {
+            // A scene name: letters, digits, '_' and '-', as the build list's files are named.
+            for (const char ch : value)
+                if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-')
+                    return Quoted(value) + " is not a build index or a scene name";
+            out.sceneName = value;  // looked up in the build list once it is read
+            out.scene.reset();
+            return "";
+        }
+        out.sceneName.clear();
         int index = 0;
         if (std::string problem = ParseWhole(value, index); !problem.empty()) return problem;
         if (index < 0) return Quoted(value) + " is negative";

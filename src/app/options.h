@@ -12,6 +12,7 @@ struct Options {
     std::string dataDir;               // empty: ResolveDataDir's default
     std::string buildFile;             // empty: assets/build.json
     std::optional<int> scene;          // build index to open instead of the loader scene
+    std::string sceneName;             // --scene NAME: the build list's scene file NAME.json
     std::optional<int> level;          // start at this level: the loader opens build index `level`
     std::optional<int> levels;         // quit once this many levels have ended (with --bot)
     std::optional<std::int64_t> frames;  // quit after this many frames...

@@ -50,7 +50,7 @@ int RunInWindow(GameRunner& game, const Options& options) {
     World& world = game.world();
     SdlInput input(world);
     if (!options.recordFile.empty()) {
-        const RecordingStart start{game.Seed(), window->DrawableWidth(), window->DrawableHeight(), options.scene ? *options.scene : -1};
+        const RecordingStart start{game.Seed(), window->DrawableWidth(), window->DrawableHeight(), game.SceneIndex()};
         if (!input.Record(options.recordFile, start, error)) {
             std::fprintf(stderr, "lashfall: --record: %s\n", error.c_str());
             return 2;
@@ -82,9 +82,11 @@ int RunInWindow(GameRunner& game, const Options& options) {
             // The back buffer still holds this frame until it is swapped.
             int w = 0, h = 0;
             std::vector<std::uint8_t> pixels;
-            error.clear();
-            if (!renderer.ReadPixels(w, h, pixels) || !WritePngBottomUp(options.screenshotFile, w, h, pixels, error)) {
-                std::fprintf(stderr, "lashfall: --screenshot: %s\n", error.empty() ? "cannot read the frame" : error.c_str());
+            const Result<> written = renderer.ReadPixels(w, h, pixels)
+                                         ? WritePngBottomUp(options.screenshotFile, w, h, pixels)
+                                         : Result<>(Failure("cannot read the frame"));
+            if (!written) {
+                std::fprintf(stderr, "lashfall: --screenshot: %s\n", written.Message().c_str());
                 if (status == 0) status = 1;
             }
         }

@@ -177,6 +177,45 @@ TEST_F(GameRunTest, HostileFilesEndTheRunWithStatusTwoAndNameTheirPlace) {
     EXPECT_EQ(ReadFile(dir / "data" / "prefs.json.bad"), stored);
 }
 
+TEST_F(GameRunTest, ThePracticeYardOpensByNameAndAFingerLiftsAFighterAndDropsAGemOntoTheYard) {
+    // Two fingers at once: one lifts the middle fighter by the chest and lets go up in the air,
+    // the other drags a gem out of the tray.
+    WriteFile(dir / "yard.ndjson",
+              "{\"t\":0.5,\"type\":\"down\",\"target\":\"Yard/Fighter2/Hip/Spine\"}\n"
+              "{\"t\":0.5,\"type\":\"down\",\"target\":\"DragCanvas/Tray/Gem1\",\"pointer\":1}\n"
+              "{\"t\":0.6,\"type\":\"move\",\"x\":270,\"y\":720}\n"
+              "{\"t\":0.6,\"type\":\"move\",\"x\":120,\"y\":380,\"pointer\":1}\n"
+              "{\"t\":0.65,\"type\":\"move\",\"x\":110,\"y\":420,\"pointer\":1}\n"
+              "{\"t\":0.9,\"type\":\"up\",\"x\":270,\"y\":720}\n"
+              "{\"t\":0.9,\"type\":\"up\",\"x\":110,\"y\":420,\"pointer\":1}\n");
+    ASSERT_EQ(Run({"--scene", "drag", "--seconds", "1.1", "--input", (dir / "yard.ndjson").string()}), 0) << error;
+    const json* fighter = Object("Yard/Fighter2");
+    ASSERT_NE(fighter, nullptr);
+    const json& state = Component(*fighter, "ApponentController")->at("fields");
+    EXPECT_EQ(state.at("PlayerState"), "Ragdoll") << "let go by the finger";
+    EXPECT_EQ(state.at("IsRagdoll"), true);
+    const json* spine = Object("Yard/Fighter2/Hip/Spine");
+    ASSERT_NE(spine, nullptr);
+    EXPECT_GT(spine->at("position")[1].get<float>(), 2.0f) << "falling from where it was let go";
+    EXPECT_EQ(Component(*Object("Yard/Fighter1"), "ApponentController")->at("fields").at("PlayerState"), "Normal")
+        << "the others stand";
+    EXPECT_NE(Object("DragCanvas/DragLayer/Gem1"), nullptr) << "the gem was dropped onto the drag layer";
+    EXPECT_NE(Object("DragCanvas/Tray/Gem2"), nullptr);
+
+    // The yard lies outside the loader's levels: the level order never reaches it.
+    const json loader = json::parse(ReadFile(LASHFALL_SOURCE_ASSETS "/scenes/loader.json"));
+    const json& fields = loader["objects"][0]["components"][0]["fields"];
+    const json build = json::parse(ReadFile(LASHFALL_SOURCE_ASSETS "/build.json"));
+    int yard = -1;
+    for (size_t i = 0; i < build.size(); ++i)
+        if (build[i] == "scenes/drag.json") yard = static_cast<int>(i);
+    ASSERT_GE(yard, 0);
+    EXPECT_GE(yard, fields["firstSceneIndex"].get<int>() + fields["levelCount"].get<int>());
+
+    EXPECT_EQ(Run({"--scene", "nosuch"}), 2);
+    EXPECT_NE(error.find("has no scene nosuch.json"), std::string::npos) << error;
+}
+
 TEST_F(GameRunTest, TheProgramRejectsUnknownOptionsWithStatusTwo) {
     const std::string cmd = std::string(LASHFALL_BINARY) + " --no-such-option >/dev/null 2>" + (dir / "err.txt").string();
     const int raw = std::system(cmd.c_str());

@@ -72,6 +72,14 @@ TEST(Options, ValueFormsAndLimits) {
     EXPECT_EQ(o.dataDir, "/x=y");  // only the first '=' splits
     EXPECT_EQ(o.dumpSceneFile, "a b.json");
 
+    Options named;
+    ASSERT_EQ(Parse({"--scene", "2", "--scene", "drag"}, named), "");
+    EXPECT_EQ(named.sceneName, "drag") << "a name, looked up in the build list at start";
+    EXPECT_FALSE(named.scene.has_value()) << "the later --scene wins";
+    ASSERT_EQ(Parse({"--scene=level_2-b", "--scene", "3"}, named), "");
+    EXPECT_EQ(named.sceneName, "");
+    EXPECT_EQ(named.scene, 3);
+
     Options later;
     ASSERT_EQ(Parse({"--frames", "10", "--frames", "20", "--dt", "1", "--seconds", "1e-2"}, later), "");
     EXPECT_EQ(later.frames, 20);
@@ -103,6 +111,8 @@ TEST(Options, BadCommandLinesNameTheOptionAndTheValue) {
         {{"--frames", "99999999999999999999"}, "lashfall: --frames: '99999999999999999999' is too large"},
         {{"--scene", "-1"}, "lashfall: --scene: '-1' is negative"},
         {{"--scene", "4294967296"}, "lashfall: --scene: '4294967296' is too large"},
+        {{"--scene", "../drag"}, "lashfall: --scene: '../drag' is not a whole number"},
+        {{"--scene", "drag.json"}, "lashfall: --scene: 'drag.json' is not a build index or a scene name"},
         {{"--seed", "-1"}, "lashfall: --seed: '-1' is negative"},
         {{"--seed", "18446744073709551616"}, "lashfall: --seed: '18446744073709551616' is too large"},
         {{"--seed", "0x10"}, "lashfall: --seed: '0x10' is not a whole number"},

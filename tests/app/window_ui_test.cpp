@@ -62,8 +62,8 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << name;
         int pw = 0, ph = 0;
         std::vector<uint8_t> rgba;
-        std::string error;
-        EXPECT_TRUE(ReadPngBottomUp(shot, pw, ph, rgba, error)) << error;
+        const Result<> read = ReadPngBottomUp(shot, pw, ph, rgba);
+        EXPECT_TRUE(read.Ok()) << read.Message();
         EXPECT_EQ(pw, w);
         EXPECT_EQ(ph, h);
         if (pw != w || ph != h) return test::UiRaster(w, h);

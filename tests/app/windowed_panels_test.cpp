@@ -63,8 +63,8 @@ protected:
         renderer->Render(game->world(), Screen::Width(), Screen::Height());
         ASSERT_TRUE(renderer->ReadPixels(w, h, pixels));
         if (const char* dir = std::getenv("LASHFALL_UI_SNAPSHOTS")) {
-            std::string error;
-            WritePngBottomUp(std::string(dir) + "/" + name + ".png", w, h, pixels, error);
+            const Result<> written = WritePngBottomUp(std::string(dir) + "/" + name + ".png", w, h, pixels);
+            EXPECT_TRUE(written.Ok()) << written.Message();
         }
         window->Swap();
     }

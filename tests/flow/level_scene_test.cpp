@@ -3,6 +3,8 @@
 // press starts play; the next level and the replay go through the loader.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "flow/apponent_manager.h"
@@ -144,7 +146,7 @@ TEST_F(LevelSceneTest, WinningChoosesSavesAndLoadsTheNextLevel) {
 TEST_F(LevelSceneTest, AfterTheTenthLevelEveryLevelButTheFirstTwoComesAtRandom) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_EQ(Loader::instance()->levelCount, 10);
-    ASSERT_EQ(flow.world.Build().Count(), 11) << "the loader and ten levels";
+    ASSERT_GE(flow.world.Build().Count(), 11) << "the loader and ten levels";
     // The player has come to level 10, the last authored one.
     flow.prefs().SetInt("CurrentLevelNumber", 10);
     flow.world.LoadScene(10);
@@ -194,7 +196,14 @@ TEST_F(LevelSceneTest, ALevelOpenedWithoutTheLoaderRunsAndReportsNothing) {
 }
 
 TEST_F(LevelSceneTest, EveryLevelSceneLoadsWithItsHud) {
-    for (int index = 1; index < world.Build().Count(); ++index) {
+    // The loader's levels; scenes after them in the build list (the practice yard) are no levels.
+    std::ifstream file(FindAssetsDir() / "scenes" / "loader.json");
+    const nlohmann::json loader = nlohmann::json::parse(file);
+    const nlohmann::json& levels = loader["objects"][0]["components"][0]["fields"];
+    const int first = levels["firstSceneIndex"].get<int>();
+    const int end = first + levels["levelCount"].get<int>();
+    ASSERT_LE(end, world.Build().Count());
+    for (int index = first; index < end; ++index) {
         std::string error;
         ASSERT_TRUE(Succeeded(world.LoadSceneNow(index)));
         flow.Steps(1);

@@ -28,19 +28,19 @@ void AnimModule::Animate(float dt) {
     }
 }
 
-const AnimatorController* AnimModule::Controller(std::string_view name, std::string& error) {
+Result<const AnimatorController*> AnimModule::Controller(std::string_view name) {
     auto it = controllers_.find(name);
     if (it == controllers_.end()) {
         Entry e;
         e.controller = std::make_unique<AnimatorController>();
         if (Result<> r = LoadAnimatorController(world_.AssetsDir() / "animation", name, *e.controller); !r) {
-            e.error = r.Message();
+            e.error = std::move(r).Error();
             e.controller.reset();
         }
         it = controllers_.emplace(std::string(name), std::move(e)).first;
     }
-    error = it->second.error;
-    return it->second.controller.get();
+    if (!it->second.controller) return it->second.error;
+    return static_cast<const AnimatorController*>(it->second.controller.get());
 }
 
 void AnimModule::Provide(std::string name, std::unique_ptr<AnimatorController> controller) {

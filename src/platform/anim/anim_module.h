@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "platform/core/world_module.h"
 
 namespace lf {
@@ -24,9 +25,9 @@ public:
 
     void Animate(float dt) override;
 
-    // A controller by name, read on first use; null (and `error` set, each time) when its
-    // files do not read.
-    const AnimatorController* Controller(std::string_view name, std::string& error);
+    // A controller by name, read on first use; when its files do not read, the same failure
+    // each time it is asked for.
+    Result<const AnimatorController*> Controller(std::string_view name);
     // Offers a controller under a name, as if read from a file (tests, tools).
     void Provide(std::string name, std::unique_ptr<AnimatorController> controller);
 
@@ -40,7 +41,7 @@ public:
 private:
     struct Entry {
         std::unique_ptr<AnimatorController> controller;
-        std::string error;
+        DataError error;  // why there is no controller
     };
     World& world_;
     std::vector<Animator*> animators_;  // null where one left during a frame

@@ -32,12 +32,12 @@ void Animator::Awake() {
         Log::Error("Animator on \"" + gameObject().name + "\": no controller set");
         return;
     }
-    std::string error;
-    controller_ = module_->Controller(controller, error);
-    if (!controller_) {
-        Log::Error("Animator on \"" + gameObject().name + "\": " + error);
+    Result<const AnimatorController*> found = module_->Controller(controller);
+    if (!found) {
+        Log::Error("Animator on \"" + gameObject().name + "\": " + found.Message());
         return;
     }
+    controller_ = *found;
     const size_t n = controller_->bones.size();
     bones_.assign(n, Ref<Transform>());
     bind_.assign(n, BindPose{});

@@ -5,7 +5,7 @@
 // time, cross-fade). Read from assets/animation/NAME.json (docs/animation.md); shared by every
 // Animator that names it.
 #include <filesystem>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,10 +68,15 @@ struct AnimatorController {
 // A failure names the file and the field; `out` is left as it was.
 Result<> LoadAnimatorController(const std::filesystem::path& animationDir, std::string_view name, AnimatorController& out);
 // The same from parsed JSON, with clips read through `clips` (tests give clips inline).
+// A clip's JSON and where it came from (for messages).
+struct ClipFile {
+    std::string where;
+    nlohmann::json doc;
+};
 struct ClipSource {
     virtual ~ClipSource() = default;
-    // The clip's JSON and where it came from (for messages), or false with `error` set.
-    virtual bool Read(std::string_view clip, std::string& where, nlohmann::json& doc, DataError& error) const = 0;
+    // A failure's `what` says why the clip cannot be had; the reader names the state that wants it.
+    virtual Result<ClipFile> Read(std::string_view clip) const = 0;
 };
 Result<> ParseAnimatorController(std::string_view where, const nlohmann::json& doc, const ClipSource& clips, AnimatorController& out);
 

@@ -37,4 +37,10 @@ std::filesystem::path FindAssetsDir() {
     return fs::path(LASHFALL_SOURCE_ASSETS);
 }
 
+int BuildList::IndexOfName(std::string_view name) const {
+    for (int i = 0; i < Count(); ++i)
+        if (scenes[static_cast<size_t>(i)].stem() == name && scenes[static_cast<size_t>(i)].extension() == ".json") return i;
+    return -1;
+}
+
 }  // namespace lf

@@ -3,6 +3,7 @@
 // folder; index 0 is the loader scene.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/result.h"
@@ -15,6 +16,8 @@ struct BuildList {
 
     int Count() const { return static_cast<int>(scenes.size()); }
     bool Contains(int index) const { return index >= 0 && index < Count(); }
+    // The index of the first scene whose file is NAME.json ("drag" for scenes/drag.json), or -1.
+    int IndexOfName(std::string_view name) const;
     // Reads a build list file; at most 1 MB.
     static Result<BuildList> Load(const std::filesystem::path& file);
 };

@@ -8,26 +8,18 @@ namespace lf {
 
 LayerTable::LayerTable() : names_{"Default"} {}
 
-bool LayerTable::Load(const nlohmann::json& doc, std::string_view source, std::string& error) {
-    const std::string where(source);
-    if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array()) {
-        error = where + ": expected an object with a \"layers\" array";
-        return false;
-    }
+Result<> LayerTable::Load(const nlohmann::json& doc, std::string_view source) {
+    const std::string file(source);
+    if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array())
+        return Failure(file, "", "", "expected an object with a \"layers\" array");
     std::vector<std::string> names;
     for (const auto& n : doc["layers"]) {
-        if (!n.is_string()) {
-            error = where + ": layers: every entry must be a name";
-            return false;
-        }
+        if (!n.is_string()) return Failure(file, "", "layers", "every entry must be a name");
         names.push_back(n.get<std::string>());
     }
-    if (names.empty() || names.size() > 32) {
-        error = where + ": layers: between 1 and 32 names expected";
-        return false;
-    }
+    if (names.empty() || names.size() > 32) return Failure(file, "", "layers", "between 1 and 32 names expected");
     names_ = std::move(names);
-    return true;
+    return {};
 }
 
 int LayerTable::IndexOf(std::string_view name) const {

@@ -5,13 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
 class LayerTable {
 public:
     LayerTable();  // the built-in "Default" layer only
-    // Reads the "layers" list of a project document; `source` names it in the error.
-    bool Load(const nlohmann::json& project, std::string_view source, std::string& error);
+    // Reads the "layers" list of a project document; `source` is the failure's file. A failure
+    // leaves the table as it was.
+    Result<> Load(const nlohmann::json& project, std::string_view source);
     int IndexOf(std::string_view name) const;  // -1 when unknown
     const std::string& NameOf(int index) const;
     int MaskOf(std::string_view name) const { const int i = IndexOf(name); return i < 0 ? 0 : 1 << i; }

@@ -1,5 +1,5 @@
 #pragma once
-// A scene-wide single instance of a component, kept in a static field:
+// A scene-wide single instance of a component (or an object), kept in a static field:
 //
 //   class GameManager : public Component { ... static inline StaticInstance<GameManager> Instance; };
 //   if (!GameManager::Instance) GameManager::Instance = this;   // at creation
@@ -50,7 +50,9 @@ public:
 
     StaticInstance& operator=(T* instance) {
         ref_ = Ref<T>(instance);
-        world_ = instance ? instance->gameObject().GetWorld() : nullptr;
+        if (!instance) world_ = nullptr;
+        else if constexpr (requires { instance->GetWorld(); }) world_ = instance->GetWorld();  // an object
+        else world_ = instance->gameObject().GetWorld();                                      // a component
         return *this;
     }
     StaticInstance& operator=(std::nullptr_t) {

@@ -27,12 +27,11 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     g_current = this;
     if (options_.assetsDir.empty()) options_.assetsDir = FindAssetsDir();
     layers_ = std::make_unique<LayerTable>();
-    std::string error;
     const auto project = options_.assetsDir / "project.json";
     if (std::filesystem::exists(project)) {
         Result<nlohmann::json> doc = ReadJsonFile(project, JsonLimits{kMaxSmallFileBytes});
         if (!doc) Log::Error(doc.Message());
-        else if (!layers_->Load(*doc, project.string(), error)) Log::Error(error);
+        else if (const Result<> loaded = layers_->Load(*doc, project.string()); !loaded) Log::Error(loaded.Message());
         else project_ = std::make_unique<nlohmann::json>(std::move(doc).Value());
     }
     if (options_.build.scenes.empty()) {
@@ -224,6 +223,12 @@ GameObject* World::Find(std::string_view path) const {
         for (GameObject* r : s->roots_)
             if (r->Alive() && r->name == first)
                 if (Transform* t = r->transform().Find(rest)) return &t->gameObject();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->Alive() && o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
     return nullptr;
 }
 

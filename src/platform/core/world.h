@@ -56,6 +56,8 @@ public:
     // The first active, enabled component of type T in the loaded scenes.
     template <class T>
     T* FindObjectOfType() const;
+    // The first active object of the loaded scenes carrying `tag`, in creation order, or null.
+    GameObject* FindWithTag(std::string_view tag) const;
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
 
     // --- scenes

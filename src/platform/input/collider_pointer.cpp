@@ -44,10 +44,14 @@ void ColliderPointer::Press(int pointerId, const Vec2& screen) {
     if (!camera) return;
     const Ray ray = camera->ScreenPointToRay(screen);
     RaycastHit hit;
-    if (!Physics::Raycast(ray.origin, ray.direction, camera->farClipPlane, hit) || !hit.collider) return;
+    if (!Physics::Raycast(ray.origin, ray.direction, camera->farClipPlane, hit, camera->EventMask()) || !hit.collider)
+        return;
     GameObject* target = &hit.collider->gameObject();
     if (!Listens(*target) && hit.rigidbody && Listens(hit.rigidbody->gameObject())) target = &hit.rigidbody->gameObject();
     if (!Listens(*target)) return;
+    // One pointer holds an object at a time: a second finger on it is not a second press.
+    for (const Held& h : held_)
+        if (h.target.Get() == target) return;
     held_.push_back({pointerId, target, world_.clock().frameCount});
     Tell(held_.back().target, [](IMouseHandler& h) { h.OnMouseDown(); });
 }
@@ -66,6 +70,12 @@ GameObject* ColliderPointer::Pressed(int pointerId) const {
     for (const Held& h : held_)
         if (h.pointerId == pointerId) return h.target.Get();
     return nullptr;
+}
+
+int ColliderPointer::PointerHolding(const GameObject& target) const {
+    for (const Held& h : held_)
+        if (h.target.Get() == &target) return h.pointerId;
+    return -1;
 }
 
 void ColliderPointer::BeforeUpdate(float) {

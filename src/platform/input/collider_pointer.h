@@ -1,8 +1,9 @@
 #pragma once
 // Pointer presses on 3D objects: a press that hits no UI element goes down the main camera's
-// screen ray to the first collider it meets. That collider's object (or, when nothing there
-// listens, its rigid body's object) is told of the press, of every frame the pointer stays
-// down after it, and of the release, wherever the pointer is then.
+// screen ray to the first collider it meets on a layer of the camera's EventMask. That collider's
+// object (or, when nothing there listens, its rigid body's object) is told of the press, of every
+// frame the pointer stays down after it, and of the release, wherever the pointer is then. An
+// object is held by one pointer at a time: another finger pressing it while it is held is ignored.
 //
 //   class Dragged : public Component, public IMouseHandler {
 //       void OnMouseDown() override { ... }   // the press frame
@@ -38,6 +39,8 @@ public:
     void Release(int pointerId);
     // The object a held pointer pressed, or null.
     GameObject* Pressed(int pointerId) const;
+    // The pointer holding `target`, or -1 (also during its release, which has let go already).
+    int PointerHolding(const GameObject& target) const;
 
     void BeforeUpdate(float dt) override;
     void OnSceneUnloading() override { held_.clear(); }

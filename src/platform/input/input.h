@@ -16,6 +16,8 @@ public:
 
     // The last position of any pointer, in screen pixels (origin bottom left).
     static Vec2 MousePosition();
+    // The last position of one pointer (0 the mouse or first finger, up to 9 further fingers).
+    static Vec2 PointerPosition(int pointerId);
     // Pointer 0 (the mouse's left button or the first finger).
     static bool GetMouseButton(int button = 0);
     static bool GetMouseButtonDown(int button = 0);

@@ -59,6 +59,7 @@ bool InputModule::GetKeyUp(KeyCode key) const {
 void InputModule::RecordPointer(int pointerId, bool down, bool up, const Vec2& position) {
     pointerPosition_ = position;
     if (pointerId < 0 || pointerId >= kMaxPointers) return;
+    pointerPositions_[static_cast<size_t>(pointerId)] = position;
     KeyState& p = pointers_[static_cast<size_t>(pointerId)];
     if (down) {
         p.held = true;
@@ -67,6 +68,11 @@ void InputModule::RecordPointer(int pointerId, bool down, bool up, const Vec2& p
         p.held = false;
         p.upFrame = Frame();
     }
+}
+
+Vec2 InputModule::PointerPosition(int pointerId) const {
+    if (pointerId < 0 || pointerId >= kMaxPointers) return pointerPosition_;
+    return pointerPositions_[static_cast<size_t>(pointerId)];
 }
 
 bool InputModule::PointerHeld(int pointerId) const {
@@ -107,6 +113,11 @@ bool Input::GetKeyUp(KeyCode key) {
 Vec2 Input::MousePosition() {
     const InputModule* m = InputModule::Get();
     return m ? m->PointerPosition() : Vec2(0, 0);
+}
+
+Vec2 Input::PointerPosition(int pointerId) {
+    const InputModule* m = InputModule::Get();
+    return m ? m->PointerPosition(pointerId) : Vec2(0, 0);
 }
 
 bool Input::GetMouseButton(int button) {

@@ -36,6 +36,8 @@ public:
     // Called by the event system for every pointer event it delivers.
     void RecordPointer(int pointerId, bool down, bool up, const Vec2& position);
     Vec2 PointerPosition() const { return pointerPosition_; }
+    // The last position of one pointer; the last of any pointer for an id out of range.
+    Vec2 PointerPosition(int pointerId) const;
     bool PointerHeld(int pointerId) const;
     bool PointerWentDown(int pointerId) const;
     bool PointerWentUp(int pointerId) const;
@@ -59,6 +61,7 @@ private:
     std::array<KeyState, static_cast<size_t>(KeyCode::Count)> keys_{};
     std::array<KeyState, kMaxPointers> pointers_{};
     Vec2 pointerPosition_{0, 0};
+    std::array<Vec2, kMaxPointers> pointerPositions_{};
 };
 
 }  // namespace lf

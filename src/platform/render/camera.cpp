@@ -1,6 +1,10 @@
 #include "platform/render/camera.h"
 
 #include "platform/core/field_traits.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
 #include "platform/core/world.h"
 #include "platform/render/view_math.h"
 #include "platform/ui/screen.h"
@@ -15,6 +19,20 @@ void Camera::Reflect(Reflector& r) {
     r.Field("nearClipPlane", nearClipPlane);
     r.Field("farClipPlane", farClipPlane);
     r.Field("backgroundColor", backgroundColor);
+    r.Field("eventIgnoreLayers", eventIgnoreLayers);
+}
+
+void Camera::Awake() {
+    for (const std::string& name : eventIgnoreLayers)
+        if (NameToLayer(name) < 0)
+            Log::Error("Camera on \"" + gameObject().name + "\": eventIgnoreLayers: unknown layer \"" + name + "\"");
+}
+
+int Camera::EventMask() const {
+    int mask = Physics::kDefaultRaycastLayers;
+    for (const std::string& name : eventIgnoreLayers)
+        if (const int layer = NameToLayer(name); layer >= 0) mask &= ~(1 << layer);
+    return mask;
 }
 
 Camera* Camera::Main() {

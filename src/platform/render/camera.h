@@ -2,6 +2,9 @@
 // A perspective camera. The main camera (Camera::Main) is the one the window draws and the one
 // screen rays start from. Conversions use the screen size (Screen) and plain CPU math, so they
 // answer the same headless as in a window.
+#include <string>
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/ui/screen_camera.h"
@@ -15,6 +18,9 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     Color backgroundColor{0.05f, 0.06f, 0.11f, 1};
+    // Layers whose colliders a press on the screen passes through on its way to the object
+    // pressed (a character's mover capsule around the limb that should be pressed, triggers).
+    std::vector<std::string> eventIgnoreLayers;
 
     // The first enabled camera on an active object tagged "MainCamera", in object order; null
     // when there is none.
@@ -27,11 +33,16 @@ public:
     Ray ScreenPointToRay(const Vec2& screen) const override;
     Quat ViewRotation() const override;
 
+    // The layers a screen press can reach: every raycast layer but eventIgnoreLayers.
+    int EventMask() const;
+
     float Aspect() const;
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix() const;
 
     void Reflect(Reflector& r) override;
+    // Names an unknown layer of eventIgnoreLayers on the log.
+    void Awake() override;
 };
 
 }  // namespace lf

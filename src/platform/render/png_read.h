@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
-// False with `error` naming the file when it cannot be read or is no picture.
-bool ReadPngBottomUp(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba,
-                     std::string& error);
+// A failure names the file when it cannot be read or is no picture.
+Result<> ReadPngBottomUp(const std::filesystem::path& file, int& width, int& height, std::vector<std::uint8_t>& rgba);
 
 }  // namespace lf

@@ -10,8 +10,9 @@ namespace lf {
 
 namespace {
 
-std::string Failure(const char* what, const std::filesystem::path& path, int error) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+// "<file>: cannot write: No space left on device".
+DataError FileFailure(const char* what, const std::filesystem::path& path, int error) {
+    return Failure(path.string(), "", "", std::string(what) + ": " + std::strerror(error));
 }
 
 // write() may write less than asked and may be interrupted; loop until all is out.
@@ -35,26 +36,26 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
     return tmp;
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
     const std::filesystem::path tmp = TemporaryPathFor(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Failure("cannot create", tmp, errno);
+    if (fd < 0) return FileFailure("cannot create", tmp, errno);
 
     if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
         int error = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return Failure("cannot write", tmp, error);
+        return FileFailure("cannot write", tmp, error);
     }
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(tmp.c_str());
-        return Failure("cannot write", tmp, error);
+        return FileFailure("cannot write", tmp, error);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(tmp.c_str());
-        return Failure("cannot replace", path, error);
+        return FileFailure("cannot replace", path, error);
     }
     // The rename itself lives in the folder; sync it too so it survives a power cut. A folder
     // that cannot be opened or synced (some file systems) does not undo the write.

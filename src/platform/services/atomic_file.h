@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/result.h"
+
 namespace lf {
 
-// Returns an empty string on success, or what went wrong (the file named). On failure the
-// old file is untouched and no temporary file is left behind.
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// A failure names the file and what went wrong; the old file is then untouched and no
+// temporary file is left behind.
+Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 // The temporary file WriteFileAtomically writes before the rename.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);

@@ -19,8 +19,8 @@ bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// Why a value cannot be kept, or an empty string. Fills `out` on success.
-std::string ReadValue(const std::string& key, const nlohmann::json& json, std::variant<std::int64_t, std::string>& out) {
+// A stored value, or why it cannot be kept. Fills `out` on success.
+Result<> ReadValue(const std::string& key, const nlohmann::json& json, std::variant<std::int64_t, std::string>& out) {
     switch (json.type()) {
         case nlohmann::json::value_t::string:
             out = json.get<std::string>();
@@ -30,14 +30,14 @@ std::string ReadValue(const std::string& key, const nlohmann::json& json, std::v
             return {};
         case nlohmann::json::value_t::number_unsigned:
             if (json.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return "the value of \"" + key + "\" (" + json.dump() + ") is too large";
+                return Failure("the value of \"" + key + "\" (" + json.dump() + ") is too large");
             out = json.get<std::int64_t>();
             return {};
         case nlohmann::json::value_t::number_float:
-            return "the value of \"" + key + "\" (" + json.dump() + ") is not a whole number";
+            return Failure("the value of \"" + key + "\" (" + json.dump() + ") is not a whole number");
         default:
-            return "the value of \"" + key + "\" is " + std::string(json.type_name()) +
-                   ", not a whole number or a string";
+            return Failure("the value of \"" + key + "\" is " + std::string(json.type_name()) +
+                           ", not a whole number or a string");
     }
 }
 
@@ -88,8 +88,8 @@ void FilePreferences::Load() {
     std::map<std::string, Value> loaded;
     for (const auto& [key, json] : root.items()) {
         Value value;
-        if (std::string problem = ReadValue(key, json, value); !problem.empty()) {
-            Discard(problem);
+        if (const Result<> read = ReadValue(key, json, value); !read) {
+            Discard(read.Message());
             return;
         }
         loaded.emplace(key, std::move(value));
@@ -122,8 +122,8 @@ void FilePreferences::Save() const {
     // `replace` turns bytes that are not UTF-8 into U+FFFD instead of throwing.
     std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
-    if (std::string error = WriteFileAtomically(file_, text); !error.empty())
-        Log::Error("preferences: not saved: " + error);
+    if (const Result<> written = WriteFileAtomically(file_, text); !written)
+        Log::Error("preferences: not saved: " + written.Message());
 }
 
 void FilePreferences::Store(const std::string& key, Value value) {

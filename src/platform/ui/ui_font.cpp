@@ -44,7 +44,7 @@ struct UiFont::Impl {
 UiFont::UiFont() : impl_(std::make_unique<Impl>()) { impl_->glyphs.reserve(1024); }
 UiFont::~UiFont() = default;
 
-std::string UiFont::Load(const std::string& directory) {
+Result<> UiFont::Load(const std::string& directory) {
     std::vector<std::string> dirs;
     if (!directory.empty()) {
         dirs.push_back(directory);
@@ -70,7 +70,7 @@ std::string UiFont::Load(const std::string& directory) {
     if (!impl_->faces[0].loaded) {
         std::string where;
         for (const std::string& d : dirs) where += (where.empty() ? "" : ", ") + d;
-        return std::string("no usable ") + kFontFiles[0] + " in " + where + " (install fonts-dejavu-core)";
+        return Failure(std::string("no usable ") + kFontFiles[0] + " in " + where + " (install fonts-dejavu-core)");
     }
     return {};
 }

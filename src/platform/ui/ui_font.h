@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/result.h"
 #include "platform/ui/ui_atlas_packer.h"
 
 namespace lf {
@@ -29,9 +30,9 @@ public:
     UiFont(const UiFont&) = delete;
     UiFont& operator=(const UiFont&) = delete;
 
-    // Reads the font files; returns what went wrong, or an empty string. `directory` empty
+    // Reads the font files; a failure says which file was looked for where. `directory` empty
     // means the standard places (LASHFALL_FONT_DIR first, then the system's DejaVu folder).
-    std::string Load(const std::string& directory = "");
+    Result<> Load(const std::string& directory = "");
     bool Loaded(int style) const;
 
     // Styles: 0 normal, 1 bold, 2 italic, 3 bold italic (FontStyle's order). A missing style

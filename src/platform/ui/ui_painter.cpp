@@ -267,9 +267,9 @@ UiPainter::UiPainter() : state_(std::make_unique<State>()) {
     st.packer.Reset(kUiAtlasSize, kUiAtlasSize);
     if (!st.sprites.Build(st.packer, st.atlas)) Log::Error("UI: the sprites do not fit the atlas");
     st.glyphSpace = st.packer.Position();
-    const std::string error = st.font.Load();
-    st.fontLoaded = error.empty();
-    if (!st.fontLoaded) Log::Error("UI: " + error + "; texts are not drawn");
+    const Result<> font = st.font.Load();
+    st.fontLoaded = font.Ok();
+    if (!st.fontLoaded) Log::Error("UI: " + font.Message() + "; texts are not drawn");
     st.canvases.reserve(16);
     st.lines.reserve(32);
 }

@@ -18,14 +18,9 @@ using nlohmann::json;
 class OneClip : public ClipSource {
 public:
     explicit OneClip(json clip) : clip_(std::move(clip)) {}
-    bool Read(std::string_view name, std::string& where, json& doc, DataError& error) const override {
-        if (name != "c") {
-            error.what = "no such clip";
-            return false;
-        }
-        where = "c.json";
-        doc = clip_;
-        return true;
+    Result<ClipFile> Read(std::string_view name) const override {
+        if (name != "c") return Failure("no such clip");
+        return ClipFile{"c.json", clip_};
     }
 
 private:
@@ -183,19 +178,11 @@ TEST(AnimationData, TheHumanoidControllerHasWhatTheGameUses) {
 class AssetClipsBut : public ClipSource {
 public:
     AssetClipsBut(std::string name, json clip) : name_(std::move(name)), clip_(std::move(clip)) {}
-    bool Read(std::string_view clip, std::string& where, json& doc, DataError& error) const override {
-        where = std::string(clip);
-        if (clip == name_) {
-            doc = clip_;
-            return true;
-        }
+    Result<ClipFile> Read(std::string_view clip) const override {
+        if (clip == name_) return ClipFile{std::string(clip), clip_};
         Result<json> read = ReadJsonFile(std::filesystem::path(LASHFALL_SOURCE_ASSETS) / "animation" / (std::string(clip) + ".json"));
-        if (!read) {
-            error.what = read.Message();
-            return false;
-        }
-        doc = std::move(read).Value();
-        return true;
+        if (!read) return Failure(read.Message());
+        return ClipFile{std::string(clip), std::move(read).Value()};
     }
 
 private:

@@ -61,14 +61,9 @@ using nlohmann::json;
 class InlineClips : public ClipSource {
 public:
     explicit InlineClips(json clips) : clips_(std::move(clips)) {}
-    bool Read(std::string_view clip, std::string& where, json& doc, DataError& error) const override {
-        where = "clip " + std::string(clip);
-        if (!clips_.contains(std::string(clip))) {
-            error.what = "no such clip";
-            return false;
-        }
-        doc = clips_[std::string(clip)];
-        return true;
+    Result<ClipFile> Read(std::string_view clip) const override {
+        if (!clips_.contains(std::string(clip))) return Failure("no such clip");
+        return ClipFile{"clip " + std::string(clip), clips_[std::string(clip)]};
     }
 
 private:

@@ -101,6 +101,18 @@ TEST_F(CoreTest, DestroyImmediateAndDelayedDestroy) {
     EXPECT_FALSE(rb);
 }
 
+TEST_F(CoreTest, FindWithTagAnswersTheFirstActiveTaggedObject) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"Off","tag":"DragLayer","active":false},
+                                     {"name":"Parent","active":false,"children":[{"name":"Inside","tag":"DragLayer"}]},
+                                     {"name":"First","tag":"DragLayer"},{"name":"Second","tag":"DragLayer"}]})"));
+    EXPECT_EQ(world.FindWithTag("DragLayer"), world.Find("First")) << "inactive ones, or under inactive parents, are skipped";
+    world.DestroyImmediate(world.Find("First"));
+    EXPECT_EQ(world.FindWithTag("DragLayer"), world.Find("Second"));
+    EXPECT_EQ(world.FindWithTag("dragLayer"), nullptr) << "tags match exactly";
+    world.Find("Parent")->SetActive(true);
+    EXPECT_EQ(world.FindWithTag("DragLayer"), world.Find("Parent/Inside")) << "creation order, whatever the nesting";
+}
+
 TEST_F(CoreTest, ReparentingKeepsOrDropsTheWorldPose) {
     GameObject* parent = world.CreateObject("P");
     parent->transform().SetLocalPosition({10, 0, 0});

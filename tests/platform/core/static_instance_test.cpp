@@ -72,5 +72,24 @@ TEST(StaticInstance, ASingletonOfAWorldBesideIsNotAnsweredButFoundAgainInTheCurr
     EXPECT_EQ(CachedProbe::Instance(), own);  // looked up again in the first world
 }
 
+TEST(StaticInstance, AnObjectHeldStaticallyBelongsToItsWorldToo) {
+    static StaticInstance<GameObject> held;
+    auto first = std::make_unique<World>();
+    GameObject* a = first->CreateObject("A");
+    held = a;
+    EXPECT_EQ(held(), a);
+    {
+        World beside;
+        EXPECT_EQ(held(), nullptr);
+    }
+    held = first->CreateObject("B");
+    first->DestroyImmediate(held());
+    EXPECT_FALSE(held) << "a destroyed object reads empty";
+    held = a;
+    first.reset();
+    World next;
+    EXPECT_FALSE(held) << "forgotten with its world";
+}
+
 }  // namespace
 }  // namespace lf

@@ -5,7 +5,11 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/core/layers.h"
 #include "platform/input/collider_pointer.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_modules.h"
@@ -90,6 +94,52 @@ TEST_F(ColliderPointerTest, ObjectDestroyedWhileHeldHearsNothingMore) {
     EXPECT_EQ(ColliderPointer::For(world).Pressed(0), nullptr);
     Pointer(PointerEventType::Up, 270, 480);
     Frame();  // no crash, no call on a dead object
+}
+
+TEST_F(ColliderPointerTest, ASecondFingerOnAHeldObjectIsIgnored) {
+    Pointer(PointerEventType::Down, 270, 480);
+    Frame();
+    EventSystem::For(world).QueuePointer(PointerEventType::Down, {272, 482}, 1);
+    Frame();
+    EXPECT_EQ(log->calls, "down drag ") << "no second press";
+    EXPECT_EQ(ColliderPointer::For(world).Pressed(1), nullptr);
+    EventSystem::For(world).QueuePointer(PointerEventType::Up, {272, 482}, 1);
+    Frame();
+    EXPECT_EQ(log->calls, "down drag drag ") << "the second finger's release is not the holder's";
+    Pointer(PointerEventType::Up, 270, 480);
+    Frame();
+    EXPECT_EQ(log->calls, "down drag drag up ");
+    // Free again: the second finger may take it now.
+    EventSystem::For(world).QueuePointer(PointerEventType::Down, {272, 482}, 1);
+    Frame();
+    EXPECT_EQ(ColliderPointer::For(world).Pressed(1), &Get("Box"));
+}
+
+TEST_F(ColliderPointerTest, APressGoesThroughTheLayersTheCameraIgnoresAndDragsReadTheHoldersFinger) {
+    // A shell on the "Character" layer in front of the box, as a mover's capsule is around a limb.
+    GameObject* shell = world.CreateObject("Shell");
+    shell->layer = NameToLayer("Character");
+    shell->transform().SetPosition({0, 0, -3});
+    shell->AddComponent<BoxCollider>()->SetSize({4, 4, 1});
+    Frame();
+    Pointer(PointerEventType::Down, 270, 480);
+    Frame();
+    Pointer(PointerEventType::Up, 270, 480);
+    Frame();
+    EXPECT_EQ(log->calls, "") << "the shell takes the press and does not listen";
+    Get<Camera>("Cam").eventIgnoreLayers = {"Character"};
+    Pointer(PointerEventType::Down, 270, 480);
+    Frame();
+    EXPECT_EQ(log->calls, "down ");
+    EXPECT_EQ(ColliderPointer::For(world).PointerHolding(Get("Box")), 0);
+    EventSystem::For(world).QueuePointer(PointerEventType::Down, {40, 900}, 1);  // another finger
+    Frame();
+    EXPECT_EQ(Input::PointerPosition(0), Vec2(270, 480)) << "each finger keeps its own position";
+    EXPECT_EQ(Input::PointerPosition(1), Vec2(40, 900));
+    EXPECT_EQ(Input::MousePosition(), Vec2(40, 900)) << "the last of any";
+    Pointer(PointerEventType::Up, 270, 480);
+    Frame();
+    EXPECT_EQ(ColliderPointer::For(world).PointerHolding(Get("Box")), -1);
 }
 
 TEST_F(ColliderPointerTest, DisabledHandlerIsNotPressed) {

@@ -64,8 +64,8 @@ TEST(PairTracker, APairsFirstContactDataIsKeptAndAForgottenColliderEndsNothing) 
 // The layer names of a project document, as the world reads them.
 LayerTable NamesOf(const nlohmann::json& project) {
     LayerTable names;
-    std::string error;
-    EXPECT_TRUE(names.Load(project, "project.json", error)) << error;
+    const Result<> loaded = names.Load(project, "project.json");
+    EXPECT_TRUE(loaded.Ok()) << loaded.Message();
     return names;
 }
 
@@ -102,10 +102,10 @@ TEST(LayerMatrix, ReadsIgnoredPairsByNameAndNamesWhatIsWrong) {
     }
     // The names themselves are the layer table's to check.
     LayerTable names2;
-    std::string error;
-    EXPECT_FALSE(names2.Load(nlohmann::json::parse(R"({"layers": "A"})"), "project.json", error));
-    EXPECT_NE(error.find("project.json"), std::string::npos) << error;
-    EXPECT_NE(error.find("\"layers\" array"), std::string::npos) << error;
+    const Result<> refused = names2.Load(nlohmann::json::parse(R"({"layers": "A"})"), "project.json");
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().file, "project.json");
+    EXPECT_NE(refused.Message().find("\"layers\" array"), std::string::npos) << refused.Message();
 }
 
 TEST(LayerMatrix, TheProjectFileLoads) {

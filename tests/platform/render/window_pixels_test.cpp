@@ -52,8 +52,9 @@ protected:
                                 args + " --screenshot " + screenshot + " >" + (dir / "log").string() + " 2>&1";
         const int raw = std::system(cmd.c_str());
         shot.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::string error;
-        ReadPng(screenshot, shot.width, shot.height, shot.rgba, error);
+        // A missing picture shows as a shot of no pixels, with the game's log beside it.
+        if (const Result<> read = ReadPng(screenshot, shot.width, shot.height, shot.rgba); !read)
+            shot.log = read.Message() + "\n";
         if (FILE* f = std::fopen((dir / "log").c_str(), "r")) {
             char buf[4096];
             size_t n;

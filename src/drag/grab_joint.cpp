@@ -1,0 +1,51 @@
+#include "drag/grab_joint.h"
+
+#include "combat/character_controller.h"
+#include "drag/drag_object.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/game_object.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(GrabJoint)
+
+void GrabJoint::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.State("charController", charController);
+    r.State("drag", drag);
+}
+
+void GrabJoint::Awake() {
+    charController = gameObject().GetComponentInParent<ICharacterController>();
+    drag = GetComponent<DragObject>();
+}
+
+void GrabJoint::OnEnable() {
+    if (DragObject* d = drag.Get()) {
+        d->OnMouseDownEvent.Add<&GrabJoint::OnMouseDownHandler>(this);
+        d->OnMouseUpEvent.Add<&GrabJoint::OnMouseUpHandler>(this);
+    }
+}
+
+void GrabJoint::OnDisable() {
+    if (DragObject* d = drag.Get()) {
+        d->OnMouseDownEvent.Remove<&GrabJoint::OnMouseDownHandler>(this);
+        d->OnMouseUpEvent.Remove<&GrabJoint::OnMouseUpHandler>(this);
+    }
+}
+
+void GrabJoint::OnMouseDownHandler() {
+    ICharacterController* c = charController.Get();
+    if (!c) return;
+    c->SetPlayerState(PlayerStateEnum::IsGrabbed);
+    c->MakeRagdoll(true);
+}
+
+void GrabJoint::OnMouseUpHandler() {
+    // Let go like a thrown body. The root goes back under the hip when the character stands up
+    // (MakeRagdoll(false) resets it); resetting it here, as the finger lets go, would restore the
+    // hip's standing height too and snap a body held up in the air down onto the floor.
+    if (ICharacterController* c = charController.Get()) c->SetPlayerState(PlayerStateEnum::Ragdoll);
+}
+
+}  // namespace lf
