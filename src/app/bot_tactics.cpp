@@ -108,6 +108,9 @@ Vec2 Tactics::AwayFromEdge(const View& view) {
     if (!threatened) return {0, 0};
     const Vec2 voidDir = NearestVoidDirection(view.floor, view.position);
     if (DistanceToVoid(view.floor, view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
+    // On a strip narrower than that (a bridge, a ring) there is no inside to step into: stepping
+    // from one edge only brings the other near, and the bot would dither there and never hunt.
+    if (DistanceToVoid(view.floor, view.position, -voidDir, kEdgeWary) < kEdgeWary) return {0, 0};
     return -voidDir;
 }
 

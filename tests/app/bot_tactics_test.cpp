@@ -163,6 +163,12 @@ TEST_F(BotTactics, StepsInFromTheEdgeOnlyWhileAnOpponentCouldCatchIt) {
     s = Next(v);
     EXPECT_TRUE(s.pressed);
     EXPECT_LT(s.direction.x, 0);
+    // On a bridge 3 m wide there is no inside to step into: it hunts along it.
+    const std::vector<FloorPiece> bridge = {{{0, 0}, {1.5f, 10}, 0}};
+    v = Seen({0.5f, 6});
+    v.floor = bridge;
+    v.position = {-0.6f, -2};
+    EXPECT_EQ(Tactics::AwayFromEdge(v), Vec2(0, 0));
 }
 
 TEST_F(BotTactics, HandsOffWhileCaughtOrLimp) {
