@@ -1,13 +1,17 @@
 // The fight as the player meets it: level 3 (four opponents on the ring) with the autoplayer
 // playing, headless.
-//  - frame_vs_physics_ratio: a whole frame (game code, navigation, animation, tweens, UI and the
-//    physics step) against the bare Bullet step of the same bodies in the same states, copied
-//    from the running game at several moments of the same run.
-//  - allocs_per_frame: heap allocations per steady frame of that run: a frame in which no body
-//    switches between animated and limp (physics rebuilds a switched body's parts) and none
-//    leaves (a body counted out and removed, or the level reloaded after a win or a fail).
+//  - frame_vs_physics_ratio: whole frames of play (game code, the bot, navigation, animation,
+//    tweens, UI and the physics step) against the bare Bullet step of the same bodies, copied
+//    from the running game at several moments of the same run and fed, step by step, the poses
+//    the game gave its animated limbs and movers in those steps. A level's load (the frame that
+//    replaces the scene and the next, in which its components start and its bodies are built)
+//    is no frame of play: it ends a sample and its cost is printed apart.
+//  - allocs_per_frame: heap allocations (operator new) per frame of play of that run, every
+//    frame but a level's load: catches, throws, bodies going limp and standing up, bodies
+//    counted out and the panels coming up included.
 //  - bot_realtime_factor: game seconds per wall second of a whole bot run from the loader scene,
 //    on this one thread.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,8 +21,6 @@
 
 #include "app/autoplayer.h"
 #include "app/game_runner.h"
-#include "combat/ragdoll_body.h"
-#include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/physics/bullet_bare_world.h"
 #include "platform/physics/physics_module.h"
@@ -49,12 +51,12 @@ lf::Options BotOptions(const std::string& dataDir, std::uint64_t seed) {
 
 int main() {
     using namespace lf;
-    constexpr float kDt = 1.0f / 60;
     constexpr float kFixed = 0.02f;
 
     // Frames of level 3 against the bare step of a copy of its physics world.
-    double frames = 0, bare = 0;
-    double allocsPerFrame = 0;
+    double frames = 0, bare = 0, frozen = 0, loads = 0;
+    int playFrames = 0, loadFrames = 0, allocatingFrames = 0;
+    std::uint64_t allocs = 0, worstFrame = 0;
     int bodies = 0;
     {
         const std::string dir = FreshDataDir("frames");
@@ -66,56 +68,54 @@ int main() {
             return 1;
         }
         for (int i = 0; i < 120; ++i) game.StepFrame();  // the level starts and the fight begins
-        constexpr int kSamples = 12;
-        constexpr int kFrames = 60;  // a second of play per sample
-        std::uint64_t allocs = 0;
-        int counted = 0;
-        // Weak references: a body removed during a frame (or a whole level reloaded) reads empty.
-        std::vector<Ref<RagdollBody>> bodiesOf;
-        auto collectBodies = [&] {
-            bodiesOf.clear();
-            for (const auto& object : game.world().Objects())
-                if (RagdollBody* b = object->GetComponent<RagdollBody>()) bodiesOf.push_back(b);
-        };
-        auto limpCount = [&] {
-            int n = 0;
-            for (const auto& b : bodiesOf) n += b && b->IsLimp() ? 1 : 0;
-            return n;
-        };
-        auto aliveCount = [&] {
-            int n = 0;
-            for (const auto& b : bodiesOf) n += b ? 1 : 0;
-            return n;
-        };
-        for (int s = 0; s < kSamples; ++s) {
+        constexpr int kPlayFrames = 12 * 60;
+        constexpr int kSampleFrames = 60;  // a second of play per sample, at most
+        const Scene* scene = game.world().ActiveScene();
+        while (playFrames < kPlayFrames) {
             PhysicsModule* physics = PhysicsModule::Of(&game.world());
             if (!physics) break;
+            // Two copies: one replays the game's feeds, the other keeps its animated bodies
+            // where they were (the baseline this bench had before, printed for comparison).
             auto copy = BareBulletWorld::CopyOf(physics->BackendInternal());
+            auto still = BareBulletWorld::CopyOf(physics->BackendInternal());
             bodies = copy->BodyCount();
-            collectBodies();
-            const auto t0 = WallClock::now();
-            for (int f = 0; f < kFrames; ++f) {
-                const int limpBefore = limpCount(), aliveBefore = aliveCount();
+            int steps = 0;
+            for (int f = 0; f < kSampleFrames && playFrames < kPlayFrames; ++f) {
+                const std::int64_t stepsBefore = physics->StepCount();
                 const std::uint64_t a0 = bench::AllocationCount();
+                const auto t0 = WallClock::now();
                 game.StepFrame();
+                const double took = std::chrono::duration<double>(WallClock::now() - t0).count();
                 const std::uint64_t made = bench::AllocationCount() - a0;
-                if (aliveCount() != aliveBefore) {
-                    collectBodies();  // a body left, or a new level came in
-                } else if (limpCount() == limpBefore) {
-                    allocs += made;
-                    ++counted;
+                if (game.world().ActiveScene() != scene) {
+                    // The next frame starts the new level and builds its bodies: then a new
+                    // sample copies them (this copy's bodies are the old level's).
+                    const auto t3 = WallClock::now();
+                    game.StepFrame();
+                    loads += took + std::chrono::duration<double>(WallClock::now() - t3).count();
+                    loadFrames += 2;
+                    scene = game.world().ActiveScene();
+                    break;
                 }
+                frames += took;
+                ++playFrames;
+                allocs += made;
+                allocatingFrames += made ? 1 : 0;
+                worstFrame = std::max(worstFrame, made);
+                for (std::int64_t i = stepsBefore; i < physics->StepCount(); ++i, ++steps)
+                    copy->RecordFeed(physics->BackendInternal());
             }
-            frames += std::chrono::duration<double>(WallClock::now() - t0).count();
-            // The same game time of physics alone: a second is 50 fixed steps.
-            const int steps = static_cast<int>(kFrames * kDt / kFixed + 0.5f);
+            // The same steps of physics alone.
             const auto t1 = WallClock::now();
             for (int i = 0; i < steps; ++i) copy->Step(kFixed);
             bare += std::chrono::duration<double>(WallClock::now() - t1).count();
+            const auto t2 = WallClock::now();
+            for (int i = 0; i < steps; ++i) still->Step(kFixed);
+            frozen += std::chrono::duration<double>(WallClock::now() - t2).count();
         }
-        allocsPerFrame = counted ? static_cast<double>(allocs) / counted : -1;
         std::filesystem::remove_all(dir);
     }
+    const double allocsPerFrame = playFrames ? static_cast<double>(allocs) / playFrames : -1;
 
     // A whole bot run from the loader scene: how much faster than real time it plays.
     double factor = 0;
@@ -140,8 +140,14 @@ int main() {
         std::filesystem::remove_all(dir);
     }
 
-    std::fprintf(stderr, "fight: level 3, %d bodies; %.0f us a frame, %.0f us of bare physics a frame; bot run: %d levels, %d won\n",
-                 bodies, frames / (12 * 60) * 1e6, bare / (12 * 60) * 1e6, levels, won);
+    const double perFrame = playFrames ? 1e6 / playFrames : 0;
+    std::fprintf(stderr,
+                 "fight: level 3, %d bodies; %d frames of play: %.0f us a frame, %.0f us of bare physics a frame "
+                 "(%.0f us with the animated bodies held still, ratio %.2f); %d of them allocate, at most %llu; "
+                 "%d load frames, %.1f ms each; bot run: %d levels, %d won\n",
+                 bodies, playFrames, frames * perFrame, bare * perFrame, frozen * perFrame, frozen > 0 ? frames / frozen : 0,
+                 allocatingFrames, static_cast<unsigned long long>(worstFrame), loadFrames,
+                 loadFrames ? loads / loadFrames * 1e3 : 0, levels, won);
     bench::Report("frame_vs_physics_ratio", frames / bare, "ratio", "<= 1.25");
     bench::Report("allocs_per_frame", allocsPerFrame, "allocations", "0");
     bench::Report("bot_realtime_factor", factor, "x", ">= 100");

@@ -64,8 +64,8 @@ void Autoplayer::BeforeFrame(World& world) {
     if (game != level_) OnLevelStart(world);
 
     const double now = world.clock().time;
-    GameObject* won = world.Find("Canvas/EndLevelPanel");
-    GameObject* failed = world.Find("Canvas/FailedPanel");
+    GameObject* won = Panel(world, wonPanel_, "Canvas/EndLevelPanel");
+    GameObject* failed = Panel(world, failedPanel_, "Canvas/FailedPanel");
     for (GameObject* panel : {won, failed}) {
         if (!panel || !panel->ActiveInHierarchy()) continue;
         if (!outcomeSeen_) Finish(panel == won);
@@ -95,8 +95,39 @@ void Autoplayer::BeforeFrame(World& world) {
         Release(world);
 }
 
+GameObject* Autoplayer::Panel(World& world, Ref<GameObject>& cached, const char* path) {
+    if (!cached) cached = world.Find(path);
+    return cached.Get();
+}
+
+const OpponentDetectorCollider* Autoplayer::ReachOf(Transform& character) {
+    // The first active one under the character, as GetComponentInChildren finds it: the one
+    // found before while it stays active, else a fresh look.
+    const OpponentDetectorCollider* known = reach_.Get();
+    if (reachOwner_ == &character && known && known->gameObject().ActiveInHierarchy()) return known;
+    OpponentDetectorCollider* found = character.gameObject().GetComponentInChildren<OpponentDetectorCollider>();
+    reach_ = found;
+    reachOwner_ = found ? &character : nullptr;
+    return found;
+}
+
+const Camera* Autoplayer::MainCamera() {
+    // The one Camera::Main() answers while it still would (enabled, active, tagged); else ask again.
+    const Camera* known = camera_.Get();
+    if (known && known->IsActiveAndEnabled() && known->gameObject().CompareTag("MainCamera")) return known;
+    camera_ = Camera::Main();
+    return camera_.Get();
+}
+
 void Autoplayer::OnLevelStart(World& world) {
     level_ = GameManager::Instance();
+    results_.reserve(64);  // a level's end then adds its line without growing the list
+    wonPanel_ = nullptr;
+    failedPanel_ = nullptr;
+    stickBackground_ = nullptr;
+    camera_ = nullptr;
+    reach_ = nullptr;
+    reachOwner_ = nullptr;
     levelNumber_ = LevelShown(world);
     levelStart_ = world.clock().time;
     outcomeSeen_ = false;
@@ -141,7 +172,7 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
     }
     if (!me || me->IsDead()) return false;
     Transform& root = me->GetTransform();
-    const OpponentDetectorCollider* reach = root.gameObject().GetComponentInChildren<OpponentDetectorCollider>();
+    const OpponentDetectorCollider* reach = ReachOf(root);
     const PlayerStateEnum state = me->PlayerState();
     view.time = world.clock().time;
     const Transform* hip = me->HipTransform();
@@ -164,8 +195,11 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
 
 void Autoplayer::Press(World& world, const bot::Stick& stick) {
     const Joystick* joystick = Joystick::Instance();
-    const GameObject* bg = world.Find("Canvas/Joystick/Background");
-    const RectTransform* rect = bg ? bg->GetComponent<RectTransform>() : nullptr;
+    if (!stickBackground_) {
+        const GameObject* bg = world.Find("Canvas/Joystick/Background");
+        stickBackground_ = bg ? bg->GetComponent<RectTransform>() : nullptr;
+    }
+    const RectTransform* rect = stickBackground_.Get();
     if (!joystick || !rect) return;
     Vec3 corners[4];
     rect->GetWorldCorners(corners);
@@ -173,7 +207,7 @@ void Autoplayer::Press(World& world, const bot::Stick& stick) {
     const Vec2 centre = CentreOf(*rect);
     // The stick moves the character relative to the camera's view, flattened.
     Vec2 onScreen = stick.direction;
-    if (const Camera* cam = Camera::Main()) {
+    if (const Camera* cam = MainCamera()) {
         const Vec3 f3 = cam->transform().Forward(), r3 = cam->transform().Right();
         const Vec2 f = Ground(f3), r = Ground(r3);
         if (glm::length(f) > 1e-4f && glm::length(r) > 1e-4f)
@@ -194,11 +228,11 @@ void Autoplayer::Release(World& world) {
 }
 
 void Autoplayer::ClickPanelButton(World& world, GameObject& panel) {
-    std::vector<Button*> buttons;
-    panel.GetComponentsInChildren<Button>(buttons);
+    buttons_.clear();
+    panel.GetComponentsInChildren<Button>(buttons_);
     // The claim (or replay) button; a plain "no thanks" only when there is nothing else.
     Button* chosen = nullptr;
-    for (Button* b : buttons) {
+    for (Button* b : buttons_) {
         if (!b->IsInteractable()) continue;
         const std::string& n = b->gameObject().name;
         const bool preferred = n.find("Claim") != std::string::npos || n.find("Replay") != std::string::npos ||

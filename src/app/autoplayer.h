@@ -10,11 +10,18 @@
 
 #include "app/bot_tactics.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace lf {
 
 class World;
+class Button;
+class Camera;
 class GameObject;
+class Transform;
+class ICharacterController;
+class OpponentDetectorCollider;
+class RectTransform;
 
 class Autoplayer {
 public:
@@ -36,6 +43,10 @@ private:
     void Press(World& world, const bot::Stick& stick);
     void Release(World& world);
     void ClickPanelButton(World& world, GameObject& panel);
+    // What the bot looks at every frame, found once a level and again when gone.
+    GameObject* Panel(World& world, Ref<GameObject>& cached, const char* path);
+    const OpponentDetectorCollider* ReachOf(Transform& character);
+    const Camera* MainCamera();
 
     const void* level_ = nullptr;  // the running level's game state, to tell levels apart
     int levelNumber_ = 0;
@@ -48,6 +59,12 @@ private:
     std::vector<bot::FloorPiece> floor_;
     std::vector<bot::OpponentSeen> opponents_;
     std::vector<LevelResult> results_;
+    Ref<GameObject> wonPanel_, failedPanel_;
+    Ref<RectTransform> stickBackground_;
+    Ref<Camera> camera_;
+    Ref<OpponentDetectorCollider> reach_;
+    const Transform* reachOwner_ = nullptr;  // the character reach_ was found on
+    std::vector<Button*> buttons_;           // scratch of ClickPanelButton
 };
 
 }  // namespace lf

@@ -1,5 +1,6 @@
 #include "combat/player_controller.h"
 
+#include <cstdio>
 #include <string>
 
 #include "audio/audio_manager.h"
@@ -81,7 +82,9 @@ void PlayerController::OnJoystickMouseDown() {
 
 void PlayerController::OnJoystickMouseUp() {
     grabReady_ = false;
-    Log::Info(std::string("PlayerState: ") + PlayerStateName(playerState_));
+    char line[48];  // no heap for a line said at every release
+    std::snprintf(line, sizeof line, "PlayerState: %s", PlayerStateName(playerState_));
+    Log::Info(line);
     if (playerState_ == PlayerStateEnum::GrabbedApponent) {
         SetAnimBool("Grab", false);
         ThrowApponent();

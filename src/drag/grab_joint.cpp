@@ -37,6 +37,12 @@ void GrabJoint::OnDisable() {
 void GrabJoint::OnMouseDownHandler() {
     ICharacterController* c = charController.Get();
     if (!c) return;
+    // Caught while it waits to stand up after a fall: that wait is over. Left running, it would
+    // stand the body up wherever it is when the wait ends, mid-air after the finger lets go.
+    if (auto* body = dynamic_cast<Component*>(c)) {
+        body->CancelInvoke("MakeUnragdoll");
+        body->CancelInvoke("MakeNormal");
+    }
     c->SetPlayerState(PlayerStateEnum::IsGrabbed);
     c->MakeRagdoll(true);
 }

@@ -31,21 +31,25 @@ protected:
         for (std::string line; std::getline(in, line);) n += line.find("\"" + event + "\"") != std::string::npos;
         return n;
     }
-    fs::path dir;
-};
-
-TEST_F(AutoplayerRun, WinsTheFirstLevelAndPlaysOnThroughTheRewardPanel) {
-    for (std::uint64_t seed : {11u, 12u, 13u}) {
-        SCOPED_TRACE(seed);
+    // A headless bot run of `seconds` from an empty data folder.
+    Options BotRun(std::uint64_t seed, double seconds) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         Options o;
         o.headless = true;
         o.bot = true;
         o.seed = seed;
-        o.seconds = 60;
+        o.seconds = seconds;
         o.dataDir = dir.string();
-        GameRunner game(o);
+        return o;
+    }
+    fs::path dir;
+};
+
+TEST_F(AutoplayerRun, WinsTheFirstLevelAndPlaysOnThroughTheRewardPanel) {
+    for (std::uint64_t seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE(seed);
+        GameRunner game(BotRun(seed, 60));
         ASSERT_EQ(game.Start(), 0) << game.Error();
         ASSERT_EQ(game.Run(), 0) << game.Error();
         const auto& results = game.Bot()->Results();
@@ -67,6 +71,27 @@ TEST_F(AutoplayerRun, WinsTheFirstLevelAndPlaysOnThroughTheRewardPanel) {
         EXPECT_GE(Count("level_started"), static_cast<int>(results.size()));
     }
 }
+
+// A boss of each mover, beside an opponent: the autoplayer takes it for an opponent and wins.
+TEST_F(AutoplayerRun, BeatsABossOfEitherMover) {
+    for (int scene : {1, 2}) {
+        int wins = 0;
+        for (std::uint64_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(::testing::Message() << "scene " << scene << ", seed " << seed);
+            Options o = BotRun(seed, 40);
+            o.scene = scene;
+            o.buildFile = (fs::path(LASHFALL_SOURCE_ASSETS) / "boss_test_build.json").string();
+            GameRunner game(o);
+            ASSERT_EQ(game.Start(), 0) << game.Error();
+            ASSERT_EQ(game.Run(), 0) << game.Error();
+            const auto& results = game.Bot()->Results();
+            ASSERT_FALSE(results.empty()) << "the level never ended";
+            wins += results.front().won;
+        }
+        EXPECT_GE(wins, 2) << "scene " << scene;
+    }
+}
+
 
 }  // namespace
 }  // namespace lf

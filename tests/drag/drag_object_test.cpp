@@ -103,6 +103,31 @@ TEST_F(DragObjectTest, PressingTheHandleCapturesTheCharacterAndTheReleaseLetsItF
     EXPECT_NEAR(root.z, hip.z, 0.3f);
 }
 
+TEST_F(DragObjectTest, ABodyCaughtWhileItWaitsToStandUpFallsAgainBeforeItStands) {
+    // Dropped where it stands: it touches the ground at once and waits 3 s to stand up.
+    Pointer(PointerEventType::Down, ScreenOf("Body/Hip/Spine"));
+    Frame();
+    Pointer(PointerEventType::Up, ScreenOf("Body/Hip/Spine"));
+    for (int i = 0; i < 120; ++i) Frame();
+    ASSERT_GE(Body().groundEvents, 1);
+    ASSERT_TRUE(Body().IsRagdoll());
+    // 2 s into that wait it is caught, lifted 5 m and let go after another half second.
+    Pointer(PointerEventType::Down, ScreenOf("Body/Hip/Spine"));
+    Frame();
+    Pointer(PointerEventType::Move, ScreenOf(Get("Body/Hip/Spine").transform().Position() + Vec3(0, 5, 0)));
+    for (int i = 0; i < 30; ++i) Frame();
+    Pointer(PointerEventType::Up, Vec2(0, 0));
+    // The old wait ends 0.5 s later: the body is still falling and must stay limp.
+    for (int i = 0; i < 45; ++i) {
+        Frame();
+        ASSERT_TRUE(Body().IsRagdoll()) << "stood up " << i << " frames after the release, in the air";
+    }
+    // It stands up 3 s after its new landing.
+    for (int i = 0; i < 60 * 5 && Body().IsRagdoll(); ++i) Frame();
+    EXPECT_FALSE(Body().IsRagdoll());
+    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Normal);
+}
+
 TEST_F(DragObjectTest, AThrowPushesByTheFingersRecentMovementAndNoForceOnlyDrops) {
     struct Case {
         const char* what;

@@ -17,6 +17,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/ui/off_screen_target.h"
 
 namespace lf::test {
 namespace {
@@ -258,7 +259,11 @@ TEST_F(Boss, TheTemplateIsALargerBossInItsOwnColoursWiredToItsOwnParts) {
     EXPECT_NE(bossShirt.color, blueShirt.color);
     // Knocked out, it is recoloured but keeps its place among the roster's children.
     const int children = Get("ApponentManager").transform().ChildCount();
+    OffScreenTarget& marker = Get<OffScreenTarget>("ApponentManager/Boss");
+    EXPECT_TRUE(marker.Enabled());
+    EXPECT_EQ(marker.follow.Get(), boss().hip.Get());
     boss().MakeDead();
+    EXPECT_FALSE(marker.Enabled());
     EXPECT_EQ(Get("ApponentManager").transform().ChildCount(), children);
     EXPECT_EQ(Get<SkinnedMeshRenderer>("ApponentManager/Boss").materials.at(1).color, boss().deadMaterial.color);
 }

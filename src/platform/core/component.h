@@ -1,6 +1,8 @@
 #pragma once
 // Base of every behaviour attached to an object. The world calls the lifecycle hooks in the
 // documented frame order (docs/architecture.md); physics and UI deliver their callbacks here.
+#include <type_traits>
+
 #include "platform/core/reflect.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -67,11 +69,29 @@ private:
     friend class World;
     friend class SceneBuilder;
     GameObject* owner_ = nullptr;
+    std::uint32_t order_ = 0;       // its place among its object's components (GameObject::AddComponent)
+    std::uint8_t hooksJoined_ = 0;  // the frame hooks whose lists it is in (World::SyncHooks)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
 };
+
+// Whether T leaves a frame hook as Component has it (an empty body). A name T cannot be asked
+// about (a private override, an overload) counts as overridden.
+template <class T>
+concept KeepsBaseFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept KeepsBaseUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept KeepsBaseLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+
+template <class T>
+constexpr std::uint8_t FrameHooksOf() {
+    return static_cast<std::uint8_t>((KeepsBaseFixedUpdate<T> ? 0 : kFixedUpdateHook) |
+                                     (KeepsBaseUpdate<T> ? 0 : kUpdateHook) |
+                                     (KeepsBaseLateUpdate<T> ? 0 : kLateUpdateHook));
+}
 
 }  // namespace lf
 

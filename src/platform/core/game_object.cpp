@@ -34,6 +34,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     }
     Component* c = type.create();
     c->owner_ = this;
+    c->order_ = nextComponentOrder_++;
     components_.emplace_back(c);
     if (world_) world_->ComponentAdded(*c);
     return c;

@@ -67,6 +67,8 @@ private:
     bool activeSelf_ = true;
     World* world_ = nullptr;
     Scene* scene_ = nullptr;  // of a root; children ask their root
+    std::uint32_t order_ = 0;           // its place among the world's objects (World::objects_)
+    std::uint32_t nextComponentOrder_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 // Runtime type names of components, for scene files, dumps and AddComponent by name.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -7,10 +8,21 @@ namespace lf {
 
 class Component;
 
+// The per-frame hooks, as bits of TypeInfo::hooks.
+enum FrameHook : std::uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kEveryFrameHook = 7,
+};
+
 struct TypeInfo {
     const char* name;
     Component* (*create)();  // null for abstract types
     const TypeInfo* base;
+    // The frame hooks the type overrides (itself or through a base); the world calls only
+    // those. Types made without LF_REGISTER_* answer every hook.
+    std::uint8_t hooks = kEveryFrameHook;
 
     bool IsA(const TypeInfo& other) const {
         for (const TypeInfo* t = this; t; t = t->base)
@@ -39,7 +51,8 @@ private:
 
 #define LF_REGISTER_TYPE_(T, CREATE)                                            \
     const ::lf::TypeInfo& T::StaticType() {                                     \
-        static const ::lf::TypeInfo info{#T, CREATE, &Super::StaticType()};     \
+        static const ::lf::TypeInfo info{#T, CREATE, &Super::StaticType(),      \
+                                         ::lf::FrameHooksOf<T>()};              \
         return info;                                                            \
     }                                                                           \
     [[maybe_unused]] static const bool lf_registered_##T = ::lf::ComponentRegistry::Register(T::StaticType());

@@ -53,6 +53,11 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     pendingStart_.reserve(256);
     pendingDestroy_.reserve(64);
     dueDestroy_.reserve(64);
+    destroyLives_.reserve(64);
+    treeScratch_.reserve(256);
+    walkScratch_.reserve(256);
+    destroyScratch_.reserve(256);
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) list->Reserve(1024);
 }
 
 World::~World() {
@@ -73,10 +78,15 @@ void World::SetAnalytics(std::unique_ptr<Analytics> analytics) { analytics_ = st
 
 // ---------------------------------------------------------------- objects
 
+void World::AdoptObject(std::unique_ptr<GameObject> object) {
+    object->order_ = nextObjectOrder_++;
+    objects_.push_back(std::move(object));
+}
+
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto o = std::make_unique<GameObject>(std::move(name));
     GameObject* raw = o.get();
-    objects_.push_back(std::move(o));
+    AdoptObject(std::move(o));
     if (parent) {
         raw->transform().SetParent(parent, false);
         raw->world_ = this;
@@ -121,35 +131,46 @@ void World::DestroyComponentNow(Component& c) {
     if (!c.Alive()) return;
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
+        SyncHooks(c);
         c.OnDisable();
     }
     if (c.awoken_) c.OnDestroy();
     scheduler_.StopAll(c);
     c.MarkDead();
+    SyncHooks(c);
     sweepNeeded_ = true;
 }
 
 void World::DestroyNow(GameObject& object) {
     if (!object.Alive()) return;
     if (object.ActiveInHierarchy()) DeactivateTree(object);
-    // OnDestroy for the whole tree, then the modules hear of it, then it reads as dead.
-    std::vector<GameObject*> tree;
-    std::vector<Transform*> stack{&object.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
+    // OnDestroy for the whole tree (depth first), then the modules hear of it, then it reads
+    // as dead. The tree is listed on destroyScratch_, above any tree an OnDestroy destroys.
+    const size_t from = destroyScratch_.size();
+    walkScratch_.assign(1, &object.transform());
+    while (!walkScratch_.empty()) {
+        Transform* t = walkScratch_.back();
+        walkScratch_.pop_back();
         if (!t->gameObject().Alive()) continue;
-        tree.push_back(&t->gameObject());
-        for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) stack.push_back(*it);
+        destroyScratch_.push_back(&t->gameObject());
+        for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) walkScratch_.push_back(*it);
     }
-    for (GameObject* o : tree)
+    const size_t to = destroyScratch_.size();
+    for (size_t k = from; k < to; ++k) {
+        GameObject* o = destroyScratch_[k];
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
             if (c.Alive() && c.awoken_) c.OnDestroy();
         }
-    for (GameObject* o : tree)
-        ForEachModule([&](WorldModule& m) { m.OnObjectDestroyed(*o); });
-    for (GameObject* o : tree) o->Kill();
+    }
+    for (size_t k = from; k < to; ++k)
+        ForEachModule([&](WorldModule& m) { m.OnObjectDestroyed(*destroyScratch_[k]); });
+    for (size_t k = from; k < to; ++k) {
+        GameObject* o = destroyScratch_[k];
+        o->Kill();
+        for (const auto& c : o->components_) SyncHooks(*c);
+    }
+    destroyScratch_.resize(from);
     if (object.transform().Parent()) {
         object.transform().DetachFromParent();
     } else if (object.scene_) {
@@ -207,7 +228,7 @@ void World::AdoptStaged(std::vector<std::unique_ptr<GameObject>>& staged, GameOb
             active_->roots_.push_back(o.get());
         }
         if (!o->transform().Parent() || o.get() == root) roots.push_back(o.get());
-        objects_.push_back(std::move(o));
+        AdoptObject(std::move(o));
     }
     staged.clear();
     for (GameObject* r : roots)
@@ -255,10 +276,12 @@ void World::ComponentEnabledChanged(Component& c) {
             c.Awake();
         }
         c.enabledCalled_ = true;
+        SyncHooks(c);
         c.OnEnable();
         if (c.Alive() && !c.started_) pendingStart_.push_back(Ref<Component>(&c));
     } else if (!c.enabled_ && c.enabledCalled_) {
         c.enabledCalled_ = false;
+        SyncHooks(c);
         c.OnDisable();
     }
 }
@@ -280,15 +303,17 @@ void World::ActivateTree(GameObject& object) {
         if (!object.Alive()) return;
         if (c->Alive() && c->enabled_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
+            SyncHooks(*c);
             c->OnEnable();
         }
         if (!object.Alive()) return;
         if (c->Alive() && !c->started_) pendingStart_.push_back(Ref<Component>(c));
     }
-    // A copy of the children: an Awake may destroy its own object and shorten the list.
-    const std::vector<Transform*> children = object.transform().Children();
-    for (Transform* child : children)
-        if (child->gameObject().Alive()) ActivateTree(child->gameObject());
+    // The children as they are now: an Awake may destroy its own object and shorten the list.
+    const size_t from = StackChildren(object), to = treeScratch_.size();
+    for (size_t i = from; i < to; ++i)
+        if (GameObject& child = treeScratch_[i]->gameObject(); child.Alive()) ActivateTree(child);
+    treeScratch_.resize(from);
 }
 
 void World::DeactivateTree(GameObject& object) {
@@ -298,12 +323,21 @@ void World::DeactivateTree(GameObject& object) {
         scheduler_.StopAll(*c);
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
+            SyncHooks(*c);
             c->OnDisable();
         }
     }
-    const std::vector<Transform*> children = object.transform().Children();
-    for (Transform* child : children)
-        if (child->gameObject().Alive() && child->gameObject().ActiveSelf()) DeactivateTree(child->gameObject());
+    const size_t from = StackChildren(object), to = treeScratch_.size();
+    for (size_t i = from; i < to; ++i)
+        if (GameObject& child = treeScratch_[i]->gameObject(); child.Alive() && child.ActiveSelf()) DeactivateTree(child);
+    treeScratch_.resize(from);
+}
+
+size_t World::StackChildren(GameObject& object) {
+    const size_t from = treeScratch_.size();
+    const std::vector<Transform*>& children = object.transform().Children();
+    treeScratch_.insert(treeScratch_.end(), children.begin(), children.end());
+    return from;
 }
 
 template <class Fn>
@@ -319,22 +353,26 @@ void World::FlushStarts() {
         Component* c = pendingStart_[i].Get();
         if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
         c->started_ = true;
+        SyncHooks(*c);
         c->Start();
     }
     pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<long>(count));
 }
 
-void World::ForEachComponent(void (Component::*hook)()) {
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (!o->Alive() || !o->ActiveInHierarchy()) continue;
-        const size_t n = o->components_.size();
-        for (size_t j = 0; j < n && o->Alive(); ++j) {
-            Component* c = o->components_[j].get();
-            if (c->Alive() && c->enabled_ && c->started_) (c->*hook)();
-        }
+void World::SyncHooks(Component& c) {
+    const bool member = c.started_ && c.enabledCalled_ && c.Alive();
+    const std::uint8_t want = member ? c.Type().hooks : 0;
+    const std::uint8_t change = want ^ c.hooksJoined_;
+    if (!change) return;
+    const std::uint64_t key = (std::uint64_t{c.owner_->order_} << 32) | c.order_;
+    const std::pair<FrameHook, HookList*> lists[] = {
+        {kFixedUpdateHook, &fixedUpdates_}, {kUpdateHook, &updates_}, {kLateUpdateHook, &lateUpdates_}};
+    for (const auto& [hook, list] : lists) {
+        if (!(change & hook)) continue;
+        if (want & hook) list->Add(c, key);
+        else list->Remove(c, key);
     }
+    c.hooksJoined_ = want;
 }
 
 // ---------------------------------------------------------------- frame
@@ -357,7 +395,7 @@ void World::Step(float frameSeconds) {
         fixedAccumulator_ -= clock_.fixedDeltaTime;
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
-        ForEachComponent(&Component::FixedUpdate);
+        fixedUpdates_.Run(&Component::FixedUpdate);
         ForEachModule([&](WorldModule& m) { m.FixedStep(clock_.fixedDeltaTime); });
         clock_.inFixedStep = false;
         ++steps;
@@ -366,11 +404,11 @@ void World::Step(float frameSeconds) {
 
     ForEachModule([&](WorldModule& m) { m.BeforeUpdate(dt); });
     FlushStarts();
-    ForEachComponent(&Component::Update);
+    updates_.Run(&Component::Update);
     scheduler_.RunDue(clock_.time, clock_.frameCount);
     ForEachModule([&](WorldModule& m) { m.AfterRoutines(dt); });
     ForEachModule([&](WorldModule& m) { m.Animate(dt); });
-    ForEachComponent(&Component::LateUpdate);
+    lateUpdates_.Run(&Component::LateUpdate);
     ForEachModule([&](WorldModule& m) { m.AfterLateUpdate(dt); });
     EndOfFrame();
     g_current = outer;

@@ -12,6 +12,7 @@
 #include "platform/core/build_list.h"
 #include "platform/core/clock.h"
 #include "platform/core/game_object.h"
+#include "platform/core/hook_list.h"
 #include "platform/core/object_template.h"
 #include "platform/core/result.h"
 #include "platform/core/scene.h"
@@ -126,9 +127,14 @@ private:
     void RootsChanged(GameObject& object, Transform* oldParent);
 
     void FlushStarts();
-    void ForEachComponent(void (Component::*hook)());
+    // A component is in the list of each frame hook its type overrides while it is started,
+    // enabled on an active object and alive; called wherever one of those changes.
+    void SyncHooks(Component& c);
+    void AdoptObject(std::unique_ptr<GameObject> object);  // joins objects_, in creation order
     void ActivateTree(GameObject& object);  // Awake/OnEnable for what just became active
     void DeactivateTree(GameObject& object);
+    // Appends the object's children to treeScratch_ and returns where they start.
+    size_t StackChildren(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void EndOfFrame();
@@ -143,6 +149,13 @@ private:
     std::unique_ptr<LayerTable> layers_;
     std::unique_ptr<nlohmann::json> project_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint32_t nextObjectOrder_ = 0;
+    HookList fixedUpdates_, updates_, lateUpdates_;
+    // Scratch of the tree walks, kept between frames so that activations and removals during
+    // play allocate nothing. Nested walks stack above the outer walk's part.
+    std::vector<Transform*> treeScratch_;
+    std::vector<Transform*> walkScratch_;
+    std::vector<GameObject*> destroyScratch_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Object*> pendingDestroy_;
     std::vector<std::shared_ptr<Life>> destroyLives_;  // parallel to pendingDestroy_

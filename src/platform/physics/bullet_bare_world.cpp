@@ -16,7 +16,14 @@ struct BareBulletWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     std::vector<std::shared_ptr<bullet::ShapeSet>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;  // by the original's handle
+    std::vector<std::unique_ptr<btRigidBody>> bodies;  // by the original's handle index
+    std::vector<BodyHandle> handles;                    // the original's handle of each copy
+    struct Fed {
+        btRigidBody* body;
+        btTransform pose;
+    };
+    std::vector<std::vector<Fed>> feeds;  // noted by RecordFeed, fed by Step in order
+    size_t nextFeed = 0;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
 
     Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
@@ -37,7 +44,23 @@ void BareBulletWorld::SetKinematicPose(BodyHandle body, const Vec3& position, co
         b->setWorldTransform(bullet::ToBt(position, rotation));
 }
 
-void BareBulletWorld::Step(float dt) { impl_->world.stepSimulation(dt, 0, dt); }
+void BareBulletWorld::RecordFeed(const BulletWorld& original) {
+    std::vector<Impl::Fed>& feed = impl_->feeds.emplace_back();
+    feed.reserve(original.impl_->moving.size());
+    for (const BodySlot* s : original.impl_->moving) {
+        if (s->desc.motion == MotionType::Dynamic) continue;
+        const size_t i = s->handle.index;
+        if (i >= impl_->bodies.size() || !impl_->bodies[i] || impl_->handles[i] != s->handle) continue;
+        feed.push_back({impl_->bodies[i].get(), s->body->getWorldTransform()});
+    }
+}
+
+void BareBulletWorld::Step(float dt) {
+    if (impl_->nextFeed < impl_->feeds.size()) {
+        for (const Impl::Fed& f : impl_->feeds[impl_->nextFeed++]) f.body->setWorldTransform(f.pose);
+    }
+    impl_->world.stepSimulation(dt, 0, dt);
+}
 
 int BareBulletWorld::BodyCount() const { return impl_->world.getNumCollisionObjects(); }
 
@@ -47,6 +70,7 @@ std::unique_ptr<BareBulletWorld> BareBulletWorld::CopyOf(const BulletWorld& orig
     auto bare = std::make_unique<BareBulletWorld::Impl>();
     bare->world.setGravity(from->world.getGravity());
     bare->bodies.resize(from->bodies.Capacity());
+    bare->handles.resize(from->bodies.Capacity(), kNoBody);
     from->bodies.ForEach([&](BodyHandle, const std::unique_ptr<BodySlot>& sp) {
         if (!sp->inWorld) return;
         const BodySlot& s = *sp;
@@ -71,6 +95,7 @@ std::unique_ptr<BareBulletWorld> BareBulletWorld::CopyOf(const BulletWorld& orig
         if (s.Moves() && s.desc.motion != MotionType::Dynamic) body->forceActivationState(DISABLE_DEACTIVATION);
         bare->shapes.push_back(s.shape);
         bare->bodies[s.handle.index] = std::move(body);
+        bare->handles[s.handle.index] = s.handle;
     });
     from->joints.ForEach([&](JointHandle, const std::unique_ptr<JointSlot>& j) {
         if (!j->alive) return;

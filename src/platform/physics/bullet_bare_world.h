@@ -17,6 +17,10 @@ public:
     ~BareBulletWorld();
     // Poses a kinematic body (by the handle it has in the world it was copied from).
     void SetKinematicPose(BodyHandle body, const Vec3& position, const Quat& rotation);
+    // Notes the poses `original`'s kinematic and moved static bodies have now (as they were fed
+    // for its last step), for the copies of those bodies; each Step first feeds the oldest
+    // noted set, so the copy replays the moves the original made, step by step.
+    void RecordFeed(const BulletWorld& original);
     void Step(float dt);
     int BodyCount() const;
 

@@ -217,8 +217,8 @@ void PhysicsModule::DestroyJointsOf(const Rigidbody& rb) {
         }
 }
 
-std::vector<BodyPart> PhysicsModule::PartsOf(const Rigidbody& rb) const {
-    std::vector<BodyPart> parts;
+void PhysicsModule::PartsOf(const Rigidbody& rb, std::vector<BodyPart>& parts) const {
+    parts.clear();
     const Vec3 bodyPos = rb.transform().Position();
     const Quat invRot = glm::inverse(rb.transform().Rotation());
     for (Collider* c : colliders_) {
@@ -234,13 +234,14 @@ std::vector<BodyPart> PhysicsModule::PartsOf(const Rigidbody& rb) const {
         parts.push_back(std::move(p));
     }
     std::sort(parts.begin(), parts.end(), [](const BodyPart& a, const BodyPart& b) { return a.id < b.id; });
-    return parts;
 }
 
 void PhysicsModule::BuildBody(Rigidbody& rb) {
-    std::vector<BodyPart> parts = PartsOf(rb);
-    std::vector<std::uint32_t> ids;
-    ids.reserve(parts.size());
+    // On kept scratch lists: a rebuild that leaves a body as it was allocates nothing for it.
+    std::vector<BodyPart>& parts = partsScratch_;
+    PartsOf(rb, parts);
+    std::vector<std::uint32_t>& ids = idsScratch_;
+    ids.clear();
     bool stale = false;
     for (const BodyPart& p : parts) {
         ids.push_back(p.id);
@@ -250,16 +251,16 @@ void PhysicsModule::BuildBody(Rigidbody& rb) {
     if (rb.body_ != kNoBody) {
         if (ids != rb.partIds_ || stale) backend_.SetParts(rb.body_, parts);
         backend_.SetLayer(rb.body_, rb.gameObject().layer);
-        rb.partIds_ = std::move(ids);
+        if (ids != rb.partIds_) rb.partIds_ = ids;
         return;
     }
     BodyDesc d = rb.Describe();
     d.position = rb.transform().Position();
     d.rotation = rb.transform().Rotation();
     d.characterGroup = CharacterGroupOf(rb.gameObject());
-    d.parts = std::move(parts);
+    d.parts = parts;
     rb.body_ = backend_.CreateBody(d);
-    rb.partIds_ = std::move(ids);
+    rb.partIds_ = ids;
     rb.writtenPosition_ = d.position;
     rb.writtenRotation_ = d.rotation;
 }
@@ -341,7 +342,14 @@ void PhysicsModule::Rebuild() {
             if (auto* pb = parent->gameObject().GetComponent<Rigidbody>(); pb && pb->registered_) rb->parentBody_ = pb;
         rb->poseStamp_ = 0;
     }
-    std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+    // Stable, in place (std::stable_sort takes a buffer from the heap); the list is nearly in
+    // order already, so this is about one pass.
+    for (size_t i = 1; i < bodies_.size(); ++i) {
+        Rigidbody* rb = bodies_[i];
+        size_t j = i;
+        for (; j > 0 && bodies_[j - 1]->depth_ > rb->depth_; --j) bodies_[j] = bodies_[j - 1];
+        bodies_[j] = rb;
+    }
 
     movers_.clear();
     for (Collider* c : colliders_) {

@@ -96,7 +96,7 @@ private:
     bool HierarchyMoved() const;
     void PoseOf(Rigidbody& rb, Vec3& position, Quat& rotation);
     void WritePose(Rigidbody& rb, const Vec3& position, const Quat& rotation);
-    std::vector<BodyPart> PartsOf(const Rigidbody& rb) const;
+    void PartsOf(const Rigidbody& rb, std::vector<BodyPart>& parts) const;  // cleared first
     std::uint32_t CharacterGroupOf(const GameObject& o) const;
 
     World& world_;
@@ -107,6 +107,8 @@ private:
     std::vector<Rigidbody*> bodies_;  // parents before children once built
     std::vector<Joint*> joints_;
     std::vector<CharacterMover*> movers_;  // the colliders that are movers, as of the last rebuild
+    std::vector<BodyPart> partsScratch_;   // of BuildBody
+    std::vector<std::uint32_t> idsScratch_;
     std::unordered_map<std::uint32_t, Collider*> byId_;
     bool queriesHitTriggers_ = true;
     bool dirty_ = true;

@@ -247,26 +247,38 @@ TEST(FilePreferences, KillDuringSavesLeavesAWholeFile) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         std::filesystem::remove(dir / "prefs.json");
         std::filesystem::remove(dir / "prefs.json.tmp");
+        // The child says when its first whole version is on disk, so the kill always lands
+        // among later saves however slow the machine is (a sanitizer build under load).
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             FilePreferences prefs(dir.path());
             prefs.SetString("padding", padding);
-            for (int i = 1;; ++i) prefs.SetInt("counter", i);
+            prefs.SetInt("counter", 1);
+            const char byte = 1;
+            (void)!::write(ready[1], &byte, 1);
+            for (int i = 2;; ++i) prefs.SetInt("counter", i);
         }
-        ::usleep(2000 + 1500 * attempt);
+        ::close(ready[1]);
+        char byte = 0;
+        const bool childSaved = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::usleep(500 + 700 * attempt);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(childSaved);
 
-        if (!std::filesystem::exists(dir / "prefs.json")) continue;  // killed before the first save
         LogCapture log;
         FilePreferences prefs(dir.path());
         if (!log.lines.empty() || prefs.GetString("padding") != padding) ++tornOrBad;
-        if (prefs.GetInt("counter", 0) > 0) ++sawAVersion;
+        if (prefs.GetInt("counter", 0) > 1) ++sawAVersion;
     }
     EXPECT_EQ(tornOrBad, 0);
-    EXPECT_GT(sawAVersion, 0);  // the kills did land while saving
+    EXPECT_GT(sawAVersion, 0);  // the kills did land among later saves
 }
 
 TEST(FilePreferences, UnusableDataFolderNeverStopsTheGame) {
