@@ -273,7 +273,8 @@ TEST_F(Props, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheStartMar
                    {"tag", "StartPos"},
                    {"position", {10, 0, -40}},
                    {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 4, 1}}}}}})}};
-    ASSERT_TRUE(Prop(json::array({{{"type", "BoxCollider"}, {"fields", {{"size", {2, 0.2, 2}}}}},
+    // A piece of scenery, as on the runway level: a trigger that nothing stands on, meeting a trigger.
+    ASSERT_TRUE(Prop(json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {2, 0.2, 2}}}}},
                                   {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
                                   {{"type", "RoadMover"}, {"fields", {{"direction", {0, 0, -1}}}}}}),
                      {0, 0, 0}, json::array({marker})));
