@@ -69,6 +69,10 @@ Stick Tactics::Decide(const View& view) {
                 if (view.holding) {
                     Enter(Phase::Aim, view.time);
                     stick = Aim(view);
+                } else if (!view.lashing && Dodge(view) != Vec2(0, 0)) {
+                    // A lash at nothing is no reason to stand in someone else's.
+                    Enter(Phase::Hunt, view.time);
+                    stick = Hunt(view);
                 } else if (view.lashing ? view.time - since_ >= kPullWait : view.time - since_ >= kLashWait) {
                     Enter(Phase::Hunt, view.time);
                 }
@@ -135,6 +139,8 @@ Stick Tactics::Hunt(const View& view) {
     float nearest = std::numeric_limits<float>::max();
     for (const OpponentSeen& o : view.opponents) {
         const float d = glm::distance(o.position, view.position);
+        // Well out over the void it is flying or falling: not worth a step.
+        if (!OnFloor(view.floor, o.position, -kOverTheEdge)) continue;
         if (d < nearest) {
             nearest = d;
             target = &o.position;
@@ -144,7 +150,16 @@ Stick Tactics::Hunt(const View& view) {
     const Vec2 offset = *target - view.position;
     const float ahead = glm::dot(offset, view.facing);
     const float aside = std::abs(view.facing.x * offset.y - view.facing.y * offset.x);
-    if (wasPressed_ && ahead > 0.3f && ahead <= view.reach * kReachShare && aside <= kLashHalfWidth) {
+    // At the brink the whole reach is used: there is no stepping closer.
+    const Vec2 dir = Unit(offset);
+    const float voidAhead = DistanceToVoid(view.floor, view.position, dir, kEdgeMargin + 0.5f);
+    const bool edgeAhead = voidAhead < kEdgeMargin + 0.5f;
+    const float lashReach = view.reach * (edgeAhead ? 1.0f : kReachShare);
+    // A catch is worth it when the captive, held at its distance, can be swung out over the void.
+    const Vec2 myVoid = NearestVoidDirection(view.floor, view.position);
+    const bool canHurl = nearest + 0.5f >= DistanceToVoid(view.floor, view.position, myVoid);
+    const bool impatient = view.time - since_ >= kImpatience;
+    if (wasPressed_ && ahead > 0.3f && ahead <= lashReach && aside <= kLashHalfWidth && (canHurl || impatient)) {
         // In the kill range: let go to lash.
         Enter(Phase::Lashed, view.time);
         return stick;
@@ -155,10 +170,13 @@ Stick Tactics::Hunt(const View& view) {
         stick.direction = away;
         return stick;
     }
-    Vec2 dir = Unit(offset);
     // Near the edge, or already close enough, only turn: a light touch turns on the spot.
     const bool closeEnough = nearest <= view.reach * kReachShare;
-    const bool edgeAhead = DistanceToVoid(view.floor, view.position, dir, kEdgeMargin + 0.5f) < kEdgeMargin + 0.5f;
+    if (closeEnough && !canHurl && !impatient) {
+        // Too far from any edge to hurl what we would catch: take it toward the nearest.
+        stick.direction = myVoid;
+        return stick;
+    }
     if (edgeAhead && !closeEnough) {
         // The void lies between it and its target: go round by the floor (a bridge, the ring),
         // as straight at the target as the floor allows. Creeping on would walk it off the edge.
@@ -168,6 +186,8 @@ Stick Tactics::Hunt(const View& view) {
         }
     }
     stick.direction = dir * (closeEnough || edgeAhead ? 0.08f : 1.0f);
+    // Even a light touch creeps: on the brink, back off instead.
+    if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -NearestVoidDirection(view.floor, view.position) * 0.3f;
     return stick;
 }
 

@@ -69,9 +69,11 @@ public:
     static constexpr double kPullWait = 2.0;     // the longest a catch may take to pull its captive in
     static constexpr double kAimTimeout = 2.5;   // hurl anyway after this long aiming
     static constexpr double kRestAfterHurl = 0.4;
+    static constexpr double kImpatience = 6.0;  // lash anyway after this long hunting for a better spot
     // What a player learns of the opponents' whips: how far ahead and how wide they catch.
     static constexpr float kOpponentReach = 9.5f;
     static constexpr float kOpponentHalfWidth = 1.4f;  // with room for a body's width
+    static constexpr float kOverTheEdge = 3.0f;  // an opponent this far out over the void is not hunted
     static constexpr float kEdgeWary = 2.6f;  // closer to the void than this with an opponent in reach: step in
 
     // Where to step out of a lashing opponent's line, or none (zero) when no lash threatens.

@@ -172,7 +172,14 @@ void PlayerController::OnGroundDetected() {
     Invoke("MakeUnragdoll", kUnragdollDelay);
 }
 
-void PlayerController::MakeUnragdoll() { MakeRagdoll(false); }
+void PlayerController::MakeUnragdoll() {
+    // As for opponents: not in mid-air after touching the edge on the way out.
+    if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
+        groundDetected_ = false;
+        return;
+    }
+    MakeRagdoll(false);
+}
 
 void PlayerController::MakeRagdoll(bool ragdoll) {
     if (!ragdoll) ResetPosition();

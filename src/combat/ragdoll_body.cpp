@@ -2,8 +2,12 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/field_traits.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/physics/rigidbody.h"
 
 namespace lf {
@@ -96,6 +100,16 @@ void RagdollBody::ResetPosition() {
     h->SetPosition(hipTarget);
     if (g) g->SetPosition(grabBefore + (hipTarget - hipBefore));
     TeleportBodies();
+}
+
+bool RagdollBody::GroundBelow() const {
+    const Transform* h = hip.Get();
+    if (!h) return false;
+    const int ground = NameToLayer("Ground");
+    RaycastHit hit;
+    const int mask = ground >= 0 ? 1 << ground : Physics::kDefaultRaycastLayers;
+    return Physics::Raycast(h->Position(), -math::Up, kStandDepth, hit, mask) && hit.collider &&
+           hit.collider->gameObject().CompareTag("Ground");
 }
 
 }  // namespace lf

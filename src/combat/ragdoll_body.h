@@ -36,6 +36,10 @@ public:
     // the root where it keeps the hip's creation offset. The limp parts keep their places
     // relative to the hip.
     void ResetPosition();
+    // Whether "Ground" lies under the hip, close enough to stand on: a body flung past the
+    // arena's edge must not stand up in the air where its fall happened to be.
+    bool GroundBelow() const;
+    static constexpr float kStandDepth = 2.5f;  // metres under the hip
 
     const Vec3& HipOffset() const { return hipOffset_; }
     float OriginalHipYPos() const { return originalHipYPos_; }

@@ -1,5 +1,7 @@
 #include "drag/grab_joint.h"
 
+#include <vector>
+
 #include "combat/character_controller.h"
 #include "drag/drag_object.h"
 #include "platform/core/field_traits.h"
@@ -34,9 +36,21 @@ void GrabJoint::OnDisable() {
     }
 }
 
+bool GrabJoint::AnotherHandleHeld() const {
+    ICharacterController* c = charController.Get();
+    if (!c) return false;
+    std::vector<DragObject*> handles;  // a press or a release, never a steady frame
+    c->GetTransform().gameObject().GetComponentsInChildren<DragObject>(handles);
+    for (const DragObject* handle : handles)
+        if (handle != drag.Get() && handle->IsHeld()) return true;
+    return false;
+}
+
 void GrabJoint::OnMouseDownHandler() {
     ICharacterController* c = charController.Get();
-    if (!c) return;
+    // A second finger on another part of a body already held adds a hold, not a new capture
+    // (which would let go of the part the first finger holds).
+    if (!c || AnotherHandleHeld()) return;
     // Caught while it waits to stand up after a fall: that wait is over. Left running, it would
     // stand the body up wherever it is when the wait ends, mid-air after the finger lets go.
     if (auto* body = dynamic_cast<Component*>(c)) {
@@ -51,6 +65,8 @@ void GrabJoint::OnMouseUpHandler() {
     // Let go like a thrown body. The root goes back under the hip when the character stands up
     // (MakeRagdoll(false) resets it); resetting it here, as the finger lets go, would restore the
     // hip's standing height too and snap a body held up in the air down onto the floor.
+    // Held by another finger still: not let go yet.
+    if (AnotherHandleHeld()) return;
     if (ICharacterController* c = charController.Get()) c->SetPlayerState(PlayerStateEnum::Ragdoll);
 }
 

@@ -188,7 +188,14 @@ void OpponentFighter::OnGroundDetected() {
 }
 
 void OpponentFighter::MakeUnragdoll() {
-    if (playerState_ == PlayerStateEnum::Ragdoll && !isDead_) MakeRagdoll(false);
+    if (playerState_ != PlayerStateEnum::Ragdoll || isDead_) return;
+    // Touched the edge on the way out and is still falling: no standing up in mid-air, and
+    // a landing later counts again.
+    if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
+        groundDetected_ = false;
+        return;
+    }
+    MakeRagdoll(false);
 }
 
 void OpponentFighter::MakeNormal() { playerState_ = PlayerStateEnum::Normal; }

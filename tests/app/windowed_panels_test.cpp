@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -109,7 +110,9 @@ TEST_F(WindowedPanelsTest, AWonLevelDrawsTheRewardPanel) {
     Draw("windowed_reward_panel");
     const auto claim = MeanColour("Canvas/EndLevelPanel/ClaimButton");
     EXPECT_GT(claim[1], claim[0] + 0.2f) << "the green claim button is drawn";
-    EXPECT_GT(claim[1], before[1] + 0.1f);
+    // Whatever lay there before (the void or the arena's floor), the button now covers it.
+    const float change = std::abs(claim[0] - before[0]) + std::abs(claim[1] - before[1]) + std::abs(claim[2] - before[2]);
+    EXPECT_GT(change, 0.3f) << before[0] << " " << before[1] << " " << before[2] << " -> " << claim[0] << " " << claim[1] << " " << claim[2];
     EXPECT_NE(game->world().GetModule<AudioModule>()->Device().Name(), std::string("silent")) << "a window plays sound";
 }
 

@@ -128,6 +128,28 @@ TEST_F(DragObjectTest, ABodyCaughtWhileItWaitsToStandUpFallsAgainBeforeItStands)
     EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Normal);
 }
 
+TEST_F(DragObjectTest, TwoFingersOnOneBodyHoldItUntilBothLetGo) {
+    Rigidbody& spine = Get<Rigidbody>("Body/Hip/Spine");
+    Rigidbody& leg = Get<Rigidbody>("Body/Hip/UpperLegL");
+    Pointer(PointerEventType::Down, ScreenOf("Body/Hip/Spine"));
+    Frame();
+    ASSERT_EQ(Body().PlayerState(), PlayerStateEnum::IsGrabbed);
+    Pointer(PointerEventType::Down, ScreenOf("Body/Hip/UpperLegL"), 1);
+    Frame();
+    EXPECT_TRUE(Get<DragObject>("Body/Hip/UpperLegL").IsHeld());
+    EXPECT_TRUE(spine.IsKinematic()) << "the second finger's catch did not let go of the first one's part";
+    EXPECT_TRUE(leg.IsKinematic());
+    Pointer(PointerEventType::Up, ScreenOf("Body/Hip/Spine"));
+    Frame();
+    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::IsGrabbed) << "still held by the leg";
+    EXPECT_FALSE(spine.IsKinematic());
+    EXPECT_TRUE(leg.IsKinematic());
+    Pointer(PointerEventType::Up, Vec2(0, 0), 1);
+    Frame();
+    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_FALSE(leg.IsKinematic());
+}
+
 TEST_F(DragObjectTest, AThrowPushesByTheFingersRecentMovementAndNoForceOnlyDrops) {
     struct Case {
         const char* what;

@@ -183,6 +183,25 @@ TEST_F(Opponent, AFlungOpponentStandsUpTwoSecondsAfterLandingAndIsNormalASecondL
     EXPECT_NEAR(normal - stood, 1.0, dt + 1e-6);
 }
 
+TEST_F(Opponent, OneThatTouchedTheEdgeOnItsWayOutDoesNotStandUpInMidAirButDoesOnceItLands) {
+    StartGame();
+    red().SetPlayerState(S::Ragdoll);
+    red().MakeRagdoll(true);
+    Frames(30);  // lying on the arena
+    red().OnGroundDetectedEvent().Invoke();
+    // Two seconds later it stands: there is floor under it.
+    EXPECT_GT(StepUntil([&] { return !red().IsRagdoll(); }, 2.5), 0);
+
+    Frames(90);  // back in Normal
+    Place("Red", {40, 0, 0});  // out past the edge
+    red().SetPlayerState(S::Ragdoll);
+    red().MakeRagdoll(true);
+    Frames(1);
+    red().MakeUnragdoll();
+    EXPECT_TRUE(red().IsRagdoll()) << "stood up in mid-air";
+    EXPECT_LT(red().HipTransform()->Position().y, 1.0f);  // and falls on
+}
+
 TEST_F(Opponent, AFallenOpponentMarkedDeadNeverStandsUp) {
     StartGame();
     red().SetPlayerState(S::Ragdoll);
