@@ -34,13 +34,13 @@ float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, flo
     return limit;
 }
 
-Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from) {
+Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit) {
     Vec2 best{0, 1};
     float bestDistance = std::numeric_limits<float>::max();
     constexpr int kDirections = 32;
     for (int i = 0; i < kDirections; ++i) {
         const Vec2 dir = Rotated({0, 1}, 360.0f * i / kDirections);
-        const float d = DistanceToVoid(floor, from, dir);
+        const float d = DistanceToVoid(floor, from, dir, limit);
         if (d < bestDistance) {
             bestDistance = d;
             best = dir;
@@ -110,7 +110,7 @@ Vec2 Tactics::AwayFromEdge(const View& view) {
     for (const OpponentSeen& o : view.opponents)
         threatened = threatened || glm::distance(o.position, view.position) <= kOpponentReach;
     if (!threatened) return {0, 0};
-    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position);
+    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position, kEdgeWary);
     if (DistanceToVoid(view.floor, view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
     // On a strip narrower than that (a bridge, a ring) there is no inside to step into: stepping
     // from one edge only brings the other near, and the bot would dither there and never hunt.
@@ -156,8 +156,9 @@ Stick Tactics::Hunt(const View& view) {
     const bool edgeAhead = voidAhead < kEdgeMargin + 0.5f;
     const float lashReach = view.reach * (edgeAhead ? 1.0f : kReachShare);
     // A catch is worth it when the captive, held at its distance, can be swung out over the void.
-    const Vec2 myVoid = NearestVoidDirection(view.floor, view.position);
-    const bool canHurl = nearest + 0.5f >= DistanceToVoid(view.floor, view.position, myVoid);
+    const float hurlRange = nearest + 0.5f;
+    const Vec2 myVoid = NearestVoidDirection(view.floor, view.position, hurlRange + 0.2f);
+    const bool canHurl = hurlRange >= DistanceToVoid(view.floor, view.position, myVoid, hurlRange + 0.2f);
     const bool impatient = view.time - since_ >= kImpatience;
     if (wasPressed_ && ahead > 0.3f && ahead <= lashReach && aside <= kLashHalfWidth && (canHurl || impatient)) {
         // In the kill range: let go to lash.
@@ -174,7 +175,7 @@ Stick Tactics::Hunt(const View& view) {
     const bool closeEnough = nearest <= view.reach * kReachShare;
     if (closeEnough && !canHurl && !impatient) {
         // Too far from any edge to hurl what we would catch: take it toward the nearest.
-        stick.direction = myVoid;
+        stick.direction = NearestVoidDirection(view.floor, view.position, 20);
         return stick;
     }
     if (edgeAhead && !closeEnough) {
@@ -187,7 +188,7 @@ Stick Tactics::Hunt(const View& view) {
     }
     stick.direction = dir * (closeEnough || edgeAhead ? 0.08f : 1.0f);
     // Even a light touch creeps: on the brink, back off instead.
-    if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -NearestVoidDirection(view.floor, view.position) * 0.3f;
+    if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -NearestVoidDirection(view.floor, view.position, kEdgeMargin) * 0.3f;
     return stick;
 }
 

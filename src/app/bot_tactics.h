@@ -21,8 +21,9 @@ struct FloorPiece {
 bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin = 0);
 // How far one can go from `from` along the unit direction `dir` before leaving the floor (capped at `limit`).
 float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit = 40);
-// The unit direction of the nearest void from `from`, among 32 directions.
-Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from);
+// The unit direction of the nearest void from `from`, among 32 directions, looking no farther
+// than `limit` (straight ahead, +z, when there is none that close).
+Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit = 40);
 // Signed turn in degrees from direction `from` to direction `to` (positive: clockwise from above).
 float SignedTurn(Vec2 from, Vec2 to);
 
