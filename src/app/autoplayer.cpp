@@ -9,10 +9,13 @@
 #include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
 #include "input/joystick.h"
+#include "opponents/bomb.h"
+#include "opponents/grabbable_objects.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
@@ -135,6 +138,24 @@ void Autoplayer::OnLevelStart(World& world) {
     nextClick_ = 0;
     tactics_.Reset();
     SeeFloor(world, floor_);
+    propsInLevel_.clear();
+    for (const auto& o : world.Objects())
+        if (o->Alive())
+            if (GrabbableObjects* prop = o->GetComponent<GrabbableObjects>()) propsInLevel_.emplace_back(prop);
+}
+
+// The props a player sees lying about: not on a whip, not fallen off, not a bomb gone off.
+void Autoplayer::SeeProps() {
+    props_.clear();
+    for (const Ref<GrabbableObjects>& ref : propsInLevel_) {
+        GrabbableObjects* prop = ref.Get();
+        if (!prop || prop->PlayerState() == PlayerStateEnum::IsGrabbed) continue;
+        if (const Bomb* bomb = prop->GetComponent<Bomb>(); bomb && bomb->IsSpent()) continue;
+        const Rigidbody* body = prop->SelfGrabObject();
+        const Vec3 at = body ? body->transform().Position() : prop->transform().Position();
+        if (at.y < -1) continue;
+        props_.push_back(Ground(at));
+    }
 }
 
 void Autoplayer::Finish(bool won) {
@@ -189,6 +210,9 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
     view.holding = reached;
     if (reached) view.captiveOverVoid = !bot::OnFloor(floor_, Ground(captive->transform().Position()));
     view.opponents = opponents_;
+    SeeProps();
+    view.props = props_;
+    view.captiveIsBomb = reached && captive->GetComponentInParent<Bomb>() != nullptr;
     view.floor = floor_;
     return true;
 }

@@ -18,6 +18,7 @@ class World;
 class Button;
 class Camera;
 class GameObject;
+class GrabbableObjects;
 class Transform;
 class ICharacterController;
 class OpponentDetectorCollider;
@@ -40,6 +41,7 @@ private:
     void OnLevelStart(World& world);
     void Finish(bool won);
     bool Observe(World& world, bot::View& view);
+    void SeeProps();
     void Press(World& world, const bot::Stick& stick);
     void Release(World& world);
     void ClickPanelButton(World& world, GameObject& panel);
@@ -58,6 +60,8 @@ private:
     bot::Tactics tactics_;
     std::vector<bot::FloorPiece> floor_;
     std::vector<bot::OpponentSeen> opponents_;
+    std::vector<Ref<GrabbableObjects>> propsInLevel_;  // found at the level's start
+    std::vector<Vec2> props_;
     std::vector<LevelResult> results_;
     Ref<GameObject> wonPanel_, failedPanel_;
     Ref<RectTransform> stickBackground_;

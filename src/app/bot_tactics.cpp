@@ -146,6 +146,15 @@ Stick Tactics::Hunt(const View& view) {
             target = &o.position;
         }
     }
+    // A prop in reach nearer than every opponent is worth a lash: a bomb to hurl at them, a
+    // crate out of the way.
+    for (const Vec2& p : view.props) {
+        const float d = glm::distance(p, view.position);
+        if (d < nearest && d <= view.reach * kReachShare) {
+            nearest = d;
+            target = &p;
+        }
+    }
     if (!target) return stick;
     const Vec2 offset = *target - view.position;
     const float ahead = glm::dot(offset, view.facing);
@@ -216,17 +225,26 @@ Stick Tactics::Aim(const View& view) {
         Enter(Phase::Hunt, view.time);
         return stick;
     }
-    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position);
-    const float turn = std::abs(SignedTurn(view.facing, voidDir));
+    Vec2 aim = NearestVoidDirection(view.floor, view.position);
+    // A bomb goes the way of the nearest opponent instead.
+    if (view.captiveIsBomb) {
+        float nearest = std::numeric_limits<float>::max();
+        for (const OpponentSeen& o : view.opponents)
+            if (const float d = glm::distance(o.position, view.position); d < nearest && d > 1e-3f) {
+                nearest = d;
+                aim = Unit(o.position - view.position);
+            }
+    }
+    const float turn = std::abs(SignedTurn(view.facing, aim));
     const double aimed = view.time - since_;
-    const bool ready = view.captiveOverVoid || (turn <= kAimAngle && aimed >= 0.8) || aimed >= kAimTimeout;
+    const bool ready = (view.captiveOverVoid && !view.captiveIsBomb) || (turn <= kAimAngle && aimed >= 0.8) || aimed >= kAimTimeout;
     if (ready && wasPressed_) {
         // Let go: the throw.
         Enter(Phase::Hurled, view.time);
         return stick;
     }
     stick.pressed = true;
-    stick.direction = voidDir;
+    stick.direction = aim;
     return stick;
 }
 

@@ -45,6 +45,8 @@ struct View {
     bool holding = false; // the whip holds a captive, pulled in to the hold point
     bool captiveOverVoid = false;  // the captive dangles beyond the arena's edge
     std::span<const OpponentSeen> opponents;  // the opponents in play
+    std::span<const Vec2> props;      // crates, barrels and live bombs on the arena
+    bool captiveIsBomb = false;       // the whip holds a bomb
     std::span<const FloorPiece> floor;
 };
 

@@ -99,7 +99,9 @@ void OpponentDetectorCollider::OnTriggerExit(Collider& other) {
 GameObject* OpponentDetectorCollider::GetOpponent() const {
     for (const Ref<Collider>& c : detectedOpponents) {
         Collider* collider = c.Get();
-        if (collider && collider->gameObject().Alive()) return &collider->gameObject();
+        // A switched-off grab point (a spent bomb's) is out of reach: the physics reports no
+        // exit for a collider that leaves by being disabled.
+        if (collider && collider->gameObject().Alive() && collider->IsActiveAndEnabled()) return &collider->gameObject();
     }
     return nullptr;
 }
@@ -107,7 +109,7 @@ GameObject* OpponentDetectorCollider::GetOpponent() const {
 bool OpponentDetectorCollider::IsOpponentStillInRange(const GameObject* opponent) const {
     if (!opponent || !opponent->Alive()) return false;
     const Collider* first = opponent->GetComponent<Collider>();
-    if (!first) return false;
+    if (!first || !first->IsActiveAndEnabled()) return false;
     return std::any_of(detectedOpponents.begin(), detectedOpponents.end(),
                        [&](const Ref<Collider>& c) { return c.Get() == first; });
 }

@@ -41,6 +41,7 @@ void PlayerController::Reflect(Reflector& r) {
     r.State("grabObject", grabObject_);
     r.State("grabReady", grabReady_);
     r.State("groundDetected", groundDetected_);
+    r.State("knockedOut", knockedOut_);
     r.Method("ThowWhip", &PlayerController::ThowWhip);
     r.Method("ThrowWhipAndGrab", &PlayerController::ThrowWhipAndGrab);
     r.Method("OnMidleThrowAnimation", &PlayerController::OnMidleThrowAnimation);
@@ -176,9 +177,27 @@ void PlayerController::MakeUnragdoll() {
     // As for opponents: not in mid-air after touching the edge on the way out.
     if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
         groundDetected_ = false;
+        // Knocked down by a blast (in Throw) no ground contact schedules it again: look again soon.
+        if (knockedOut_ && !isDead_) Invoke("MakeUnragdoll", kKnockedOutRetry);
         return;
     }
+    if (knockedOut_) {
+        knockedOut_ = false;
+        if (isDead_) return;
+        // The blast marked the grab point held; standing up frees it for the opponents again.
+        if (Rigidbody* rb = selfGrabObject.Get())
+            if (GrabObject* point = rb->GetComponent<GrabObject>()) point->SetIsGrabbed(false);
+    }
     MakeRagdoll(false);
+}
+
+void PlayerController::MakeDead() {
+    // A blast leaves the player limp in Throw, from which no recovery from a throw starts: the
+    // level could then never end. The player stands up as long after the blast as after a fall.
+    if (isDead_ || knockedOut_) return;
+    knockedOut_ = true;
+    CancelInvoke("MakeUnragdoll");
+    Invoke("MakeUnragdoll", kUnragdollDelay);
 }
 
 void PlayerController::MakeRagdoll(bool ragdoll) {

@@ -29,6 +29,8 @@ public:
     static constexpr float kThrowImpulse = 500.0f;
     // After the first ground contact of a fall the player stands up this much later.
     static constexpr float kUnragdollDelay = 3.0f;
+    // Knocked down by a blast and still in the air when due to stand: how soon it looks again.
+    static constexpr float kKnockedOutRetry = 0.5f;
     // How long the turn toward a caught body takes.
     static constexpr float kTurnToTargetSeconds = 0.1f;
     // The markers and the wound whip are refreshed on every this many frames.
@@ -64,7 +66,8 @@ public:
     void PlayGrabParticle() override;
     void StopGrabParticle() override;
     Rigidbody* SelfGrabObject() override { return selfGrabObject.Get(); }
-    void MakeDead() override {}
+    // A blast knocks the player down; it stands up as after a fall (see the .cpp).
+    void MakeDead() override;
 
     // IWhipReach: the detection box reads the reach from here.
     float WhipLength() const override { return whipLength; }
@@ -117,6 +120,7 @@ private:
     Ref<Rigidbody> grabObjectRBody_;
     bool grabReady_ = false;
     bool groundDetected_ = false;
+    bool knockedOut_ = false;  // by a blast, until it stands up
     Event onGroundDetectedEvent_;
     PlayerStateEnum playerState_ = PlayerStateEnum::Normal;
     bool isRagdoll_ = false;

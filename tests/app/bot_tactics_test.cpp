@@ -178,5 +178,37 @@ TEST_F(BotTactics, HandsOffWhileCaughtOrLimp) {
     EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hunt);
 }
 
+TEST_F(BotTactics, APropInReachNearerThanEveryOpponentIsTheTargetOneOutOfReachIsNot) {
+    struct Case {
+        Vec2 prop;
+        bool turnsToProp;
+    };
+    // From the middle of the south strip facing north, an opponent 5.8 m off to the north-east;
+    // props west of it: one nearer, one out of reach, one in reach but farther than the opponent.
+    for (const Case& c : {Case{{-3, -5.5f}, true}, Case{{-9.5f, -9.5f}, false}, Case{{-6, -6.5f}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.prop.x << ", " << c.prop.y);
+        tactics.Reset();
+        View v = Seen({3, -1.5f});
+        v.position = {0, -6.5f};
+        const std::vector<Vec2> props = {c.prop};
+        v.props = props;
+        const Stick s = Next(v);
+        ASSERT_TRUE(s.pressed);
+        EXPECT_EQ(s.direction.x < 0, c.turnsToProp);  // the prop lies west, the opponent east
+    }
+}
+
+TEST_F(BotTactics, HoldingABombItTurnsTowardTheNearestOpponentAndKeepsItOverTheVoid) {
+    Next(Seen({0, 9}));
+    View v = Seen({-6, -4}, true);  // the opponent due west, the hole 1 m north
+    v.captiveIsBomb = true;
+    Stick s = Next(v);
+    EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Aim);
+    EXPECT_TRUE(s.pressed);
+    EXPECT_LT(s.direction.x, -0.99f);
+    v.captiveOverVoid = true;  // swinging over the hole is no reason to let a bomb go
+    EXPECT_TRUE(Next(v).pressed);
+}
+
 }  // namespace
 }  // namespace lf::bot
