@@ -85,7 +85,7 @@ TEST_F(Pickups, AnOpponentPassesThroughAPickupWithoutTakingIt) {
 
 // The props alone: a bare scene of one prop (under a parent at (10, 0, 0)), stepped at 60 fps
 // from its first frame.
-class Props : public CombatScene {
+class MovingProps : public CombatScene {
 protected:
     bool Prop(json components, Vec3 at = {0, 0, 0}, json extra = json::array()) {
         json objects = json::array({{{"name", "Parent"},
@@ -94,7 +94,7 @@ protected:
                                                                 {"position", {at.x, at.y, at.z}},
                                                                 {"components", std::move(components)}}})}}});
         for (json& e : extra) objects.push_back(std::move(e));
-        return LoadJson(json{{"name", "Props"}, {"objects", objects}}.dump());
+        return LoadJson(json{{"name", "MovingProps"}, {"objects", objects}}.dump());
     }
     Transform& prop() { return Get("Parent/Prop").transform(); }
     // Steps `seconds` at 60 fps, calling `sample` after each frame.
@@ -120,7 +120,7 @@ struct MotionCase {
     std::function<void(Transform&, const Extent&)> atEnd;
 };
 
-TEST_F(Props, EachMovingPropMovesAsItsSettingsSay) {
+TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
     const float pi = std::numbers::pi_v<float>;
     const MotionCase cases[] = {
         {"RotatorX 90 deg/s about up",
@@ -210,7 +210,7 @@ TEST_F(Props, EachMovingPropMovesAsItsSettingsSay) {
     }
 }
 
-TEST_F(Props, APausedSwingOrPulseHoldsAndRestartsFromPhaseZero) {
+TEST_F(MovingProps, APausedSwingOrPulseHoldsAndRestartsFromPhaseZero) {
     ASSERT_TRUE(Prop(json::array({{{"type", "Yoyo"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 1.3}}}},
                                   {{"type", "Scaler"}, {"fields", {{"scaleAmount", 0.5}, {"axis", {1, 1, 1}}, {"speed", 1.3}}}}})));
     Yoyo& yoyo = Get<Yoyo>("Parent/Prop");
@@ -237,7 +237,7 @@ TEST_F(Props, APausedSwingOrPulseHoldsAndRestartsFromPhaseZero) {
     }
 }
 
-TEST_F(Props, ARandomSpinnerKeepsOneSpeedInItsRangeAndTurnsEitherWay) {
+TEST_F(MovingProps, ARandomSpinnerKeepsOneSpeedInItsRangeAndTurnsEitherWay) {
     json objects = json::array();
     for (int i = 0; i < 24; ++i)
         objects.push_back({{"name", "Spinner" + std::to_string(i)},
@@ -268,7 +268,7 @@ TEST_F(Props, ARandomSpinnerKeepsOneSpeedInItsRangeAndTurnsEitherWay) {
     EXPECT_EQ(first.Speed(), speed);
 }
 
-TEST_F(Props, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheStartMarker) {
+TEST_F(MovingProps, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheStartMarker) {
     json marker = {{"name", "StartMarker"},
                    {"tag", "StartPos"},
                    {"position", {10, 0, -40}},
@@ -296,7 +296,7 @@ TEST_F(Props, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheStartMar
     EXPECT_EQ(prop().LocalPosition().x, 0);
 }
 
-TEST_F(Props, ABillboardFacesTheCamerasWayUprightAndDoesNothingWithoutACamera) {
+TEST_F(MovingProps, ABillboardFacesTheCamerasWayUprightAndDoesNothingWithoutACamera) {
     json camera = {{"name", "Cam"},
                    {"tag", "MainCamera"},
                    {"position", {0, 10, -10}},
@@ -316,7 +316,7 @@ TEST_F(Props, ABillboardFacesTheCamerasWayUprightAndDoesNothingWithoutACamera) {
     EXPECT_EQ(prop().Rotation(), before);
 }
 
-TEST_F(Props, ATriggerRemoverGoesWhenABodyComesIn) {
+TEST_F(MovingProps, ATriggerRemoverGoesWhenABodyComesIn) {
     json falling = {{"name", "Rock"},
                     {"position", {10, 3, 0}},
                     {"components", json::array({{{"type", "SphereCollider"}, {"fields", {{"radius", 0.3}}}}, {{"type", "Rigidbody"}}})}};
@@ -329,7 +329,7 @@ TEST_F(Props, ATriggerRemoverGoesWhenABodyComesIn) {
     EXPECT_NE(world.Find("Rock"), nullptr);
 }
 
-TEST_F(Props, TheSpaceBarPlaysOneEffectAtRandomWithItsChildren) {
+TEST_F(MovingProps, TheSpaceBarPlaysOneEffectAtRandomWithItsChildren) {
     json fx = {{"name", "Effects"},
                {"children", json::array({{{"name", "Hearts"},
                                           {"components", json::array({{{"type", "ParticleSystem"}}})},
