@@ -139,6 +139,12 @@ void Autoplayer::OnLevelStart(World& world) {
     tactics_.Reset();
     SeeFloor(world, floor_);
     propsInLevel_.clear();
+    opponentsInLevel_.clear();
+    if (ApponentManager* roster = ApponentManager::Instance())
+        for (Transform* child : roster->transform().Children())
+            if (ICharacterController* c = child->gameObject().GetComponent<ICharacterController>();
+                c && !child->gameObject().CompareTag("Player"))
+                opponentsInLevel_.emplace_back(c);
     for (const auto& o : world.Objects())
         if (o->Alive())
             if (GrabbableObjects* prop = o->GetComponent<GrabbableObjects>()) propsInLevel_.emplace_back(prop);
@@ -188,6 +194,17 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
             if (glm::length(facing) > 1e-4f) seen.facing = glm::normalize(facing);
             const Animator* anim = o.GetComponent<Animator>();
             seen.lashing = anim && anim->Enabled() && anim->GetBool("Grab");
+            opponents_.push_back(seen);
+        }
+    }
+    // Knocked out by a blast, an opponent has left the roster but lies on the arena until it is
+    // hurled off: still a body to lash.
+    for (const Ref<ICharacterController>& ref : opponentsInLevel_) {
+        ICharacterController* c = ref.Get();
+        if (!c || c->IsDead() || c->GetTransform().Parent() == &roster->transform()) continue;
+        if (const Transform* hip = c->HipTransform()) {
+            bot::OpponentSeen seen;
+            seen.position = Ground(hip->Position());
             opponents_.push_back(seen);
         }
     }

@@ -61,6 +61,7 @@ private:
     std::vector<bot::FloorPiece> floor_;
     std::vector<bot::OpponentSeen> opponents_;
     std::vector<Ref<GrabbableObjects>> propsInLevel_;  // found at the level's start
+    std::vector<Ref<ICharacterController>> opponentsInLevel_;  // the roster's at the level's start
     std::vector<Vec2> props_;
     std::vector<LevelResult> results_;
     Ref<GameObject> wonPanel_, failedPanel_;
