@@ -2,6 +2,8 @@
 // first level, goes on through the reward panel, and its results agree with the analytics.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,6 +94,45 @@ TEST_F(AutoplayerRun, BeatsABossOfEitherMover) {
     }
 }
 
+
+// Level 1 with a weak bomb going off beside each opponent as the level opens: both are knocked
+// out where they stand and leave the roster. The bot still finds them on the arena and hurls
+// them off, so the level ends.
+TEST_F(AutoplayerRun, HurlsOffOpponentsABlastKnockedOutSoTheLevelEnds) {
+    const fs::path assets = fs::path(LASHFALL_TEST_DATA) / ".." / ".." / "assets";
+    nlohmann::json level;
+    std::ifstream(assets / "scenes" / "level1.json") >> level;
+    for (const nlohmann::json& o : nlohmann::json(level["objects"]))
+        if (o["name"] == "ApponentManager")
+            for (const nlohmann::json& fighter : o["children"]) {
+                if (fighter["name"] == "Player") continue;
+                const nlohmann::json& at = fighter["position"];
+                level["objects"].push_back(
+                    {{"name", "Bomb" + fighter["name"].get<std::string>()},
+                     {"template", "bomb"},
+                     {"position", {at[0].get<float>() + 0.8f, 1.2f, at[2]}},
+                     {"overrides",
+                      {{"GrabPoint/BlastTrigger",
+                        {{"components", nlohmann::json::array({{{"type", "SphereCollider"}, {"enabled", true}},
+                                                               {{"type", "Explosion"}, {"fields", {{"power", 10}}}}})}}}}}});
+            }
+    int ended = 0;
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        Options o = BotRun(seed, 50);
+        // BotRun empties the folder: write the level again.
+        std::ofstream(dir / "ko.json") << level.dump();
+        std::ofstream(dir / "build.json")
+            << nlohmann::json::array({fs::absolute(assets / "scenes" / "loader.json").string(), "ko.json"}).dump();
+        o.buildFile = (dir / "build.json").string();
+        o.scene = 1;
+        GameRunner game(o);
+        ASSERT_EQ(game.Start(), 0) << game.Error();
+        ASSERT_EQ(game.Run(), 0) << game.Error();
+        ended += game.Bot()->Results().empty() ? 0 : 1;
+    }
+    EXPECT_EQ(ended, 3);
+}
 
 }  // namespace
 }  // namespace lf
