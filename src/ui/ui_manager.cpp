@@ -70,12 +70,11 @@ void UIManager::UpdateOpponentCount() {
     Text* pulse = opponentCount2.Get();
     if (!pulse) return;
     Tween::Scale(pulse->transform(), 3.0f, 0.5f);
-    Ref<Text> label(pulse);
-    Tween::Fade(*pulse, 0, 0.5f).OnComplete([label] {
-        if (Text* t = label.Get()) {
-            t->transform().SetLocalScale({1, 1, 1});
-            Tween::Fade(*t, 1, 0.1f);
-        }
+    // The fade dies with its text, so its callback never outlives `pulse`; a bare pointer keeps
+    // the callback small enough to be stored without an allocation.
+    Tween::Fade(*pulse, 0, 0.5f).OnComplete([pulse] {
+        pulse->transform().SetLocalScale({1, 1, 1});
+        Tween::Fade(*pulse, 1, 0.1f);
     });
 }
 

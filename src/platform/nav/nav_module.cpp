@@ -16,6 +16,11 @@ NavModule* NavModule::Get() {
     return w ? w->GetModule<NavModule>() : nullptr;
 }
 
+NavModule::NavModule() {
+    agents_.Reserve(64);
+    order_.reserve(64);
+}
+
 NavModule& NavModule::For(World& world) {
     if (NavModule* m = world.GetModule<NavModule>()) return *m;
     return world.AddModule<NavModule>();

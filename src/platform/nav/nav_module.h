@@ -26,6 +26,8 @@ public:
     static NavModule* Get();
     // `world`'s navigation, added to it on first use.
     static NavModule& For(World& world);
+    // Room for a level's agents up front: one leaving mid-fight allocates nothing.
+    NavModule();
 
     NavMesh& Mesh() { return mesh_; }
     const NavMesh& Mesh() const { return mesh_; }

@@ -117,6 +117,94 @@ std::shared_ptr<ShapeSet> BuildShapeSet(const std::vector<BodyPart>& parts, bool
     return set;
 }
 
+namespace {
+
+// Whether `shape` is the primitive BuildOne makes of `s` (an empty child, a failed size or a
+// mesh never is: those are built anew).
+bool ResizablePrimitive(const btCollisionShape* shape, const ShapeDesc& s) {
+    if (!shape || !SizesFinite(s)) return false;
+    switch (s.kind) {
+        case ShapeDesc::Kind::Box: return shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        case ShapeDesc::Kind::Sphere: return shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+        case ShapeDesc::Kind::Capsule:
+            return shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE &&
+                   static_cast<const btCapsuleShape*>(shape)->getUpAxis() == (s.direction == 0 || s.direction == 2 ? s.direction : 1);
+        case ShapeDesc::Kind::Mesh: return false;
+    }
+    return false;
+}
+
+// Builds the primitive of `s` again in the storage of `shape`, exactly as BuildOne would.
+void RebuildPrimitive(btCollisionShape* shape, const ShapeDesc& s, float& radius) {
+    switch (s.kind) {
+        case ShapeDesc::Kind::Box: {
+            const Vec3 h = glm::max(glm::abs(s.halfExtents), Vec3(1e-3f));
+            radius = glm::length(h);
+            auto* box = static_cast<btBoxShape*>(shape);
+            box->~btBoxShape();
+            new (box) btBoxShape(ToBt(h));
+            return;
+        }
+        case ShapeDesc::Kind::Sphere: {
+            radius = std::max(std::fabs(s.radius), 1e-3f);
+            auto* sphere = static_cast<btSphereShape*>(shape);
+            sphere->~btSphereShape();
+            new (sphere) btSphereShape(radius);
+            return;
+        }
+        case ShapeDesc::Kind::Capsule: {
+            const float r = std::max(std::fabs(s.radius), 1e-3f);
+            const float cylinder = std::max(0.0f, std::fabs(s.height) - 2 * r);
+            radius = r + cylinder * 0.5f;
+            auto* capsule = static_cast<btCapsuleShape*>(shape);
+            capsule->~btCapsuleShape();
+            if (s.direction == 0) new (capsule) btCapsuleShapeX(r, cylinder);
+            else if (s.direction == 2) new (capsule) btCapsuleShapeZ(r, cylinder);
+            else new (capsule) btCapsuleShape(r, cylinder);
+            return;
+        }
+        case ShapeDesc::Kind::Mesh: return;
+    }
+}
+
+bool Placed(const BodyPart& p) {
+    return math::IsFinite(p.position) && math::IsFinite(p.rotation) && glm::length(p.rotation) > 1e-6f;
+}
+
+}  // namespace
+
+bool ResizeShapeSet(ShapeSet& set, const std::vector<BodyPart>& was, const std::vector<BodyPart>& parts) {
+    if (parts.empty() || parts.size() != was.size()) return false;
+    const bool single = parts.size() == 1 && IsIdentity(parts[0]);
+    if (single == set.compound) return false;
+    // A compound's children are shapes[0..n-1], the compound itself last.
+    if (set.shapes.size() != parts.size() + (set.compound ? 1 : 0)) return false;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!ResizablePrimitive(set.shapes[i].get(), parts[i].shape) || parts[i].shape.kind != was[i].shape.kind ||
+            !Placed(parts[i]))
+            return false;
+    if (single) {
+        float r = 0.5f;
+        RebuildPrimitive(set.shapes[0].get(), parts[0].shape, r);
+        set.boundingRadius = r;
+        return true;
+    }
+    auto* compound = static_cast<btCompoundShape*>(set.root);
+    float bound = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        float r = 0;
+        RebuildPrimitive(set.shapes[i].get(), parts[i].shape, r);
+        compound->getChildList()[i].m_childMargin = set.shapes[i]->getMargin();
+        // Also refreshes the child's box in the compound's tree (its size changed).
+        compound->updateChildTransform(static_cast<int>(i), ToBt(parts[i].position, glm::normalize(parts[i].rotation)),
+                                       false);
+        bound = std::max(bound, glm::length(parts[i].position) + r);
+    }
+    compound->recalculateLocalAabb();
+    set.boundingRadius = std::max(bound, 1e-3f);
+    return true;
+}
+
 void ApplyMotion(btRigidBody& body, const ShapeSet& shape, MotionType motion, bool movedStatic, float mass,
                  bool trigger) {
     int flags = body.getCollisionFlags() &

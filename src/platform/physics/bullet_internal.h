@@ -19,8 +19,8 @@ inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
 
-// A built collision shape with everything it points into. Immutable once built, so the
-// world and its bare copy may share one.
+// A built collision shape with everything it points into. The world and its bare copy may
+// share one; only ResizeShapeSet changes one once built (the copy then sees the new size too).
 struct ShapeSet {
     btCollisionShape* root = nullptr;
     bool compound = false;  // child i is part i
@@ -34,6 +34,12 @@ struct ShapeSet {
 // Builds the shape of `parts`; a body that can move collides meshes as convex hulls.
 // Parts that are not usable (an empty or broken mesh) become empty children.
 std::shared_ptr<ShapeSet> BuildShapeSet(const std::vector<BodyPart>& parts, bool movable);
+
+// Gives the primitives of `set`, built from `was`, the sizes and places of `parts` where the
+// change keeps every part's kind (a box stays a box, a capsule keeps its axis) and the
+// shape's layout (one part at the body's origin, or a compound of as many): no allocation.
+// False, and `set` untouched, when it must be built anew.
+bool ResizeShapeSet(ShapeSet& set, const std::vector<BodyPart>& was, const std::vector<BodyPart>& parts);
 
 // Mass properties and flags of a body of `motion`.
 void ApplyMotion(btRigidBody& body, const ShapeSet& shape, MotionType motion, bool movedStatic, float mass,

@@ -22,6 +22,9 @@ BulletWorld::Impl::Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     // Our step is the fixed step; Bullet must not interpolate or sub-step on its own.
     world.setLatencyMotionStateInterpolation(false);
+    // Room for a level's bodies and joints: bodies counted out mid-fight allocate nothing.
+    bodies.Reserve(512);
+    joints.Reserve(512);
     moving.reserve(256);
     staleBoxes.reserve(256);
     candidates.reserve(256);
@@ -176,9 +179,12 @@ void BulletWorld::SetParts(BodyHandle h, const std::vector<BodyPart>& parts) {
     if (!s) return;
     const bool was = s->inWorld;
     impl_->RemoveFromWorld(*s);
+    // A part resized (the detection box growing) keeps its shape object: nothing is allocated.
+    if (!ResizeShapeSet(*s->shape, s->desc.parts, parts)) {
+        s->shape = BuildShapeSet(parts, s->desc.motion != MotionType::Static);
+        s->body->setCollisionShape(s->shape->root);
+    }
     s->desc.parts = parts;
-    s->shape = BuildShapeSet(s->desc.parts, s->desc.motion != MotionType::Static);
-    s->body->setCollisionShape(s->shape->root);
     impl_->ApplyAll(*s);
     if (was) impl_->AddToWorld(*s, layers_);
 }
@@ -237,6 +243,13 @@ void BulletWorld::SetLayer(BodyHandle h, int layer) {
     if (!s || s->desc.layer == layer) return;
     s->desc.layer = layer;
     impl_->Readd(*s, layers_);
+}
+
+void BulletWorld::SetCharacterGroup(BodyHandle h, std::uint32_t group) {
+    BodySlot* s = impl_->Body(h, __func__);
+    if (!s || s->desc.characterGroup == group) return;
+    s->desc.characterGroup = group;
+    impl_->Readd(*s, layers_);  // its pairs are filtered afresh
 }
 
 void BulletWorld::SetTrigger(BodyHandle h, bool trigger) {

@@ -71,13 +71,16 @@ public:
     void DestroyBody(BodyHandle body);
     // Whether `body` names a live body (never reported: this is the question to ask).
     bool IsValid(BodyHandle body) const;
-    // Rebuilds the shape from new parts (a collider was added, removed or resized).
+    // Gives the body new parts (a collider was added, removed or resized); a resize that keeps
+    // every part's kind keeps the shape and allocates nothing.
     void SetParts(BodyHandle body, const std::vector<BodyPart>& parts);
     void SetMotion(BodyHandle body, MotionType motion, float mass);
     MotionType Motion(BodyHandle body) const;
     void SetMass(BodyHandle body, float mass);
     void SetLayer(BodyHandle body, int layer);
     void SetTrigger(BodyHandle body, bool trigger);
+    // The character whose mover ignores this body (0: none), as when a mover leaves or comes back.
+    void SetCharacterGroup(BodyHandle body, std::uint32_t group);
     // A body out of the simulation keeps its handle but touches nothing.
     void SetInWorld(BodyHandle body, bool inWorld);
     bool InWorld(BodyHandle body) const;

@@ -59,6 +59,9 @@ private:
     Quat fedRotation_{1, 0, 0, 0};
     int builtLayer_ = -1;
     std::uint32_t builtGroup_ = 0;
+    std::uint32_t builtOwner_ = 0;  // of its own body as built: what a rebuild in place keeps
+    bool builtKinematic_ = false;
+    bool builtTrigger_ = false;
     bool registered_ = false;
     bool mover_ = false;  // a CharacterMover: its body is its capsule
     bool stale_ = true;  // its own body or its part of a body must be rebuilt

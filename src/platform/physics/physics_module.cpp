@@ -269,7 +269,29 @@ void PhysicsModule::BuildOwnBody(Collider& c) {
     auto* mover = dynamic_cast<CharacterMover*>(&c);
     const std::uint32_t group = mover ? mover->CreationId() : CharacterGroupOf(c.gameObject());
     const int layer = c.gameObject().layer;
-    if (c.body_ != kNoBody && !c.stale_ && c.builtGroup_ == group) return;  // attachment changes make it stale
+    const bool kinematic = mover || c.attached_;
+    const std::uint32_t owner = !mover && c.attached_ ? c.attached_->ownerId_ : 0;
+    const bool trigger = !mover && c.IsTrigger();
+    if (c.body_ != kNoBody) {
+        if (!c.stale_ && c.builtGroup_ == group) return;  // attachment changes make it stale
+        if (c.builtKinematic_ == kinematic && c.builtOwner_ == owner && c.builtTrigger_ == trigger) {
+            // The same kind of body: changed where it stands, so nothing is allocated when a
+            // character's mover leaves or comes back (its triggers change group) or a box grows.
+            backend_.SetLayer(c.body_, layer);
+            backend_.SetCharacterGroup(c.body_, group);
+            c.builtGroup_ = group;
+            if (c.stale_) {
+                std::vector<BodyPart>& parts = partsScratch_;
+                parts.clear();
+                BodyPart& part = parts.emplace_back();
+                part.id = c.CreationId();
+                part.shape = c.Shape(c.transform().LossyScale());
+                if (!mover) part.position = c.Center() * c.transform().LossyScale();
+                backend_.SetParts(c.body_, parts);
+            }
+            return;
+        }
+    }
     DestroyOwnBody(c);
     BodyDesc d;
     d.name = ObjectPath(c.gameObject());
@@ -297,6 +319,9 @@ void PhysicsModule::BuildOwnBody(Collider& c) {
     c.fedRotation_ = d.rotation;
     c.builtLayer_ = layer;
     c.builtGroup_ = group;
+    c.builtKinematic_ = kinematic;
+    c.builtOwner_ = owner;
+    c.builtTrigger_ = trigger;
 }
 
 void PhysicsModule::BuildJoint(Joint& j) {
