@@ -112,6 +112,9 @@ Vec2 Tactics::AwayFromEdge(const View& view) {
     if (!threatened) return {0, 0};
     const Vec2 voidDir = NearestVoidDirection(view.floor, view.position, kEdgeWary);
     if (DistanceToVoid(view.floor, view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
+    // On a strip narrower than that (a bridge, a ring) there is no inside to step into: stepping
+    // from one edge only brings the other near, and the bot would dither there and never hunt.
+    if (DistanceToVoid(view.floor, view.position, -voidDir, kEdgeWary) < kEdgeWary) return {0, 0};
     return -voidDir;
 }
 
@@ -184,10 +187,36 @@ Stick Tactics::Hunt(const View& view) {
         stick.direction = NearestVoidDirection(view.floor, view.position, 20);
         return stick;
     }
+    if (edgeAhead && !closeEnough) {
+        // The void lies between it and its target: go round by the floor (a bridge, the ring),
+        // as straight at the target as the floor allows. Creeping on would walk it off the edge.
+        if (const Vec2 detour = SafeDirectionToward(view, dir); detour != Vec2(0, 0)) {
+            stick.direction = detour;
+            return stick;
+        }
+    }
     stick.direction = dir * (closeEnough || edgeAhead ? 0.08f : 1.0f);
     // Even a light touch creeps: on the brink, back off instead.
     if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -NearestVoidDirection(view.floor, view.position, kEdgeMargin) * 0.3f;
     return stick;
+}
+
+Vec2 Tactics::SafeDirectionToward(const View& view, Vec2 wanted) {
+    constexpr int kDirections = 32;
+    constexpr float kClear = kEdgeMargin + 0.5f;
+    constexpr float kRimStep = 0.4f;
+    Vec2 best{0, 0};
+    float bestDot = -2;
+    for (int i = 0; i < kDirections; ++i) {
+        const Vec2 d = Rotated({0, 1}, 360.0f * static_cast<float>(i) / kDirections);
+        const float along = glm::dot(d, wanted);
+        // Judged from a short step ahead: standing on the very rim, the floor starts there.
+        if (along > bestDot && DistanceToVoid(view.floor, view.position + d * kRimStep, d, kClear) >= kClear) {
+            bestDot = along;
+            best = d;
+        }
+    }
+    return best;
 }
 
 Stick Tactics::Aim(const View& view) {

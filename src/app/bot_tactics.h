@@ -87,6 +87,8 @@ public:
 private:
     Stick Hunt(const View& view);
     Stick Aim(const View& view);
+    // The unit direction closest to `wanted` that keeps clear of the void for a step; zero if none.
+    static Vec2 SafeDirectionToward(const View& view, Vec2 wanted);
     void Enter(Phase phase, double time) {
         phase_ = phase;
         since_ = time;

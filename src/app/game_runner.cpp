@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/autoplayer.h"
+#include "flow/preference_keys.h"
 #include "app/engine_setup.h"
 #include "app/input_replay.h"
 #include "platform/audio/audio_module.h"
@@ -61,6 +62,11 @@ int GameRunner::Start() {
     }
     world_ = std::make_unique<World>(std::move(wo));
     world_->SetPreferences(std::make_unique<FilePreferences>(*dataDir));
+    if (options_.level) {
+        // As if the player had played up to it: the loader opens it, the HUD shows its number.
+        world_->Prefs().SetInt(prefs::kCurrentSceneIndex, *options_.level);
+        world_->Prefs().SetInt(prefs::kCurrentLevelNumber, *options_.level);
+    }
     world_->SetAnalytics(std::make_unique<FileAnalytics>(*dataDir));
     InstallModules(*world_);
     SetScreenSize(options_.width, options_.height);
@@ -144,6 +150,7 @@ int GameRunner::Run() {
         if (options_.frames && clock.frameCount >= *options_.frames) break;
         if (options_.seconds && clock.time + 1e-9 >= *options_.seconds) break;
         if (RecordingPlayed()) break;
+        if (options_.levels && bot_ && static_cast<int>(bot_->Results().size()) >= *options_.levels) break;
         StepFrame();
         if (!world_->FatalError().empty()) {
             error_ = world_->FatalError();

@@ -13,12 +13,14 @@ namespace lf {
 
 namespace {
 
-constexpr std::array<OptionInfo, 16> kOptions{{
+constexpr std::array<OptionInfo, 18> kOptions{{
     {"--headless", nullptr, "no window, no audio device; fixed frame time"},
     {"--data-dir", "DIR",
      "where preferences and analytics live (default $XDG_DATA_HOME/lashfall, else ~/.local/share/lashfall)"},
     {"--build", "FILE", "use another build list (a JSON list of scene files) instead of assets/build.json"},
     {"--scene", "SCENE", "open SCENE instead of the loader scene: a build index (2) or the name of a scene file in the build list (drag for scenes/drag.json); the level then runs without a loader"},
+    {"--level", "N", "start at level N, 1 or more: the loader opens build index N and the level number shows N (saved progress is replaced)"},
+    {"--levels", "N", "quit once N levels have ended, won or lost (with --bot), 1 or more"},
     {"--frames", "N", "quit after N frames (with --seconds: whichever comes first)"},
     {"--seconds", "S", "quit after S seconds of game time"},
     {"--dt", "S", "frame time of a headless run in seconds, above 0 and at most 1 (default 1/60; 1/30 is accepted)"},
@@ -131,6 +133,11 @@ std::string Apply(std::string_view name, std::string_view value, Options& out) {
         if (std::string problem = ParseWhole(value, index); !problem.empty()) return problem;
         if (index < 0) return Quoted(value) + " is negative";
         out.scene = index;
+    } else if (name == "--level" || name == "--levels") {
+        int n = 0;
+        if (std::string problem = ParseWhole(value, n); !problem.empty()) return problem;
+        if (n < 1) return Quoted(value) + " is out of range: 1 or more";
+        (name == "--level" ? out.level : out.levels) = n;
     } else if (name == "--frames") {
         std::int64_t frames = 0;
         if (std::string problem = ParseWhole(value, frames); !problem.empty()) return problem;

@@ -13,6 +13,8 @@ struct Options {
     std::string buildFile;             // empty: assets/build.json
     std::optional<int> scene;          // build index to open instead of the loader scene
     std::string sceneName;             // --scene NAME: the build list's scene file NAME.json
+    std::optional<int> level;          // start at this level: the loader opens build index `level`
+    std::optional<int> levels;         // quit once this many levels have ended (with --bot)
     std::optional<std::int64_t> frames;  // quit after this many frames...
     std::optional<double> seconds;     // ...or this much game time, whichever comes first
     double dt = 1.0 / 60.0;            // headless frame time

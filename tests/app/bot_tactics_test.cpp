@@ -79,10 +79,12 @@ TEST_F(BotTactics, WalksAtATargetOutOfReachAndLetsGoOnceItIsInTheKillRange) {
     EXPECT_TRUE(s.pressed);
     EXPECT_NEAR(glm::length(s.direction), 1, 1e-4f);
     EXPECT_GT(s.direction.y, 0.99f);
-    // With the hole 1 m ahead it only creeps.
+    // With the hole 1 m ahead it goes round it by the ring, at full stride, never into it.
     s = Next(Seen({0, 9}));
     EXPECT_TRUE(s.pressed);
-    EXPECT_LT(glm::length(s.direction), 0.2f);
+    EXPECT_NEAR(glm::length(s.direction), 1, 1e-4f);
+    EXPECT_GE(DistanceToVoid(kRing, {0, -4}, s.direction, Tactics::kEdgeMargin + 0.5f), Tactics::kEdgeMargin + 0.5f);
+    EXPECT_GT(s.direction.y, -0.1f) << "as near its target's way as the floor allows";
     s = Next(Seen({0.3f, 1}));  // 5 m ahead, on the facing line: release
     EXPECT_FALSE(s.pressed);
     EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Lashed);
@@ -161,6 +163,12 @@ TEST_F(BotTactics, StepsInFromTheEdgeOnlyWhileAnOpponentCouldCatchIt) {
     s = Next(v);
     EXPECT_TRUE(s.pressed);
     EXPECT_LT(s.direction.x, 0);
+    // On a bridge 3 m wide there is no inside to step into: it hunts along it.
+    const std::vector<FloorPiece> bridge = {{{0, 0}, {1.5f, 10}, 0}};
+    v = Seen({0.5f, 6});
+    v.floor = bridge;
+    v.position = {-0.6f, -2};
+    EXPECT_EQ(Tactics::AwayFromEdge(v), Vec2(0, 0));
 }
 
 TEST_F(BotTactics, HandsOffWhileCaughtOrLimp) {

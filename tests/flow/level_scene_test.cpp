@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "flow/apponent_manager.h"
 #include "flow/flow_fixture.h"
@@ -132,14 +133,38 @@ TEST_F(LevelSceneTest, WinningChoosesSavesAndLoadsTheNextLevel) {
     EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 2");
     EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"), "3");
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 1", "level_started 2"}));
-    // The last authored level (3 = levelCount) draws among levels from the third on: scene 3.
+    // Level 3 is not the last of the ten: the next one in build order.
     Loader::instance()->CalculateNextSceneIndex();
     Loader::instance()->LoadNextScene();
     flow.Steps(2);
     EXPECT_EQ(flow.ActiveIndex(), 3);
     Loader::instance()->CalculateNextSceneIndex();
-    EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 3);
+    EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 4);
     EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 4);
+}
+
+TEST_F(LevelSceneTest, AfterTheTenthLevelEveryLevelButTheFirstTwoComesAtRandom) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_EQ(Loader::instance()->levelCount, 10);
+    ASSERT_GE(flow.world.Build().Count(), 11) << "the loader and ten levels";
+    // The player has come to level 10, the last authored one.
+    flow.prefs().SetInt("CurrentLevelNumber", 10);
+    flow.world.LoadScene(10);
+    flow.Steps(2);
+    ASSERT_EQ(flow.ActiveIndex(), 10);
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 10");
+    std::set<int> drawn;
+    for (int won = 0; won < 200; ++won) {
+        Loader::instance()->CalculateNextSceneIndex();
+        drawn.insert(flow.prefs().GetInt("CurrentSceneIndex"));
+    }
+    EXPECT_EQ(drawn, (std::set<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 210) << "the number keeps counting";
+    // The drawn level opens with the number counted on.
+    Loader::instance()->LoadNextScene();
+    flow.Steps(2);
+    EXPECT_EQ(flow.ActiveIndex(), flow.prefs().GetInt("CurrentSceneIndex"));
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 210");
 }
 
 TEST_F(LevelSceneTest, ReplayReloadsTheSameLevelAndReportsItAgain) {

@@ -1,0 +1,30 @@
+#include "level_props/circulator.h"
+
+#include <cmath>
+
+#include "platform/core/clock.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/transform.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(Circulator)
+
+void Circulator::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("range", range);
+    r.Field("speed", speed);
+    r.State("timeCounter", timeCounter_);
+    r.State("x", x_);
+    r.State("z", z_);
+}
+
+void Circulator::Update() {
+    timeCounter_ += Time::DeltaTime() * speed;
+    x_ = std::sin(timeCounter_);
+    z_ = std::cos(timeCounter_);
+    const Vec3 p = transform().LocalPosition();
+    transform().SetLocalPosition({p.x + x_ * range, p.y + z_ * range, p.z});
+}
+
+}  // namespace lf

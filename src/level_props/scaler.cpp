@@ -1,0 +1,36 @@
+#include "level_props/scaler.h"
+
+#include <cmath>
+
+#include "platform/core/clock.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/transform.h"
+
+namespace lf {
+
+LF_REGISTER_COMPONENT(Scaler)
+
+void Scaler::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("speed", speed);
+    r.Field("axis", axis);
+    r.Field("scaleAmount", scaleAmount);
+    r.Field("pause", pause);
+    r.State("factor", factor_);
+    r.State("time", time_);
+    r.State("originalScale", originalScale_);
+}
+
+void Scaler::Start() { originalScale_ = transform().LocalScale(); }
+
+void Scaler::Update() {
+    const float clock = static_cast<float>(Time::Now());
+    if (pause) {
+        time_ = clock;
+        return;
+    }
+    factor_ = scaleAmount * std::fabs(std::sin((clock - time_) * speed));
+    transform().SetLocalScale(originalScale_ + axis * factor_);
+}
+
+}  // namespace lf
