@@ -225,7 +225,11 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
     const bool reached = state == PlayerStateEnum::GrabbedApponent && captive && player->GrabReady();
     view.lashing = state == PlayerStateEnum::GrabbedApponent && !reached;
     view.holding = reached;
-    if (reached) view.captiveOverVoid = !bot::OnFloor(floor_, Ground(captive->transform().Position()));
+    if (reached) {
+        const Vec2 held = Ground(captive->transform().Position());
+        view.captiveOverVoid = !bot::OnFloor(floor_, held);
+        view.captiveDistance = glm::distance(held, view.position);
+    }
     view.opponents = opponents_;
     SeeProps();
     view.props = props_;

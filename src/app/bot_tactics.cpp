@@ -49,6 +49,21 @@ Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float li
     return best;
 }
 
+Vec2 HurlDirection(std::span<const FloorPiece> floor, Vec2 from, Vec2 facing, float radius, float clearance) {
+    Vec2 best{0, 0};
+    float bestTurn = std::numeric_limits<float>::max();
+    constexpr int kDirections = 64;
+    for (int i = 0; i < kDirections; ++i) {
+        const Vec2 dir = Rotated({0, 1}, 360.0f * static_cast<float>(i) / kDirections);
+        if (OnFloor(floor, from + dir * radius, -clearance)) continue;
+        if (const float turn = std::abs(SignedTurn(facing, dir)); turn < bestTurn) {
+            bestTurn = turn;
+            best = dir;
+        }
+    }
+    return best;
+}
+
 float SignedTurn(Vec2 from, Vec2 to) {
     // Clockwise from above is positive: from +z toward +x.
     const float cross = from.y * to.x - from.x * to.y;
@@ -165,10 +180,11 @@ Stick Tactics::Hunt(const View& view) {
     const bool edgeAhead = voidAhead < kEdgeMargin + 0.5f;
     const float lashReach = view.reach * (edgeAhead ? 1.0f : kReachShare);
     // A catch is worth it when the captive, held at its distance, can be swung out over the void.
-    const float hurlRange = nearest + 0.5f;
-    const Vec2 myVoid = NearestVoidDirection(view.floor, view.position, hurlRange + 0.2f);
-    const bool canHurl = hurlRange >= DistanceToVoid(view.floor, view.position, myVoid, hurlRange + 0.2f);
-    const bool impatient = view.time - since_ >= kImpatience;
+    // The captive stays held at the distance it was caught from, so the void must lie that far
+    // out in some direction: a void close by but narrow (a gap between bridges) is no use.
+    const bool canHurl = HurlDirection(view.floor, view.position, view.facing, nearest, -kHurlShortfall) != Vec2(0, 0);
+    // Each hurl that came down on the floor makes it pickier about lashing from a poor spot.
+    const bool impatient = view.time - since_ >= kImpatience * (1 + failedHurls_);
     if (wasPressed_ && ahead > 0.3f && ahead <= lashReach && aside <= kLashHalfWidth && (canHurl || impatient)) {
         // In the kill range: let go to lash.
         Enter(Phase::Lashed, view.time);
@@ -225,7 +241,11 @@ Stick Tactics::Aim(const View& view) {
         Enter(Phase::Hunt, view.time);
         return stick;
     }
-    Vec2 aim = NearestVoidDirection(view.floor, view.position);
+    const float radius = view.captiveDistance > 0 ? view.captiveDistance : view.reach;
+    // Well clear of the edge if the captive reaches that far; else as near it as it gets.
+    Vec2 outward = HurlDirection(view.floor, view.position, view.facing, radius, kHurlClearance);
+    if (outward == Vec2(0, 0)) outward = HurlDirection(view.floor, view.position, view.facing, radius, -kHurlShortfall);
+    Vec2 aim = outward != Vec2(0, 0) ? outward : NearestVoidDirection(view.floor, view.position);
     // A bomb goes the way of the nearest opponent instead.
     if (view.captiveIsBomb) {
         float nearest = std::numeric_limits<float>::max();
@@ -237,9 +257,13 @@ Stick Tactics::Aim(const View& view) {
     }
     const float turn = std::abs(SignedTurn(view.facing, aim));
     const double aimed = view.time - since_;
-    const bool ready = (view.captiveOverVoid && !view.captiveIsBomb) || (turn <= kAimAngle && aimed >= 0.8) || aimed >= kAimTimeout;
+    // Aimed at a void the captive can reach, only facing it squarely will do: a near miss
+    // leaves it on the floor. With none in reach, the nearest void and the looser angle.
+    const float aimAngle = outward != Vec2(0, 0) && !view.captiveIsBomb ? kHurlAimAngle : kAimAngle;
+    const bool ready = (view.captiveOverVoid && !view.captiveIsBomb) || (turn <= aimAngle && aimed >= 0.8) || aimed >= kAimTimeout;
     if (ready && wasPressed_) {
         // Let go: the throw.
+        if (!view.captiveIsBomb) failedHurls_ = view.captiveOverVoid ? 0 : failedHurls_ + 1;
         Enter(Phase::Hurled, view.time);
         return stick;
     }

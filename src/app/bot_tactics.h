@@ -24,6 +24,10 @@ float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, flo
 // The unit direction of the nearest void from `from`, among 32 directions, looking no farther
 // than `limit` (straight ahead, +z, when there is none that close).
 Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit = 40);
+// The unit direction, among 64, nearest in turn to `facing`, in which a body held `radius` ahead
+// would hang at least `clearance` beyond every floor piece (a negative one: at most that far short
+// of an edge): where a swing can take a captive out over the void. Zero when no direction does (the void near enough is too narrow at that radius).
+Vec2 HurlDirection(std::span<const FloorPiece> floor, Vec2 from, Vec2 facing, float radius, float clearance = 1.0f);
 // Signed turn in degrees from direction `from` to direction `to` (positive: clockwise from above).
 float SignedTurn(Vec2 from, Vec2 to);
 
@@ -44,6 +48,7 @@ struct View {
     bool lashing = false; // the whip is on its way to a body, or pulling it in
     bool holding = false; // the whip holds a captive, pulled in to the hold point
     bool captiveOverVoid = false;  // the captive dangles beyond the arena's edge
+    float captiveDistance = 0;     // how far ahead the captive is held (zero: not holding)
     std::span<const OpponentSeen> opponents;  // the opponents in play
     std::span<const Vec2> props;      // crates, barrels and live bombs on the arena
     bool captiveIsBomb = false;       // the whip holds a bomb
@@ -73,6 +78,9 @@ public:
     static constexpr double kAimTimeout = 2.5;   // hurl anyway after this long aiming
     static constexpr double kRestAfterHurl = 0.4;
     static constexpr double kImpatience = 6.0;  // lash anyway after this long hunting for a better spot
+    static constexpr float kHurlClearance = 1.0f;  // a hurl aims the captive this far beyond the edge
+    static constexpr float kHurlShortfall = 0.5f;  // a catch is worth it with the captive this near an edge
+    static constexpr float kHurlAimAngle = 10;     // and lets go this close to that line
     // What a player learns of the opponents' whips: how far ahead and how wide they catch.
     static constexpr float kOpponentReach = 9.5f;
     static constexpr float kOpponentHalfWidth = 1.4f;  // with room for a body's width
@@ -97,6 +105,7 @@ private:
     Phase phase_ = Phase::Hunt;
     double since_ = 0;
     bool wasPressed_ = false;
+    int failedHurls_ = 0;  // hurls in a row let go with the captive still over the floor
 };
 
 }  // namespace lf::bot

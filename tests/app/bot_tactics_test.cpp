@@ -42,6 +42,46 @@ TEST(BotFloor, FindsTheNearestVoidWhetherAnEdgeOrTheHole) {
     EXPECT_GT(e.x, 0.9f);
 }
 
+// Twin bridges: two 14 x 8 m arenas 7 m apart, joined by a 2.8 m bridge at each side.
+const std::vector<FloorPiece> kTwinBridges = {
+    {{0, -7}, {7, 4}, 0}, {{0, 8}, {7, 4}, 0}, {{-4.6f, 0.5f}, {1.4f, 3.6f}, 0}, {{4.6f, 0.5f}, {1.4f, 3.6f}, 0}};
+
+TEST(BotFloor, AHurlAimsWhereTheCaptiveAtItsDistanceHangsClearOfTheFloor) {
+    struct Case {
+        const char* what;
+        Vec2 from, facing;
+        float radius;
+        bool some;
+        Vec2 expected;  // when it is exact
+    };
+    const Vec2 gapward = glm::normalize(Vec2(-0.92f, -0.38f));
+    for (const Case& c : {
+             Case{"mid-arena, 6 m out straight ahead: the gap between the bridges", {0, -7}, {0, 1}, 6, true, {0, 1}},
+             Case{"mid-arena, 1 m out: nowhere", {0, -7}, {0, 1}, 1, false, {}},
+             Case{"near the south edge, facing east: a turn toward the south edge", {0, -9.5f}, {1, 0}, 3, true, {}},
+             Case{"at the bridge's end facing the narrow gap beside it, 6.6 m out", {3.9f, -2.2f}, gapward, 6.6f, true, {}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const Vec2 d = HurlDirection(kTwinBridges, c.from, c.facing, c.radius, 1.0f);
+        ASSERT_EQ(d != Vec2(0, 0), c.some);
+        if (!c.some) continue;
+        EXPECT_NEAR(glm::length(d), 1, 1e-4f);
+        EXPECT_FALSE(OnFloor(kTwinBridges, c.from + d * c.radius, -1.0f)) << "a metre clear of every piece";
+        if (c.expected != Vec2(0, 0)) {
+            EXPECT_NEAR(d.x, c.expected.x, 0.1f);
+            EXPECT_NEAR(d.y, c.expected.y, 0.1f);
+        }
+    }
+    // The least turn of all that reach the void: from east toward the south edge, not past south.
+    const Vec2 south = HurlDirection(kTwinBridges, {0, -9.5f}, {1, 0}, 3, 1.0f);
+    EXPECT_GT(south.x, 0.2f);
+    EXPECT_LT(south.y, -0.7f);
+    EXPECT_NEAR(HurlDirection(kTwinBridges, {0, -9.5f}, {-1, 0}, 3, 1.0f).x, -south.x, 1e-4f) << "mirrored facing, mirrored turn";
+    // The void nearest the bridge's end lies just beside it, but 6.6 m that way is the arena.
+    EXPECT_LT(DistanceToVoid(kTwinBridges, {3.9f, -2.2f}, gapward), 1.0f);
+    EXPECT_TRUE(OnFloor(kTwinBridges, Vec2(3.9f, -2.2f) + gapward * 6.6f));
+}
+
 TEST(BotFloor, ClockwiseFromAboveIsAPositiveTurn) {
     EXPECT_NEAR(SignedTurn({0, 1}, {1, 0}), 90, 1e-4f);   // forward to right
     EXPECT_NEAR(SignedTurn({0, 1}, {-1, 0}), -90, 1e-4f);
@@ -111,6 +151,30 @@ TEST_F(BotTactics, HoldingItTurnsTowardTheVoidAndHurlsWhenTheCaptiveHangsOverIt)
     s = Next(v);
     EXPECT_TRUE(s.pressed) << "not yet over the void, aimed only a moment";
     v.captiveOverVoid = true;
+    s = Next(v);
+    EXPECT_FALSE(s.pressed);
+    EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hurled);
+}
+
+TEST_F(BotTactics, HoldingACaptiveFarOutItSwingsItToAVoidItCanReachNotTheNearestEdge) {
+    // At the east bridge's end with a captive 6.6 m out on the arena, facing the narrow gap
+    // beside the bridge: letting go there drops the captive back on the arena, every time.
+    Next(Seen({0, 9}));
+    const Vec2 gapward = glm::normalize(Vec2(-0.92f, -0.38f));
+    View v = Seen({3.9f - 6.07f, -2.2f - 2.5f}, true);
+    v.floor = kTwinBridges;
+    v.position = {3.9f, -2.2f};
+    v.facing = gapward;
+    v.captiveDistance = 6.6f;
+    Stick s = Next(v);
+    ASSERT_EQ(tactics.CurrentPhase(), Tactics::Phase::Aim);
+    ASSERT_TRUE(s.pressed);
+    const Vec2 aim = s.direction;
+    EXPECT_FALSE(OnFloor(kTwinBridges, v.position + aim * 6.6f, -Tactics::kHurlClearance));
+    EXPECT_GT(std::abs(SignedTurn(gapward, aim)), 30) << "a real turn away from the gap beside it";
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(Next(v).pressed) << "still facing the gap after " << i << " frames";
+    // Turned to that line, it lets go; or as soon as the captive swings out over the void.
+    v.facing = aim;
     s = Next(v);
     EXPECT_FALSE(s.pressed);
     EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hurled);
