@@ -180,6 +180,33 @@ TEST_F(BotTactics, HoldingACaptiveFarOutItSwingsItToAVoidItCanReachNotTheNearest
     EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hurled);
 }
 
+TEST_F(BotTactics, EachHurlThatLandsOnTheFloorMakesItWaitLongerBeforeLashingFromAPoorSpot) {
+    // Mid-strip with an opponent 1.5 m ahead: nothing caught there can reach a void, so it only
+    // lashes out of impatience; a hurl back onto the floor doubles that wait, one over the void
+    // brings it back.
+    auto hunted = [&](bool overVoid) {
+        View v = Seen({0, -5});
+        v.position = {0, -6.5f};
+        const double start = time;
+        while (Next(v).pressed && time - start < 30) {}
+        const double waited = time - start;
+        v.holding = true;
+        v.captiveDistance = 1.5f;
+        v.captiveOverVoid = overVoid;
+        while (Next(v).pressed && time - start < 60) {}
+        EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Hurled);
+        v.holding = false;
+        v.captiveDistance = 0;
+        for (int i = 0; i < 30; ++i) Next(v);  // the rest after a hurl
+        return waited;
+    };
+    const double first = hunted(false);
+    EXPECT_NEAR(first, Tactics::kImpatience, 0.1);
+    EXPECT_NEAR(hunted(false), 2 * Tactics::kImpatience, 0.6) << "after one hurl onto the floor";
+    EXPECT_NEAR(hunted(true), 3 * Tactics::kImpatience, 0.6) << "after two";
+    EXPECT_NEAR(hunted(false), Tactics::kImpatience, 0.6) << "a hurl over the void forgives them";
+}
+
 TEST_F(BotTactics, StepsOutOfTheLineOfALashingOpponentToTheSideWithTheMoreFloor) {
     struct Case {
         const char* what;
