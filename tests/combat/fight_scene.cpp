@@ -68,6 +68,23 @@ json OpponentJson(const Fighter& f) {
 
 }  // namespace
 
+json StillRedOpponent(float z) {
+    const std::string p = "Red/";
+    return {{"name", "Red"},
+            {"template", "humanoid"},
+            {"tag", "Apponent"},
+            {"position", {0.2, 0, z}},
+            {"components", json::array({{{"type", "AgentAnimator"}},
+                                        {{"type", "AgentMoveContoller"}, {"fields", {{"inactive", true}}}},
+                                        {{"type", "ApponentController"},
+                                         {"fields",
+                                          {{"hip", p + "Hip"},
+                                           {"opponentDetectorCollider", p + "DetectionBox"},
+                                           {"lineStartPos", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
+                                           {"endLine", p + "HoldPivot/EndLine"},
+                                           {"selfGrabObject", p + "GrabPoint"}}}}})}};
+}
+
 json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents, const std::string& zoneType,
                     const json& extra) {
     json roster = json::array({PlayerJson(player)});

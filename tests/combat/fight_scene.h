@@ -43,6 +43,10 @@ nlohmann::json FightSceneJson(const Fighter& player, const std::vector<Fighter>&
                               const std::string& zoneType = "DeathZone",
                               const nlohmann::json& extra = nlohmann::json::array());
 
+// Red, an opponent with its controller and a mover that stays put, standing at (0.2, 0, z)
+// facing +z: an extra object for FightSceneJson.
+nlohmann::json StillRedOpponent(float z);
+
 class FightScene : public CombatScene {
 protected:
     FightScene();

@@ -12,25 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// Red, an opponent with its controller, standing still, facing +z from `z`.
-json Red(float z) {
-    const std::string p = "Red/";
-    json overrides;
-    return {{"name", "Red"},
-            {"template", "humanoid"},
-            {"tag", "Apponent"},
-            {"position", {0.2, 0, z}},
-            {"components", json::array({{{"type", "AgentAnimator"}},
-                                        {{"type", "AgentMoveContoller"}, {"fields", {{"inactive", true}}}},
-                                        {{"type", "ApponentController"},
-                                         {"fields",
-                                          {{"hip", p + "Hip"},
-                                           {"opponentDetectorCollider", p + "DetectionBox"},
-                                           {"lineStartPos", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
-                                           {"endLine", p + "HoldPivot/EndLine"},
-                                           {"selfGrabObject", p + "GrabPoint"}}}}})}};
-}
-
 class OpponentFling : public FightScene {
 protected:
     // Red 4 m behind the one who stands at the arena's middle: the player, or Blue.
@@ -39,7 +20,7 @@ protected:
         const Vec3 away{6, 0, 6};
         ASSERT_TRUE(LoadFight(FightSceneJson({"Player", playerInReach ? victim : away},
                                              {{"Blue", playerInReach ? away : victim, 180}}, "DeathZone",
-                                             json::array({Red(-4)}))));
+                                             json::array({StillRedOpponent(-4)}))));
         GameManager::Instance()->SetGameStarted(true);
     }
     ApponentController& red() { return Get<ApponentController>("Red"); }

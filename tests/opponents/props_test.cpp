@@ -320,26 +320,8 @@ TEST_F(Props, ThePlayerCaughtInABlastIsKnockedDownAndStandsUpThreeSecondsLater) 
     EXPECT_FALSE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());  // the opponents may choose it again
 }
 
-// Red, an opponent with its controller, standing still 4 m south of the middle, facing north.
-json Red() {
-    const std::string p = "Red/";
-    return {{"name", "Red"},
-            {"template", "humanoid"},
-            {"tag", "Apponent"},
-            {"position", {0.2, 0, -4}},
-            {"components", json::array({{{"type", "AgentAnimator"}},
-                                        {{"type", "AgentMoveContoller"}, {"fields", {{"inactive", true}}}},
-                                        {{"type", "ApponentController"},
-                                         {"fields",
-                                          {{"hip", p + "Hip"},
-                                           {"opponentDetectorCollider", p + "DetectionBox"},
-                                           {"lineStartPos", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
-                                           {"endLine", p + "HoldPivot/EndLine"},
-                                           {"selfGrabObject", p + "GrabPoint"}}}}})}};
-}
-
 TEST_F(Props, AnOpponentCatchesSpinsAndFlingsABombWhichGoesOffWhereItLands) {
-    Arena(json::array({Bomb("Bomb", {0, 0, 0}), Red()}), {7, 0, 7});
+    Arena(json::array({Bomb("Bomb", {0, 0, 0}), StillRedOpponent(-4)}), {7, 0, 7});
     GameManager::Instance()->SetGameStarted(true);
     ApponentController& red = Get<ApponentController>("Red");
     bool caught = false;

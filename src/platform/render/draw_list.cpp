@@ -35,11 +35,13 @@ int DrawList::InstanceCount() const {
 
 int DrawList::DrawCalls() const {
     int calls = 1;  // the background
+    bool anyCaster = false;
     for (const MeshBatch& b : batches_) {
         if (b.instances.empty()) continue;
         ++calls;
-        if (b.castShadows && !b.transparent) ++calls;
+        anyCaster = anyCaster || (b.castShadows && !b.transparent);
     }
+    if (anyCaster) ++calls;  // every caster's triangles in one shadow draw
     if (!fx_.empty()) ++calls;
     return calls;
 }

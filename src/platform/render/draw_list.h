@@ -60,7 +60,8 @@ public:
     const CameraView& View() const { return camera_; }
     const SceneLight& Light() const { return light_; }
     int InstanceCount() const;
-    // Draw calls the GL renderer makes for this list: shadows, background, meshes, effects.
+    // Draw calls the GL renderer makes for this list: one for all shadow casters, the background,
+    // one per mesh batch, one for the effects.
     int DrawCalls() const;
 
 private:

@@ -95,9 +95,11 @@ struct GlRenderer::State {
     DrawList list;
     std::vector<std::vector<GlMeshPart>> gpuMeshes;  // by mesh id, then part
     std::vector<MeshInstance> staging;            // every batch's instances, back to back
+    std::vector<Vec3> casterVertices;             // shadow casters in world space, for one draw
+    std::vector<std::uint32_t> casterIndices;
     GLuint meshProgram = 0, shadowProgram = 0, backgroundProgram = 0, fxProgram = 0, uiProgram = 0;
-    GLuint emptyVao = 0, fxVao = 0, uiVao = 0;
-    GlStreamBuffer instances, fx, uiVertices, uiIndices;
+    GLuint emptyVao = 0, fxVao = 0, uiVao = 0, casterVao = 0;
+    GlStreamBuffer instances, fx, uiVertices, uiIndices, casterVertexBuffer, casterIndexBuffer;
     GLuint shadowTexture = 0, shadowFbo = 0;
     GLuint spriteTexture = 0, uiTexture = 0;
     std::uint64_t uiTextureVersion = ~0ull;
@@ -110,6 +112,7 @@ struct GlRenderer::State {
     void BindInstances(size_t first);
     template <class Pick>
     void DrawBatches(Pick wanted);
+    void GatherShadowCasters();
     void DrawShadowCasters();
     void DrawOpaque();
     void DrawTransparent();
@@ -127,8 +130,9 @@ GlRenderer::~GlRenderer() {
             glDeleteBuffers(1, &p.ibo);
         }
     for (GLuint p : {s_->meshProgram, s_->shadowProgram, s_->backgroundProgram, s_->fxProgram, s_->uiProgram}) glDeleteProgram(p);
-    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao}) glDeleteVertexArrays(1, vao);
-    for (GlStreamBuffer* b : {&s_->instances, &s_->fx, &s_->uiVertices, &s_->uiIndices}) glDeleteBuffers(1, &b->id);
+    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao, &s_->casterVao}) glDeleteVertexArrays(1, vao);
+    for (GlStreamBuffer* b : {&s_->instances, &s_->fx, &s_->uiVertices, &s_->uiIndices, &s_->casterVertexBuffer, &s_->casterIndexBuffer})
+        glDeleteBuffers(1, &b->id);
     for (GLuint* t : {&s_->shadowTexture, &s_->spriteTexture, &s_->uiTexture}) glDeleteTextures(1, t);
     glDeleteFramebuffers(1, &s_->shadowFbo);
 }
@@ -147,7 +151,16 @@ bool GlRenderer::Init(std::string& error) {
     if (!(s.uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, error))) return false;
 
     glGenVertexArrays(1, &s.emptyVao);
-    for (GlStreamBuffer* b : {&s.instances, &s.fx, &s.uiVertices, &s.uiIndices}) glGenBuffers(1, &b->id);
+    for (GlStreamBuffer* b : {&s.instances, &s.fx, &s.uiVertices, &s.uiIndices, &s.casterVertexBuffer, &s.casterIndexBuffer})
+        glGenBuffers(1, &b->id);
+
+    // Shadow casters: world-space positions, 32-bit indices.
+    glGenVertexArrays(1, &s.casterVao);
+    glBindVertexArray(s.casterVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.casterVertexBuffer.id);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.casterIndexBuffer.id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
 
     // Effects: position, uv, colour bytes.
     glGenVertexArrays(1, &s.fxVao);
@@ -211,6 +224,8 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     s.staging.reserve(256);
+    s.casterVertices.reserve(1 << 15);
+    s.casterIndices.reserve(1 << 17);
     return true;
 }
 
@@ -272,8 +287,30 @@ void GlRenderer::State::DrawBatches(Pick wanted) {
     }
 }
 
+// The shadow pass is depth alone, so the casters' mesh parts need not stay apart: each
+// instance's triangles are moved into world space here and the whole pass is one draw. That
+// trades a few thousand vertex transforms on the CPU for one draw call per batch.
+void GlRenderer::State::GatherShadowCasters() {
+    casterVertices.clear();
+    casterIndices.clear();
+    for (const MeshBatch& b : list.Batches()) {
+        if (b.instances.empty() || !b.castShadows || b.transparent) continue;
+        const MeshPart& part = meshes.Get(b.mesh).parts[static_cast<size_t>(b.part)];
+        for (const MeshInstance& inst : b.instances) {
+            const auto base = static_cast<std::uint32_t>(casterVertices.size());
+            for (const MeshVertex& v : part.vertices) casterVertices.push_back(Vec3(inst.model * Vec4(v.position, 1)));
+            for (std::uint16_t i : part.indices) casterIndices.push_back(base + i);
+        }
+    }
+}
+
 void GlRenderer::State::DrawShadowCasters() {
-    DrawBatches([](const MeshBatch& b) { return b.castShadows && !b.transparent; });
+    if (casterIndices.empty()) return;
+    glBindVertexArray(casterVao);
+    casterVertexBuffer.Upload(GL_ARRAY_BUFFER, casterVertices.data(), casterVertices.size() * sizeof(Vec3));
+    casterIndexBuffer.Upload(GL_ELEMENT_ARRAY_BUFFER, casterIndices.data(), casterIndices.size() * sizeof(std::uint32_t));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(casterIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
 }
 
 void GlRenderer::State::DrawOpaque() {
@@ -324,6 +361,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     for (const MeshBatch& b : s.list.Batches()) s.staging.insert(s.staging.end(), b.instances.begin(), b.instances.end());
     s.stats.instances = static_cast<int>(s.staging.size());
     s.instances.Upload(GL_ARRAY_BUFFER, s.staging.data(), s.staging.size() * sizeof(MeshInstance));
+    s.GatherShadowCasters();
 
     const CameraView& cam = s.list.View();
     const SceneLight& light = s.list.Light();
