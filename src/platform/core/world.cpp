@@ -510,6 +510,9 @@ Result<> World::ReplaceScene(const nlohmann::json& doc, const std::string& name,
     scene->buildIndex = buildIndex;
     scene->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : name;
     scene->path = path;
+    // Room for every object of the scene as a root (a body counted out leaves its roster), and
+    // for what its components make as they wake: play never grows the list.
+    scene->roots_.reserve(built.objects.size() + 64);
     active_ = std::move(scene);
     AdoptStaged(built.objects, nullptr, nullptr);
     ForEachModule([&](WorldModule& m) { m.OnSceneLoaded(*active_); });
