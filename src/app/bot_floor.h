@@ -1,6 +1,7 @@
 #pragma once
 // The arena as the autoplayer sees it from above: floor pieces, and scans of the directions
 // around a point for the void, a throw's line or a safe step.
+#include <array>
 #include <limits>
 #include <span>
 
@@ -13,6 +14,22 @@ struct FloorPiece {
     Vec2 centre{0, 0};       // x, z
     Vec2 halfExtents{0, 0};  // along the piece's own x and z
     float yaw = 0;           // degrees, clockwise from above
+};
+
+// The floor with each piece's turn into its own axes worked out once: a scan tests thousands
+// of points against the same pieces in a frame. The same sums as Rotated, so the same answers
+// as the free functions below, which use it.
+class TurnedFloor {
+public:
+    explicit TurnedFloor(std::span<const FloorPiece> floor);
+    bool Contains(Vec2 point, float margin = 0) const;
+    float DistanceToVoid(Vec2 from, Vec2 dir, float limit) const;
+    bool Holds(Vec2 point, float radius) const;
+
+private:
+    std::span<const FloorPiece> floor_;
+    std::array<Vec2, 32> turns_{};  // cosine, sine
+    bool turned_ = false;           // a floor of more pieces turns point by point
 };
 
 // Whether (x, z) lies on any piece, `margin` inside its edges.

@@ -45,7 +45,8 @@ void FloorRoute::See(std::span<const FloorPiece> floor) {
     height_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell)) + 2;
     const int cells = width_ * height_;
     walkable_.assign(cells, 0);
-    for (int i = 0; i < cells; ++i) walkable_[i] = FloorHolds(floor, CentreOf(i), kMargin) ? 1 : 0;
+    const TurnedFloor turned(floor);
+    for (int i = 0; i < cells; ++i) walkable_[i] = turned.Holds(CentreOf(i), kMargin) ? 1 : 0;
     steps_.assign(cells, -1);
     frontier_.clear();
     frontier_.reserve(cells);

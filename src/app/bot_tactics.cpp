@@ -224,9 +224,10 @@ const Vec2* Tactics::PickupWorthIt(const View& view, float nearestTarget) {
 Vec2 Tactics::SafeDirectionToward(const View& view, Vec2 wanted) {
     constexpr float kClear = kEdgeMargin + 0.5f;
     constexpr float kRimStep = 0.4f;
+    const TurnedFloor turned(view.floor);
     return BestDirection(32, [&](Vec2 d) {
         // Judged from a short step ahead: standing on the very rim, the floor starts there.
-        return DistanceToVoid(view.floor, view.position + d * kRimStep, d, kClear) >= kClear
+        return turned.DistanceToVoid(view.position + d * kRimStep, d, kClear) >= kClear
                    ? -glm::dot(d, wanted)
                    : std::numeric_limits<float>::infinity();
     });
