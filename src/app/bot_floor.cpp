@@ -41,8 +41,12 @@ float TurnedFloor::DistanceToVoid(Vec2 from, Vec2 dir, float limit) const {
 
 bool TurnedFloor::Holds(Vec2 point, float radius) const {
     if (!Contains(point)) return false;
+    // Two rings: a thin wedge of void where a turned piece's edge leaves another's (the neck
+    // between a ring and the platform it encloses) slips between the points of one.
+    for (int i = 0; i < 16; ++i)
+        if (!Contains(point + ScanDirection(i, 16) * radius)) return false;
     for (int i = 0; i < 8; ++i)
-        if (!Contains(point + ScanDirection(i, 8) * radius)) return false;
+        if (!Contains(point + ScanDirection(i, 8) * (radius * 0.5f))) return false;
     return true;
 }
 

@@ -77,6 +77,15 @@ bool FloorRoute::ClearLine(Vec2 from, Vec2 to) const {
     return true;
 }
 
+bool FloorRoute::FloorLine(Vec2 from, Vec2 to) const {
+    const TurnedFloor floor(seen_);
+    constexpr float kStep = 0.1f;
+    const float length = glm::distance(from, to);
+    for (float d = 0; d < length; d += kStep)
+        if (!floor.Contains(from + (to - from) * (d / length))) return false;
+    return floor.Contains(to);
+}
+
 void FloorRoute::Spread(Vec2 goal, float near) {
     spreadGoal_ = goal;
     spreadNear_ = near;
@@ -119,7 +128,8 @@ int FloorRoute::Start(Vec2 from) const {
         for (int x = std::max(0, fx - kStartSearch); x <= std::min(width_ - 1, fx + kStartSearch); ++x) {
             const int cell = z * width_ + x;
             if (steps_[cell] < 0) continue;
-            if (const float d = glm::distance(CentreOf(cell), from); d < bestDistance) {
+            // Only one it can step to over the floor: a platform across a gap is no start.
+            if (const float d = glm::distance(CentreOf(cell), from); d < bestDistance && FloorLine(from, CentreOf(cell))) {
                 bestDistance = d;
                 best = cell;
             }

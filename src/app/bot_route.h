@@ -32,8 +32,10 @@ private:
     Vec2 CentreOf(int cell) const;
     // Walking distances, in steps, from every cell to the goal's cells (-1: no way there).
     void Spread(Vec2 goal, float near);
-    // The walkable, reachable cell nearest `from` when `from` itself is not one (at the rim).
+    // The walkable, reachable cell nearest `from` when `from` itself is not one (at the rim),
+    // with floor all the way to it.
     int Start(Vec2 from) const;
+    bool FloorLine(Vec2 from, Vec2 to) const;
 
     std::vector<FloorPiece> seen_;
     Vec2 origin_{0, 0};  // the corner of cell 0

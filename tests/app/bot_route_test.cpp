@@ -122,6 +122,18 @@ TEST(BotRoute, FollowsAGoalThatMovesAndTurnedPiecesOfARing) {
     const Vec2 east = Rotated({0, 6.5f}, 90);
     const Vec2 after = WalkRoute(route, ring, end, east, 0.5f);
     EXPECT_LE(glm::distance(after, east), 0.5f + FloorRoute::kCell);
+    // A platform in the hole whose corners just touch the ring's inner edge: the necks there
+    // are narrower than a body, with thin wedges of void either side. No walk goes over them.
+    ring.push_back({{0, 0}, {3, 3}, 45});
+    route.See(ring);
+    for (const Vec2 neck : {Vec2(0, -4.1f), Vec2(0, -3.9f), Vec2(0.2f, -4.0f), Vec2(4.0f, 0.1f)})
+        EXPECT_FALSE(route.Walkable(neck)) << neck.x << ", " << neck.y;
+    EXPECT_TRUE(route.Walkable({0, 0}));
+    EXPECT_EQ(route.Toward({0, -6.5f}, {0, 0}, 0.5f), Vec2(0, 0)) << "the platform from the ring";
+    EXPECT_EQ(route.Toward({0, 0}, {0, -6.5f}, 0.5f), Vec2(0, 0)) << "the ring from the platform";
+    // Standing at the ring's inner rim, the platform's walkable floor 1.5 m off across the gap
+    // is no place to step to.
+    EXPECT_EQ(route.Toward({-1.6f, -4.1f}, {0, 0}, 0.5f), Vec2(0, 0));
 }
 
 }  // namespace
