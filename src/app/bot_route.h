@@ -14,7 +14,8 @@ namespace lf::bot {
 
 class FloorRoute {
 public:
-    static constexpr float kCell = 0.4f;    // the grid's step, in metres
+    static constexpr float kCell = 0.4f;    // the grid's step, in metres (coarser on a vast floor)
+    static constexpr int kMaxSide = 400;    // the most cells along either side of the grid
     static constexpr float kMargin = 0.7f;  // a walkable cell lies this far inside the floor
 
     // Lays the grid over `floor`; the same floor again costs only its comparison. Storage is
@@ -39,6 +40,7 @@ private:
 
     std::vector<FloorPiece> seen_;
     Vec2 origin_{0, 0};  // the corner of cell 0
+    float cell_ = kCell;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> walkable_;
     std::vector<std::int32_t> steps_;

@@ -2,6 +2,8 @@
 // void to a goal it cannot go straight to.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/bot_floors.h"
@@ -102,6 +104,18 @@ TEST(BotRoute, AnswersZeroWithNoWayThereOrWhenAlreadyThere) {
     EXPECT_NE(route.Toward({0, 0}, {12, 0}, 1), Vec2(0, 0));
     route.See(islands);
     EXPECT_FALSE(route.Walkable({6, 0}));
+    // A floor from a scene gone wrong: a piece kilometres wide is laid out in coarser cells; one
+    // with no number for a size holds no floor beside good pieces; one of endless size gives no
+    // walks at all. None of them breaks anything.
+    route.See(std::vector<FloorPiece>{{{0, 0}, {5000, 5000}, 0}});
+    EXPECT_TRUE(route.Walkable({100, -2000}));
+    EXPECT_NE(route.Toward({0, 0}, {1000, 0}, 30), Vec2(0, 0));
+    route.See(std::vector<FloorPiece>{{{0, 0}, {4, 4}, 0}, {{8, 0}, {std::nanf(""), 4}, 0}});
+    EXPECT_TRUE(route.Walkable({0, 0}));
+    EXPECT_FALSE(route.Walkable({8, 0}));
+    route.See(std::vector<FloorPiece>{{{0, 0}, {4, 4}, 0}, {{8, 0}, {std::numeric_limits<float>::infinity(), 4}, 0}});
+    EXPECT_FALSE(route.Walkable({0, 0}));
+    EXPECT_EQ(route.Toward({0, 0}, {1, 1}, 0.1f), Vec2(0, 0));
 }
 
 TEST(BotRoute, FollowsAGoalThatMovesAndTurnedPiecesOfARing) {
