@@ -13,6 +13,8 @@
 //    bodies counted out and the panels coming up included.
 //  - bot_realtime_factor: game seconds per wall second of a whole bot run from the loader scene,
 //    on this one thread.
+// With --check-allocs it measures the two levels only and fails when a frame of play allocated
+// (the suite runs it so).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -134,10 +136,16 @@ void PrintLevel(const char* what, const LevelFigures& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace lf;
     LevelFigures ring, boss;
     if (!MeasureLevel("level3", 3, ring) || !MeasureLevel("level10", 3, boss)) return 1;
+    // The suite's check (ctest): frames of play on both levels allocate nothing.
+    if (argc > 1 && std::string(argv[1]) == "--check-allocs") {
+        PrintLevel("level 3", ring);
+        PrintLevel("level 10 (boss)", boss);
+        return ring.allocs == 0 && boss.allocs == 0 && ring.playFrames > 0 && boss.playFrames > 0 ? 0 : 1;
+    }
 
     // A whole bot run from the loader scene: how much faster than real time it plays.
     double factor = 0;
