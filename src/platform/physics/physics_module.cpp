@@ -228,6 +228,8 @@ void PhysicsModule::OnObjectDestroyed(GameObject& object) {
     }
 }
 
+void PhysicsModule::OnSceneLoaded(Scene&) { Sync(); }
+
 // ---------------------------------------------------------------- building
 
 std::uint32_t PhysicsModule::CharacterGroupOf(const GameObject& o) const {
