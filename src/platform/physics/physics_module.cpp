@@ -582,15 +582,14 @@ void PhysicsModule::WriteBack() {
     ++poseStamp_;
     for (Rigidbody* rb : bodies_) {
         if (rb->body_ == kNoBody) continue;
-        rb->velocity_ = backend_.LinearVelocity(rb->body_);
-        rb->angularVelocity_ = backend_.AngularVelocity(rb->body_);
+        Pose pose;
+        backend_.ReadStepResult(rb->body_, rb->velocity_, rb->angularVelocity_, rb->isKinematic_ ? nullptr : &pose);
         Vec3 p;
         Quat q;
         if (rb->isKinematic_) {
             PoseOf(*rb, p, q);  // it may ride on a body written just before
             continue;
         }
-        const Pose pose = backend_.GetPose(rb->body_);
         p = pose.position;
         q = pose.rotation;
         if (p == rb->writtenPosition_ && q == rb->writtenRotation_) {
