@@ -21,6 +21,8 @@ void CameraMovement::Awake() {
 
 void CameraMovement::Start() {
     followDuration_ = WaitForSeconds{kFollowSeconds};
+    // Throws in quick succession overlap their follows: frames for a few are ready in the pool.
+    PrepareRoutineFrames<kFollowsAtOnce>([this] { return _FollowObject(Ref<Transform>()); });
     if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
 }

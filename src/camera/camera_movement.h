@@ -19,6 +19,8 @@ public:
     // The share of the remaining way taken per second of frame time (clamped to the whole way).
     static constexpr float kGlideRate = 2.0f;
     static constexpr float kFollowSeconds = 1.0f;
+    // Follows running at once that start without touching the heap.
+    static constexpr int kFollowsAtOnce = 3;
 
     Vec3 newCameraPos{0};
     Ref<Transform> followingObject;

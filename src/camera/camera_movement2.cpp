@@ -24,6 +24,8 @@ void CameraMovement2::Reflect(Reflector& r) {
 
 void CameraMovement2::Start() {
     followDuration_ = WaitForSeconds{kFollowSeconds};
+    // Throws in quick succession overlap their follows: frames for a few are ready in the pool.
+    PrepareRoutineFrames<kFollowsAtOnce>([this] { return _FollowObject(Ref<Transform>()); });
     if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
     if (const Transform* hip = playerTransform.Get()) offset = transform().Position() - hip->Position();

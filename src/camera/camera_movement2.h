@@ -12,6 +12,8 @@ class CameraMovement2 : public Singleton<CameraMovement2> {
 public:
     static constexpr float kGlideRate = 4.0f;
     static constexpr float kFollowSeconds = 0.5f;
+    // Follows running at once that start without touching the heap.
+    static constexpr int kFollowsAtOnce = 3;
     static constexpr float kOpeningSeconds = 2.0f;
 
     Ref<Transform> targetPos;

@@ -25,22 +25,10 @@ LF_REGISTER_COMPONENT(PlayerController)
 
 void PlayerController::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("hip", hip);
-    r.Field("opponentDetectorCollider", opponentDetectorCollider);
     r.Field("whipLength", whipLength);
     r.Field("winVFX", winVFX);
     r.Field("footSign", footSign);
-    r.Field("grabParticle", grabParticle);
-    r.Field("stunnedParticle", stunnedParticle);
-    r.Field("selfGrabObject", selfGrabObject);
     r.Field("cameraShouldFollowThrowObject", cameraShouldFollowThrowObject);
-    whip.ReflectFields(r, "lineStartPos1");
-    r.State("PlayerState", playerState_);
-    r.State("IsRagdoll", isRagdoll_);
-    r.State("IsDead", isDead_);
-    r.State("grabObject", grabObject_);
-    r.State("grabReady", grabReady_);
-    r.State("groundDetected", groundDetected_);
     r.State("knockedOut", knockedOut_);
     r.Method("ThowWhip", &PlayerController::ThowWhip);
     r.Method("ThrowWhipAndGrab", &PlayerController::ThrowWhipAndGrab);
@@ -51,14 +39,9 @@ void PlayerController::Reflect(Reflector& r) {
 
 void PlayerController::Awake() {
     if (!Instance) Instance = this;
-    body_ = GetComponent<RagdollBody>();
-    anim_ = GetComponent<Animator>();
+    Super::Awake();
     if (!body_) Log::Error("PlayerController on \"" + gameObject().name + "\": no RagdollBody on the same object");
 }
-
-void PlayerController::OnEnable() { onGroundDetectedEvent_.Add<&PlayerController::OnGroundDetected>(this); }
-
-void PlayerController::OnDisable() { onGroundDetectedEvent_.Remove<&PlayerController::OnGroundDetected>(this); }
 
 void PlayerController::Start() {
     if (Joystick* joystick = Joystick::Instance()) {
@@ -200,32 +183,7 @@ void PlayerController::MakeDead() {
     Invoke("MakeUnragdoll", kUnragdollDelay);
 }
 
-void PlayerController::MakeRagdoll(bool ragdoll) {
-    if (!ragdoll) ResetPosition();
-    // The mover's capsule, the animator and the limb bodies: off, off and dynamic while limp.
-    if (RagdollBody* body = body_.Get()) body->SetLimp(ragdoll);
-    isRagdoll_ = ragdoll;
-    if (ragdoll) {
-        DisappearLine();
-        groundDetected_ = false;
-    } else {
-        playerState_ = PlayerStateEnum::Normal;
-    }
-}
-
-void PlayerController::ResetPosition() {
-    if (isDead_) return;
-    if (RagdollBody* body = body_.Get()) body->ResetPosition();
-}
-
-void PlayerController::PlayGrabParticle() {
-    if (ParticleSystem* p = grabParticle.Get()) p->Play();
-    if (ParticleSystem* p = stunnedParticle.Get()) p->Play();
-}
-
-void PlayerController::StopGrabParticle() {
-    if (ParticleSystem* p = stunnedParticle.Get()) p->Stop();
-}
+void PlayerController::OnStoodUp() { playerState_ = PlayerStateEnum::Normal; }
 
 void PlayerController::Win() { SetAnimTrigger("Victory"); }
 

@@ -3,23 +3,14 @@
 // lashes at nothing; with a body in reach the player turns to it, the whip catches it, the limp
 // captive is pulled to the hold point, and the next release hurls it. The player can itself be
 // caught and thrown, and stands up 3 s after it first lands. Walking is CharacterMovement's.
-#include "combat/character_contract_storage.h"
-#include "combat/whip_line.h"
+#include "combat/whip_character.h"
 #include "combat/whip_reach.h"
-#include "platform/core/component.h"
 #include "platform/core/static_instance.h"
 
 namespace lf {
 
-class Animator;
-class GrabObject;
-class OpponentDetectorCollider;
-class ParticleSystem;
-class RagdollBody;
-class Rigidbody;
-
-class PlayerController : public Component, public CharacterContractStorage, public IWhipReach {
-    LF_COMPONENT(PlayerController, Component)
+class PlayerController : public WhipCharacter, public IWhipReach {
+    LF_COMPONENT(PlayerController, WhipCharacter)
 public:
     // The level's player: the first one created while no live player is registered.
     static inline StaticInstance<PlayerController> Instance;
@@ -36,28 +27,14 @@ public:
     // The markers and the wound whip are refreshed on every this many frames.
     static constexpr int kLookEvery = 6;
 
-    // Scene data.
-    Ref<Transform> hip;
-    Ref<OpponentDetectorCollider> opponentDetectorCollider;
+    PlayerController() : WhipCharacter("lineStartPos1") {}
+
+    // Scene data beside the body, the whip and the particles.
     float whipLength = 7.0f;
     Ref<ParticleSystem> winVFX;
     Ref<GameObject> footSign;
-    Ref<ParticleSystem> grabParticle;
-    Ref<ParticleSystem> stunnedParticle;
-    Ref<Rigidbody> selfGrabObject;
     bool cameraShouldFollowThrowObject = true;
-    // line, lineStartPos1, endLine, Point2Pos, roll, whipBody, whipWaist and the whip's state.
-    WhipLine whip;
 
-    // The rest of the contract; the plain storage is CharacterContractStorage's.
-    Transform& GetTransform() override { return transform(); }
-    Transform* HipTransform() override { return hip.Get(); }
-    Transform* EndLine() override { return whip.endLine.Get(); }
-    void MakeRagdoll(bool ragdoll) override;
-    void ResetPosition() override;
-    void PlayGrabParticle() override;
-    void StopGrabParticle() override;
-    Rigidbody* SelfGrabObject() override { return selfGrabObject.Get(); }
     // A blast knocks the player down; it stands up as after a fall (see the .cpp).
     void MakeDead() override;
 
@@ -80,38 +57,24 @@ public:
     // Each opponent out and each gem collected lengthen the whip.
     void IncreaseWhipLength();
 
-    void DrawLine(const Vec3& target) { whip.DrawLine(target); }
     void DrawLocalLine() { whip.DrawLocalLine(WhipLine::StraightLength(whipLength)); }
     void DisappearLine() { whip.DisappearLine(); }
 
-    // For the scene dump, tests and the autoplayer.
-    GameObject* GrabTarget() const { return grabObject_.Get(); }
-    ICharacterController* Captive() const { return aController_.Get(); }
-    bool GrabReady() const { return grabReady_; }
-    bool GroundDetected() const { return groundDetected_; }
-
     void Reflect(Reflector& r) override;
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void Update() override;
 
+protected:
+    void OnGroundDetected() override;
+    void OnStoodUp() override;
+
 private:
     void ThrowApponent();
-    void OnGroundDetected();
     void SetAnimBool(const char* name, bool value);
     void SetAnimTrigger(const char* name);
     void PlayWhipSound();
 
-    Ref<RagdollBody> body_;
-    Ref<Animator> anim_;
-    Ref<GameObject> grabObject_;
-    Ref<ICharacterController> aController_;
-    Ref<GrabObject> grabObjectGrab_;
-    Ref<Rigidbody> grabObjectRBody_;
-    bool grabReady_ = false;
-    bool groundDetected_ = false;
     bool knockedOut_ = false;  // by a blast, until it stands up
 };
 

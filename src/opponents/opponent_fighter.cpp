@@ -22,38 +22,16 @@ LF_REGISTER_ABSTRACT(OpponentFighter)
 
 void OpponentFighter::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("hip", hip);
-    r.Field("opponentDetectorCollider", opponentDetectorCollider);
-    whip.ReflectFields(r, "lineStartPos");
-    r.Field("grabParticle", grabParticle);
-    r.Field("stunnedParticle", stunnedParticle);
-    r.Field("selfGrabObject", selfGrabObject);
     r.Field("meshes", meshes);
     r.Field("deadMaterial", deadMaterial);
     r.Field("canvas", canvas);
-    r.State("grabObject", grabObject_);
-    r.State("grabObjectGrab", grabObjectGrab_);
-    r.State("grabObjectRBody", grabObjectRBody_);
     r.State("mainPlayer", mainPlayer_);
-    r.State("grabReady", grabReady_);
-    r.State("groundDetected", groundDetected_);
-    r.State("IsRagdoll", isRagdoll_);
-    r.State("PlayerState", playerState_);
-    r.State("IsDead", isDead_);
     r.Method("ThrowWhipAndGrab", &OpponentFighter::ThrowWhipAndGrab);
     r.Method("EndThrowAnimatioin", &OpponentFighter::EndThrowAnimatioin);
     r.Method("GoToNormalState", &OpponentFighter::GoToNormalState);
     r.Method("MakeUnragdoll", &OpponentFighter::MakeUnragdoll);
     r.Method("MakeNormal", &OpponentFighter::MakeNormal);
 }
-
-void OpponentFighter::Awake() {
-    body_ = GetComponent<RagdollBody>();
-    anim_ = GetComponent<Animator>();
-}
-
-void OpponentFighter::OnEnable() { onGroundDetectedEvent_.Add<&OpponentFighter::OnGroundDetected>(this); }
-void OpponentFighter::OnDisable() { onGroundDetectedEvent_.Remove<&OpponentFighter::OnGroundDetected>(this); }
 
 void OpponentFighter::Start() {
     if (Animator* a = anim_.Get()) a->SetTrigger("HappyIdle");
@@ -162,24 +140,7 @@ void OpponentFighter::GoToNormalState() {
 
 void OpponentFighter::EndThrowAnimatioin() { playerState_ = PlayerStateEnum::Normal; }
 
-void OpponentFighter::MakeRagdoll(bool ragdoll) {
-    if (!ragdoll) ResetPosition();
-    // The limb bodies and the animation controller switch together (rebound, updated by zero
-    // time, on exactly while standing).
-    if (RagdollBody* b = body_.Get()) b->SetLimp(ragdoll);
-    isRagdoll_ = ragdoll;
-    if (!ragdoll) {
-        Invoke("MakeNormal", kNormalAfterStanding);
-    } else {
-        whip.DisappearLine();
-        groundDetected_ = false;
-    }
-}
-
-void OpponentFighter::ResetPosition() {
-    if (isDead_) return;
-    if (RagdollBody* b = body_.Get()) b->ResetPosition();
-}
+void OpponentFighter::OnStoodUp() { Invoke("MakeNormal", kNormalAfterStanding); }
 
 void OpponentFighter::OnGroundDetected() {
     if (groundDetected_ || playerState_ != PlayerStateEnum::Ragdoll) return;
@@ -199,15 +160,6 @@ void OpponentFighter::MakeUnragdoll() {
 }
 
 void OpponentFighter::MakeNormal() { playerState_ = PlayerStateEnum::Normal; }
-
-void OpponentFighter::PlayGrabParticle() {
-    if (ParticleSystem* p = grabParticle.Get()) p->Play();
-    if (ParticleSystem* p = stunnedParticle.Get()) p->Play();
-}
-
-void OpponentFighter::StopGrabParticle() {
-    if (ParticleSystem* p = stunnedParticle.Get()) p->Stop();
-}
 
 void OpponentFighter::MakeDead() {
     if (GameObject* c = canvas.Get()) c->SetActive(false);

@@ -2,31 +2,24 @@
 // What every computer-driven fighter shares, the opponent and the boss alike: the attack rhythm
 // that asks the detection box for a grab point in reach and lashes at it, the strike that makes
 // that body the captive, the spin on the spot and the fling, the release, being caught, falling
-// and standing up again, and the character contract. The variants differ only in the hooks at
-// the bottom: how often they attack, how long the straight whip and the spin are, which camera
-// follows a flung player, where their legs are, and whether a knock-out takes them off the roster.
+// and standing up again; the body, the whip and the character contract are WhipCharacter's, as
+// the player's are. The variants differ only in the hooks at the bottom: how often they attack,
+// how long the straight whip and the spin are, which camera follows a flung player, where their
+// legs are, and whether a knock-out takes them off the roster.
 #include <vector>
 
-#include "combat/character_contract_storage.h"
-#include "combat/whip_line.h"
-#include "platform/core/component.h"
+#include "combat/whip_character.h"
 #include "platform/core/math.h"
 #include "platform/core/routine.h"
 #include "platform/render/material.h"
 
 namespace lf {
 
-class Animator;
-class GrabObject;
-class OpponentDetectorCollider;
-class ParticleSystem;
 class PlayerController;
-class RagdollBody;
 class Renderer;
-class Rigidbody;
 
-class OpponentFighter : public Component, public CharacterContractStorage {
-    LF_COMPONENT(OpponentFighter, Component)
+class OpponentFighter : public WhipCharacter {
+    LF_COMPONENT(OpponentFighter, WhipCharacter)
 public:
     // The spin starts this long after the strike.
     static constexpr float kSpinDelay = 1.0f;
@@ -41,28 +34,11 @@ public:
     static constexpr float kUnragdollDelay = 2.0f;
     static constexpr float kNormalAfterStanding = 1.0f;
 
-    Ref<Transform> hip;
-    Ref<OpponentDetectorCollider> opponentDetectorCollider;
-    // The whip: line, handle (`lineStartPos`), hold point (`endLine`), Point2Pos, roll, whipBody
-    // and whipWaist, registered under those names.
-    WhipLine whip;
-    Ref<ParticleSystem> grabParticle;
-    Ref<ParticleSystem> stunnedParticle;
-    Ref<Rigidbody> selfGrabObject;
     // Recoloured with deadMaterial in every slot when knocked out.
     std::vector<Ref<Renderer>> meshes;
     Material deadMaterial{"Dead", {0.35f, 0.35f, 0.38f, 1}};
     Ref<GameObject> canvas;
 
-    // The rest of the contract; the plain storage is CharacterContractStorage's.
-    Transform& GetTransform() override { return transform(); }
-    Transform* HipTransform() override { return hip.Get(); }
-    Transform* EndLine() override { return whip.endLine.Get(); }
-    void MakeRagdoll(bool ragdoll) override;
-    void ResetPosition() override;
-    void PlayGrabParticle() override;
-    void StopGrabParticle() override;
-    Rigidbody* SelfGrabObject() override { return selfGrabObject.Get(); }
     void MakeDead() override;
 
     // The whip's straight length when it is lashed at nothing.
@@ -72,17 +48,10 @@ public:
     // The period of the attack routine.
     float AttackPeriod() const { return attackDelay_.seconds; }
 
-    bool GrabReady() const { return grabReady_; }
-    GameObject* GrabTarget() const { return grabObject_.Get(); }
-    ICharacterController* Captive() const { return aController_.Get(); }
     PlayerController* CaughtPlayer() const { return mainPlayer_.Get(); }
-    bool GroundDetected() const { return groundDetected_; }
     // The spin: a whole number of degrees drawn from 360 to 719.
     static int DrawSpinDegrees();
     int LastSpinDegrees() const { return lastSpinDegrees_; }
-
-    // Draws the whip curve to a world point.
-    void DrawLine(const Vec3& target) { whip.DrawLine(target); }
 
     // Entry points reached by name: animation events and delayed calls.
     void ThrowWhipAndGrab();
@@ -92,14 +61,11 @@ public:
     void MakeNormal();
 
     void Reflect(Reflector& r) override;
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void Update() override;
 
 protected:
-    explicit OpponentFighter(float attackInterval) : attackDelay_{attackInterval} {}
+    explicit OpponentFighter(float attackInterval) : WhipCharacter("lineStartPos"), attackDelay_{attackInterval} {}
 
     // Heads the legs for the target of an attack.
     virtual void HeadFor(const Vec3& point) = 0;
@@ -112,26 +78,20 @@ protected:
     void OnReachedToDestination();
     void OnStartNewDestination();
 
+    void OnGroundDetected() override;
+    void OnStoodUp() override;
+
 private:
     Routine _Attack();
     void Attack();
     void StartSpin();
     void Fling();
     void ThowWhip();
-    void OnGroundDetected();
     void SetGrab(bool grab);
     void RecolourDead();
 
-    Ref<RagdollBody> body_;
-    Ref<Animator> anim_;
     WaitForSeconds attackDelay_;
-    Ref<GameObject> grabObject_;
-    Ref<GrabObject> grabObjectGrab_;
-    Ref<Rigidbody> grabObjectRBody_;
-    Ref<ICharacterController> aController_;
     Ref<PlayerController> mainPlayer_;  // the captive, when it is the player
-    bool grabReady_ = false;
-    bool groundDetected_ = false;
     int lastSpinDegrees_ = 0;
 };
 

@@ -54,6 +54,15 @@ private:
     Handle handle_;
 };
 
+// Puts N frames of the routine `make()` returns into the pool, so N of them at once start in
+// play without touching the heap: they are made together and dropped unstarted (their bodies
+// never run). For a component's Start, with routines it starts again and again.
+template <int N, class Make>
+void PrepareRoutineFrames(Make&& make) {
+    Routine made[N];
+    for (Routine& r : made) r = make();
+}
+
 // Game clock and frame number the awaiters read; kept by the running world.
 double RoutineClockNow();
 std::int64_t RoutineFrameNow();

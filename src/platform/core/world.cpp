@@ -260,7 +260,7 @@ void World::ComponentAdded(Component& c) {
     if (!o.ActiveInHierarchy()) return;
     c.awoken_ = true;
     c.Awake();
-    if (c.Alive() && c.enabled_) {
+    if (c.Alive() && c.enabled_ && o.ActiveInHierarchy()) {
         c.enabledCalled_ = true;
         c.OnEnable();
     }
@@ -274,6 +274,7 @@ void World::ComponentEnabledChanged(Component& c) {
         if (!c.awoken_) {
             c.awoken_ = true;
             c.Awake();
+            if (!c.Alive() || !c.enabled_ || !o.ActiveInHierarchy()) return;
         }
         c.enabledCalled_ = true;
         SyncHooks(c);
@@ -292,7 +293,9 @@ void World::OnActivationChanged(GameObject& object) {
 }
 
 void World::ActivateTree(GameObject& object) {
-    if (!object.Alive() || !object.ActiveInHierarchy()) return;
+    // An Awake or OnEnable may destroy or deactivate this object or an ancestor: the activation
+    // stops there, and the rest of the tree waits, untouched, for the next one.
+    if (!object.ActiveInHierarchy()) return;
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
         if (!c->Alive()) continue;
@@ -300,18 +303,18 @@ void World::ActivateTree(GameObject& object) {
             c->awoken_ = true;
             c->Awake();
         }
-        if (!object.Alive()) return;
+        if (!object.ActiveInHierarchy()) return;
         if (c->Alive() && c->enabled_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
             SyncHooks(*c);
             c->OnEnable();
         }
-        if (!object.Alive()) return;
+        if (!object.ActiveInHierarchy()) return;
         if (c->Alive() && !c->started_) pendingStart_.push_back(Ref<Component>(c));
     }
     // The children as they are now: an Awake may destroy its own object and shorten the list.
     const size_t from = StackChildren(object), to = treeScratch_.size();
-    for (size_t i = from; i < to; ++i)
+    for (size_t i = from; i < to && object.ActiveInHierarchy(); ++i)
         if (GameObject& child = treeScratch_[i]->gameObject(); child.Alive()) ActivateTree(child);
     treeScratch_.resize(from);
 }
@@ -507,6 +510,9 @@ Result<> World::ReplaceScene(const nlohmann::json& doc, const std::string& name,
     scene->buildIndex = buildIndex;
     scene->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : name;
     scene->path = path;
+    // Room for every object of the scene as a root (a body counted out leaves its roster), and
+    // for what its components make as they wake: play never grows the list.
+    scene->roots_.reserve(built.objects.size() + 64);
     active_ = std::move(scene);
     AdoptStaged(built.objects, nullptr, nullptr);
     ForEachModule([&](WorldModule& m) { m.OnSceneLoaded(*active_); });

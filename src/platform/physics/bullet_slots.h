@@ -91,6 +91,12 @@ struct BulletWorld::Impl {
     // a query before it does so itself.
     std::vector<BodySlot*> staleBoxes;
     std::vector<const BodySlot*> candidates;  // scratch of Candidates
+    // The shape of every body without parts (a grab point whose collider was switched off),
+    // shared: it is never resized, so a body losing its last part allocates nothing.
+    std::shared_ptr<bullet::ShapeSet> noParts;
+    std::shared_ptr<bullet::ShapeSet> ShapeOf(const std::vector<BodyPart>& parts, bool movable) {
+        return parts.empty() ? noParts : bullet::BuildShapeSet(parts, movable);
+    }
 
     Impl();
     // The bodies in the simulation whose boxes may meet [qmin, qmax], in slot order.

@@ -28,6 +28,7 @@ BulletWorld::Impl::Impl() {
     moving.reserve(256);
     staleBoxes.reserve(256);
     candidates.reserve(256);
+    noParts = BuildShapeSet({}, true);
 }
 
 void BulletWorld::Impl::AddToWorld(BodySlot& s, const LayerMatrix& layers) {
@@ -147,7 +148,7 @@ BodyHandle BulletWorld::CreateBody(const BodyDesc& descIn) {
     const std::string path = desc.name;
     const BodyHandle h = impl_->bodies.Add(std::move(slot), path);
     s.handle = h;
-    s.shape = BuildShapeSet(desc.parts, desc.motion != MotionType::Static);
+    s.shape = impl_->ShapeOf(desc.parts, desc.motion != MotionType::Static);
     s.desc = std::move(desc);
     btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, s.shape->root);
     ci.m_startWorldTransform = ToBt(s.desc.position, s.desc.rotation);
@@ -181,7 +182,7 @@ void BulletWorld::SetParts(BodyHandle h, const std::vector<BodyPart>& parts) {
     impl_->RemoveFromWorld(*s);
     // A part resized (the detection box growing) keeps its shape object: nothing is allocated.
     if (!ResizeShapeSet(*s->shape, s->desc.parts, parts)) {
-        s->shape = BuildShapeSet(parts, s->desc.motion != MotionType::Static);
+        s->shape = impl_->ShapeOf(parts, s->desc.motion != MotionType::Static);
         s->body->setCollisionShape(s->shape->root);
     }
     s->desc.parts = parts;
@@ -205,7 +206,7 @@ void BulletWorld::SetMotion(BodyHandle h, MotionType motion, float mass) {
     const bool was = s->inWorld;
     impl_->RemoveFromWorld(*s);
     if (staticShape) {
-        s->shape = BuildShapeSet(s->desc.parts, motion != MotionType::Static);
+        s->shape = impl_->ShapeOf(s->desc.parts, motion != MotionType::Static);
         s->body->setCollisionShape(s->shape->root);
     }
     impl_->ApplyAll(*s);

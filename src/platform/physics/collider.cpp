@@ -54,12 +54,22 @@ void Collider::CenterPose(Vec3& position, Quat& rotation) const {
     position = t.TransformPoint(center_);
 }
 
+void Collider::Awake() {
+    // Off in the scene: its body is built with the level, out of the world, for when it is switched on.
+    if (!Enabled())
+        if (PhysicsModule* m = PhysicsModule::Of(gameObject().GetWorld())) m->Park(*this);
+}
+
 void Collider::OnEnable() {
     if (PhysicsModule* m = PhysicsModule::Of(gameObject().GetWorld())) m->Register(*this);
 }
 
 void Collider::OnDisable() {
     if (PhysicsModule* m = PhysicsModule::Of(gameObject().GetWorld())) m->Unregister(*this);
+}
+
+void Collider::OnDestroy() {
+    if (PhysicsModule* m = PhysicsModule::Of(gameObject().GetWorld())) m->Release(*this);
 }
 
 const std::string& Collision::Tag() const {

@@ -1,7 +1,9 @@
 #pragma once
 // Base of every collider. A collider with a Rigidbody on its object or a parent belongs to that
 // body (the body's solid colliders form one compound); one without is static and follows its
-// transform when that moves. Triggers report overlaps instead of colliding.
+// transform when that moves. Triggers report overlaps instead of colliding. A collider switched
+// off keeps its own body out of the world, and the same body comes back when it is switched on:
+// a prop let go or a character standing up builds nothing.
 #include <cstdint>
 #include <vector>
 
@@ -36,8 +38,10 @@ public:
     virtual ShapeDesc Shape(const Vec3& scale) const = 0;
 
     void Reflect(Reflector& r) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 protected:
     // A size changed: the shape is rebuilt before the next step or query.
@@ -63,6 +67,7 @@ private:
     bool builtKinematic_ = false;
     bool builtTrigger_ = false;
     bool registered_ = false;
+    bool parked_ = false;  // switched off: its body (if it has one of its own) waits out of the world
     bool mover_ = false;  // a CharacterMover: its body is its capsule
     bool stale_ = true;  // its own body or its part of a body must be rebuilt
 };

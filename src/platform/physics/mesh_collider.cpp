@@ -24,6 +24,11 @@ bool MeshCollider::Valid() const {
 }
 
 void MeshCollider::Awake() {
+    Collider::Awake();
+    ReportIfInvalid();
+}
+
+void MeshCollider::ReportIfInvalid() const {
     if (!Valid())
         Log::Error("MeshCollider on '" + gameObject().name + "': indices must come in threes and name existing "
                    "vertices; the collider stays empty");
@@ -32,7 +37,7 @@ void MeshCollider::Awake() {
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> indices) {
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
-    Awake();
+    ReportIfInvalid();
     ShapeChanged();
 }
 

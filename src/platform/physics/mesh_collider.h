@@ -20,6 +20,7 @@ public:
 
 private:
     bool Valid() const;
+    void ReportIfInvalid() const;
     std::vector<Vec3> vertices_;
     std::vector<int> indices_;
 };

@@ -32,15 +32,10 @@ void Physics::OverlapSphere(const Vec3& centre, float radius, int layerMask, std
     PhysicsModule* m = PhysicsModule::Current();
     if (!m) return;
     m->SyncForQuery();
-    static thread_local std::vector<std::uint32_t> ids;
     QueryFilter filter;
     filter.layerMask = static_cast<std::uint32_t>(layerMask);
     filter.hitTriggers = m->QueriesHitTriggers();
-    m->BackendInternal().OverlapSphere(centre, radius, filter, ids);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (std::uint32_t id : ids)
-        if (Collider* c = m->ColliderById(id)) out.push_back(c);
+    m->OverlapSphere(centre, radius, filter, out);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, int layerMask) {

@@ -57,6 +57,8 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     contactPairs_.Reserve(1024);
     contactPairs_.SetGraceSteps(2);  // solid contacts only: a trigger's exit must not lag
     colliders_.reserve(512);
+    parked_.reserve(512);
+    overlapIds_.reserve(256);  // a blast's first sphere finds a room ready
     bodies_.reserve(256);
     joints_.reserve(256);
     byId_.reserve(1024);
@@ -64,7 +66,11 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     for (const auto& o : world.Objects()) {
         if (!o->Alive() || !o->ActiveInHierarchy()) continue;
         for (const auto& c : o->Components()) {
-            if (!c->Alive() || !c->Enabled()) continue;
+            if (!c->Alive()) continue;
+            if (!c->Enabled()) {
+                if (auto* col = dynamic_cast<Collider*>(c.get())) Park(*col);
+                continue;
+            }
             if (auto* col = dynamic_cast<Collider*>(c.get())) Register(*col);
             else if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) Register(*rb);
             else if (auto* j = dynamic_cast<Joint*>(c.get())) Register(*j);
@@ -77,6 +83,10 @@ PhysicsModule::~PhysicsModule() {
         c->registered_ = false;
         c->body_ = kNoBody;
         c->attached_ = nullptr;
+    }
+    for (Collider* c : parked_) {
+        c->parked_ = false;
+        c->body_ = kNoBody;
     }
     for (Rigidbody* rb : bodies_) {
         rb->registered_ = false;
@@ -108,7 +118,18 @@ std::optional<Pose> PhysicsModule::InterpolatedPose(const GameObject& object) co
 
 Collider* PhysicsModule::ColliderById(std::uint32_t id) const {
     auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
+    // A parked collider keeps its entry, so coming back makes no node; it is not found meanwhile.
+    return it == byId_.end() || !it->second->registered_ ? nullptr : it->second;
+}
+
+void PhysicsModule::OverlapSphere(const Vec3& centre, float radius, const QueryFilter& filter,
+                                  std::vector<Collider*>& out) {
+    out.clear();
+    backend_.OverlapSphere(centre, radius, filter, overlapIds_);
+    std::sort(overlapIds_.begin(), overlapIds_.end());
+    overlapIds_.erase(std::unique(overlapIds_.begin(), overlapIds_.end()), overlapIds_.end());
+    for (std::uint32_t id : overlapIds_)
+        if (Collider* c = ColliderById(id)) out.push_back(c);
 }
 
 BodyHandle PhysicsModule::BodyOf(const Rigidbody& rb) const { return rb.body_; }
@@ -118,8 +139,12 @@ BodyHandle PhysicsModule::BodyOf(const Collider& c) const { return c.body_; }
 
 void PhysicsModule::Register(Collider& c) {
     if (c.registered_) return;
+    if (c.parked_) {
+        c.parked_ = false;
+        std::erase(parked_, &c);
+    }
     c.registered_ = true;
-    c.stale_ = true;
+    c.stale_ = true;  // the rebuild brings a parked body back (BuildOwnBody)
     colliders_.push_back(&c);
     byId_[c.CreationId()] = &c;
     dirty_ = true;
@@ -128,15 +153,33 @@ void PhysicsModule::Register(Collider& c) {
 void PhysicsModule::Unregister(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
-    DestroyOwnBody(c);
     std::erase(colliders_, &c);
     if (c.mover_) std::erase(movers_, &c);
-    byId_.erase(c.CreationId());
     // It leaves without exit callbacks, as a destroyed or disabled collider does.
     triggerPairs_.Forget(c.CreationId());
     contactPairs_.Forget(c.CreationId());
     c.attached_ = nullptr;
     dirty_ = true;  // a body it was part of loses it
+    Park(c);
+}
+
+void PhysicsModule::Park(Collider& c) {
+    if (c.registered_ || c.parked_) return;
+    c.parked_ = true;
+    parked_.push_back(&c);
+    byId_.try_emplace(c.CreationId(), &c);
+    if (c.body_ != kNoBody) backend_.SetInWorld(c.body_, false);
+    else dirty_ = true;  // BuildParkedBodies gives it one
+}
+
+void PhysicsModule::Release(Collider& c) {
+    Unregister(c);
+    if (c.parked_) {
+        c.parked_ = false;
+        std::erase(parked_, &c);
+    }
+    DestroyOwnBody(c);
+    byId_.erase(c.CreationId());
 }
 
 void PhysicsModule::Register(Rigidbody& rb) {
@@ -179,7 +222,7 @@ void PhysicsModule::Unregister(Joint& j) {
 void PhysicsModule::OnObjectDestroyed(GameObject& object) {
     // Normally gone already through OnDisable; this catches components that never got it.
     for (const auto& comp : object.Components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(*c);
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) Release(*c);
         else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) Unregister(*rb);
         else if (auto* j = dynamic_cast<Joint*>(comp.get())) Unregister(*j);
     }
@@ -289,6 +332,7 @@ void PhysicsModule::BuildOwnBody(Collider& c) {
                 if (!mover) part.position = c.Center() * c.transform().LossyScale();
                 backend_.SetParts(c.body_, parts);
             }
+            if (c.registered_ && !backend_.InWorld(c.body_)) BringBack(c);
             return;
         }
     }
@@ -322,6 +366,39 @@ void PhysicsModule::BuildOwnBody(Collider& c) {
     c.builtKinematic_ = kinematic;
     c.builtOwner_ = owner;
     c.builtTrigger_ = trigger;
+}
+
+// Colliders off from the start (a bomb's blast trigger) get their bodies with the level, out of
+// the world, so switching them on in play builds nothing. One that is a solid part of a body
+// has none of its own: it joins its body's shape when switched on.
+void PhysicsModule::BuildParkedBodies() {
+    for (Collider* c : parked_) {
+        if (c->body_ != kNoBody || !c->Alive() || !c->gameObject().Alive()) continue;
+        const bool mover = dynamic_cast<CharacterMover*>(c) != nullptr;
+        Rigidbody* body = nullptr;
+        for (const Transform* t = &c->transform(); t && !body && !mover; t = t->Parent())
+            if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
+        if (body && !c->IsTrigger()) continue;
+        c->attached_ = body;
+        BuildOwnBody(*c);
+        backend_.SetInWorld(c->body_, false);
+        c->attached_ = nullptr;
+    }
+}
+
+// Switched on again: the kept body takes the collider's present place (a teleport: nothing is
+// swept from where it was switched off) and rejoins the world.
+void PhysicsModule::BringBack(Collider& c) {
+    Vec3 p = c.transform().Position();
+    Quat q = c.transform().Rotation();
+    if (auto* mover = dynamic_cast<CharacterMover*>(&c)) {
+        p = mover->CapsuleCentre();
+        q = math::Identity();
+    }
+    backend_.SetPose(c.body_, p, q);
+    backend_.SetInWorld(c.body_, true);
+    c.fedPosition_ = p;
+    c.fedRotation_ = q;
 }
 
 void PhysicsModule::BuildJoint(Joint& j) {
@@ -398,6 +475,7 @@ void PhysicsModule::Rebuild() {
     for (Rigidbody* rb : bodies_) BuildBody(*rb);
     for (Collider* c : colliders_) c->stale_ = false;
     for (Joint* j : joints_) BuildJoint(*j);
+    BuildParkedBodies();
     syncing_ = false;
 }
 

@@ -61,9 +61,14 @@ public:
     // For rendering: the pose of an object whose Rigidbody interpolates, between its last two
     // steps at the frame's time; none for any other object.
     std::optional<Pose> InterpolatedPose(const GameObject& object) const;
+    // The switched-on collider of a creation id; null for one switched off or gone.
     Collider* ColliderById(std::uint32_t id) const;
     // The backend body of a Rigidbody, or of a collider that has one of its own (a static
-    // collider, a trigger, a mover); kNoBody when there is none (yet).
+    // collider, a trigger, a mover; out of the world while the collider is switched off);
+    // kNoBody when there is none (yet).
+    // The switched-on colliders whose bodies touch the sphere, once each, in creation order
+    // (`out` is cleared first). Sync for the query is the caller's.
+    void OverlapSphere(const Vec3& centre, float radius, const QueryFilter& filter, std::vector<Collider*>& out);
     BodyHandle BodyOf(const Rigidbody& rb) const;
     BodyHandle BodyOf(const Collider& c) const;
     std::int64_t StepCount() const { return steps_; }
@@ -75,7 +80,11 @@ private:
     friend class Joint;
     friend class CharacterMover;
     void Register(Collider& c);
-    void Unregister(Collider& c);
+    void Unregister(Collider& c);  // switched off: parked
+    // A collider switched off, or off from the start, keeps (or gets, at the next rebuild) its
+    // own body out of the world; Register brings that body back. Release is for its end.
+    void Park(Collider& c);
+    void Release(Collider& c);
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
     void Register(Joint& j);
@@ -87,6 +96,8 @@ private:
     void BuildBody(Rigidbody& rb);
     void DestroyBody(Rigidbody& rb);
     void BuildOwnBody(Collider& c);
+    void BuildParkedBodies();
+    void BringBack(Collider& c);
     void DestroyOwnBody(Collider& c);
     void DestroyJointsOf(const Rigidbody& rb);
     void BuildJoint(Joint& j);
@@ -106,9 +117,11 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;  // parents before children once built
     std::vector<Joint*> joints_;
+    std::vector<Collider*> parked_;  // switched off, their bodies (if any) out of the world
     std::vector<CharacterMover*> movers_;  // the colliders that are movers, as of the last rebuild
     std::vector<BodyPart> partsScratch_;   // of BuildBody
     std::vector<std::uint32_t> idsScratch_;
+    std::vector<std::uint32_t> overlapIds_;  // of OverlapSphere
     std::unordered_map<std::uint32_t, Collider*> byId_;
     bool queriesHitTriggers_ = true;
     bool dirty_ = true;

@@ -28,6 +28,8 @@ TweenModule::TweenModule(World& world) : world_(world) {
     tweens_.Reserve(64);
     running_.reserve(64);
     iterating_.reserve(64);
+    killScratch_.resize(4);
+    for (std::vector<TweenId>& list : killScratch_) list.reserve(64);
 }
 
 TweenModule* TweenModule::Get() {
@@ -291,9 +293,14 @@ void TweenModule::Kill(TweenId id, bool complete) {
 
 int TweenModule::KillTarget(const void* target, const Life* life, bool complete) {
     int n = 0;
-    // A copy of its own: this may run inside a callback while the frame's update iterates.
-    const std::vector<TweenId> candidates = running_;
-    for (TweenId id : candidates) {
+    // A list of its own: this may run inside a callback while the frame's update iterates, or
+    // inside the callback of a tween an outer KillTarget completed. Read by index: a depth never
+    // reached before grows the outer list, which moves the inner ones.
+    const size_t depth = killDepth_++;
+    if (killScratch_.size() <= depth) killScratch_.emplace_back();
+    killScratch_[depth].assign(running_.begin(), running_.end());
+    for (size_t i = 0; i < killScratch_[depth].size(); ++i) {
+        const TweenId id = killScratch_[depth][i];
         const State* s = tweens_.Find(id);
         if (!s) continue;
         if ((target && s->target == target) || (life && s->life.get() == life && !target)) {
@@ -301,6 +308,7 @@ int TweenModule::KillTarget(const void* target, const Life* life, bool complete)
             ++n;
         }
     }
+    --killDepth_;
     return n;
 }
 

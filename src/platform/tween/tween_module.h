@@ -90,6 +90,10 @@ private:
     SlotTable<State, TweenTag> tweens_{"Tween", "tween"};
     std::vector<TweenId> running_;  // in order of creation
     std::vector<TweenId> iterating_;
+    // KillTarget's lists of candidates, one per nesting depth (a tween completed by a kill may
+    // kill others from its callback), kept so a kill in play allocates nothing.
+    std::vector<std::vector<TweenId>> killScratch_;
+    size_t killDepth_ = 0;
 };
 
 }  // namespace lf

@@ -327,3 +327,71 @@ TEST_F(CoreTest, AnObjectRemovingItselfInAwakeLeavesItsSiblingsToWake) {
 
 }  // namespace
 }  // namespace lf
+
+namespace lf {
+namespace {
+
+// Switches its parent off the first time it is enabled, as a panel closing its own menu might.
+class ClosesParentOnce : public Component {
+    LF_COMPONENT(ClosesParentOnce, Component)
+public:
+    void OnEnable() override {
+        Trace().push_back(gameObject().name + ".Closer.OnEnable");
+        if (closed_) return;
+        closed_ = true;
+        transform().Parent()->gameObject().SetActive(false);
+    }
+    void OnDisable() override { Trace().push_back(gameObject().name + ".Closer.OnDisable"); }
+
+private:
+    bool closed_ = false;
+};
+LF_REGISTER_COMPONENT(ClosesParentOnce)
+
+// Switches its own object off as it wakes.
+class ClosesSelfInAwake : public Component {
+    LF_COMPONENT(ClosesSelfInAwake, Component)
+public:
+    void Awake() override { gameObject().SetActive(false); }
+    void OnEnable() override { Trace().push_back(gameObject().name + ".Closer.OnEnable"); }
+};
+LF_REGISTER_COMPONENT(ClosesSelfInAwake)
+
+TEST_F(CoreTest, AnOnEnableThatSwitchesItsParentOffStopsTheActivationThere) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"P","components":[{"type":"Probe"}],"children":[
+        {"name":"Closer","components":[{"type":"ClosesParentOnce"},{"type":"Probe"}]},
+        {"name":"After","components":[{"type":"Probe"}],"children":[{"name":"Deep","components":[{"type":"Probe"}]}]}]}]})"));
+    // Neither the closer's own next component nor anything after it woke or was enabled.
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"P.Awake", "P.OnEnable", "Closer.Closer.OnEnable", "P.OnDisable",
+                                                 "Closer.Closer.OnDisable"}));
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Trace().size(), 5u) << "nothing inactive starts or updates";
+
+    Trace().clear();
+    world.Find("P")->SetActive(true);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"P.OnEnable", "Closer.Closer.OnEnable", "Closer.Awake", "Closer.OnEnable",
+                                                 "After.Awake", "After.OnEnable", "Deep.Awake", "Deep.OnEnable"}));
+    Trace().clear();
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"P.Start", "Closer.Start", "After.Start", "Deep.Start", "P.Update",
+                                                 "Closer.Update", "After.Update", "Deep.Update"}));
+}
+
+TEST_F(CoreTest, AComponentWhoseAwakeSwitchesItsObjectOffIsEnabledOnlyWhenTheObjectIsBack) {
+    ASSERT_TRUE(Load(R"({"objects":[{"name":"A","components":[{"type":"ClosesSelfInAwake"},{"type":"Probe"}]}]})"));
+    EXPECT_TRUE(Trace().empty());
+    GameObject* b = world.CreateObject("B");
+    b->AddComponent<ClosesSelfInAwake>();
+    b->AddComponent<Probe>();
+    EXPECT_TRUE(Trace().empty()) << "a component added to an object gone inactive waits";
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(Trace().empty());
+    world.Find("A")->SetActive(true);
+    b->SetActive(true);
+    world.Step(1.0f / 60);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"A.Closer.OnEnable", "A.Awake", "A.OnEnable", "B.Closer.OnEnable",
+                                                 "B.Awake", "B.OnEnable", "A.Start", "B.Start", "A.Update", "B.Update"}));
+}
+
+}  // namespace
+}  // namespace lf

@@ -209,6 +209,35 @@ TEST_F(TweenTest, KillStopsWithoutCallbacksUnlessAskedToComplete) {
     EXPECT_FALSE(empty.IsActive());
 }
 
+// A kill that completes a tween whose callback kills another target's tweens, deeper than the
+// kept lists reach: every level finishes its own list, outermost last.
+TEST_F(TweenTest, KillsNestedInCompletionCallbacksEachFinishTheirOwnList) {
+    constexpr int kDepth = 7;
+    std::vector<GameObject*> chain{object};
+    for (int i = 1; i < kDepth; ++i) chain.push_back(world.CreateObject("Link" + std::to_string(i)));
+    std::vector<std::string> done;
+    std::vector<int> inner(kDepth, -1);
+    for (int i = 0; i < kDepth; ++i) {
+        Transform& t = chain[static_cast<size_t>(i)]->transform();
+        Tween::MoveX(t, 1.0f + static_cast<float>(i), 1).OnComplete([&, i] {
+            done.push_back("move " + std::to_string(i));
+            if (i + 1 < kDepth) inner[static_cast<size_t>(i)] = Tween::Kill(chain[static_cast<size_t>(i) + 1]->transform(), true);
+        });
+        Tween::Scale(t, 2, 1).OnComplete([&, i] { done.push_back("scale " + std::to_string(i)); });
+    }
+    EXPECT_EQ(Tween::Kill(T(), true), 2);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kDepth; ++i) expected.push_back("move " + std::to_string(i));
+    for (int i = kDepth - 1; i >= 0; --i) expected.push_back("scale " + std::to_string(i));
+    EXPECT_EQ(done, expected);
+    for (int i = 0; i + 1 < kDepth; ++i) EXPECT_EQ(inner[static_cast<size_t>(i)], 2) << "level " << i;
+    for (int i = 0; i < kDepth; ++i) {
+        EXPECT_FLOAT_EQ(chain[static_cast<size_t>(i)]->transform().Position().x, 1.0f + static_cast<float>(i));
+        EXPECT_FLOAT_EQ(chain[static_cast<size_t>(i)]->transform().LocalScale().x, 2.0f);
+    }
+    EXPECT_EQ(Tween::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, AnEndedTweensHandleLeavesTheTweenThatTookItsSlotAlone) {
     int completed = 0;
     auto old = Tween::MoveX(T(), 10, 1).OnComplete([&] { ++completed; });

@@ -1,0 +1,70 @@
+#include "combat/whip_character.h"
+
+#include "combat/grab_object.h"
+#include "combat/opponent_detector_collider.h"
+#include "combat/ragdoll_body.h"
+#include "platform/anim/animator.h"
+#include "platform/core/field_traits.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
+
+namespace lf {
+
+LF_REGISTER_ABSTRACT(WhipCharacter)
+
+void WhipCharacter::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("hip", hip);
+    r.Field("opponentDetectorCollider", opponentDetectorCollider);
+    whip.ReflectFields(r, whipHandleName_);
+    r.Field("grabParticle", grabParticle);
+    r.Field("stunnedParticle", stunnedParticle);
+    r.Field("selfGrabObject", selfGrabObject);
+    r.State("PlayerState", playerState_);
+    r.State("IsRagdoll", isRagdoll_);
+    r.State("IsDead", isDead_);
+    r.State("grabObject", grabObject_);
+    r.State("grabObjectGrab", grabObjectGrab_);
+    r.State("grabObjectRBody", grabObjectRBody_);
+    r.State("grabReady", grabReady_);
+    r.State("groundDetected", groundDetected_);
+}
+
+void WhipCharacter::Awake() {
+    body_ = GetComponent<RagdollBody>();
+    anim_ = GetComponent<Animator>();
+}
+
+void WhipCharacter::OnEnable() { onGroundDetectedEvent_.Add<&WhipCharacter::OnGroundDetected>(this); }
+
+void WhipCharacter::OnDisable() { onGroundDetectedEvent_.Remove<&WhipCharacter::OnGroundDetected>(this); }
+
+void WhipCharacter::MakeRagdoll(bool ragdoll) {
+    if (!ragdoll) ResetPosition();
+    // The mover's capsule, the animation controller and the limb bodies switch together: off,
+    // off and dynamic while limp; the controller rebound and updated by zero time on standing.
+    if (RagdollBody* b = body_.Get()) b->SetLimp(ragdoll);
+    isRagdoll_ = ragdoll;
+    if (ragdoll) {
+        whip.DisappearLine();
+        groundDetected_ = false;
+    } else {
+        OnStoodUp();
+    }
+}
+
+void WhipCharacter::ResetPosition() {
+    if (isDead_) return;
+    if (RagdollBody* b = body_.Get()) b->ResetPosition();
+}
+
+void WhipCharacter::PlayGrabParticle() {
+    if (ParticleSystem* p = grabParticle.Get()) p->Play();
+    if (ParticleSystem* p = stunnedParticle.Get()) p->Play();
+}
+
+void WhipCharacter::StopGrabParticle() {
+    if (ParticleSystem* p = stunnedParticle.Get()) p->Stop();
+}
+
+}  // namespace lf

@@ -1,0 +1,77 @@
+#pragma once
+// What the player and the computer-driven fighters share: the limp-able body and its hip, the
+// whip on the hand, the detection box of the reach, the particles of a catch, their own grab
+// point, the captive they hold, and getting up again once a fall has come to the ground. Each
+// keeps its own attack, its own release and its own rules for when to stand up.
+#include "combat/character_contract_storage.h"
+#include "combat/whip_line.h"
+#include "platform/core/component.h"
+
+namespace lf {
+
+class Animator;
+class GrabObject;
+class OpponentDetectorCollider;
+class ParticleSystem;
+class RagdollBody;
+class Rigidbody;
+
+class WhipCharacter : public Component, public CharacterContractStorage {
+    LF_COMPONENT(WhipCharacter, Component)
+public:
+    Ref<Transform> hip;
+    Ref<OpponentDetectorCollider> opponentDetectorCollider;
+    // The whip: line, handle, hold point (`endLine`), Point2Pos, roll, whipBody and whipWaist.
+    WhipLine whip;
+    Ref<ParticleSystem> grabParticle;
+    Ref<ParticleSystem> stunnedParticle;
+    Ref<Rigidbody> selfGrabObject;
+
+    // The rest of the contract but MakeDead; the plain storage is CharacterContractStorage's.
+    Transform& GetTransform() override { return transform(); }
+    Transform* HipTransform() override { return hip.Get(); }
+    Transform* EndLine() override { return whip.endLine.Get(); }
+    void MakeRagdoll(bool ragdoll) override;
+    void ResetPosition() override;
+    void PlayGrabParticle() override;
+    void StopGrabParticle() override;
+    Rigidbody* SelfGrabObject() override { return selfGrabObject.Get(); }
+
+    // For the scene dump, tests and the autoplayer.
+    GameObject* GrabTarget() const { return grabObject_.Get(); }
+    ICharacterController* Captive() const { return aController_.Get(); }
+    bool GrabReady() const { return grabReady_; }
+    bool GroundDetected() const { return groundDetected_; }
+
+    // Draws the whip curve to a world point.
+    void DrawLine(const Vec3& target) { whip.DrawLine(target); }
+
+    void Reflect(Reflector& r) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // `whipHandleName` names the whip's handle field in scene files ("lineStartPos1" on the
+    // player, "lineStartPos" on the opponents).
+    explicit WhipCharacter(const char* whipHandleName) : whipHandleName_(whipHandleName) {}
+
+    // A limp part of the body touched the ground.
+    virtual void OnGroundDetected() = 0;
+    // The body has just stood up from limp (MakeRagdoll(false)).
+    virtual void OnStoodUp() = 0;
+
+    Ref<RagdollBody> body_;
+    Ref<Animator> anim_;
+    Ref<GameObject> grabObject_;  // the grab point chosen or held
+    Ref<GrabObject> grabObjectGrab_;
+    Ref<Rigidbody> grabObjectRBody_;
+    Ref<ICharacterController> aController_;  // the captive's contract
+    bool grabReady_ = false;
+    bool groundDetected_ = false;
+
+private:
+    const char* whipHandleName_;
+};
+
+}  // namespace lf
