@@ -1,5 +1,6 @@
 #include "app/bot_tactics.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,48 @@ Vec2 Unit(Vec2 v) {
 }
 }  // namespace
 
+namespace {
+
+// The floor with each piece's turn into its own axes worked out once: a scan tests thousands
+// of points against the same pieces in a frame. The same sums as Rotated, so the same answers.
+class TurnedFloor {
+public:
+    explicit TurnedFloor(std::span<const FloorPiece> floor) : floor_(floor) {
+        if (floor.size() > turns_.size()) return;  // a floor this big turns point by point
+        for (size_t i = 0; i < floor.size(); ++i) {
+            const float r = -floor[i].yaw * math::Deg2Rad;
+            turns_[i] = {std::cos(r), std::sin(r)};
+        }
+        turned_ = true;
+    }
+
+    bool Contains(Vec2 point, float margin = 0) const {
+        for (size_t i = 0; i < floor_.size(); ++i) {
+            const FloorPiece& p = floor_[i];
+            const Vec2 v = point - p.centre;
+            const Vec2 local = turned_ ? Vec2{v.x * turns_[i].x + v.y * turns_[i].y, -v.x * turns_[i].y + v.y * turns_[i].x}
+                                       : Rotated(v, -p.yaw);
+            if (std::abs(local.x) <= p.halfExtents.x - margin && std::abs(local.y) <= p.halfExtents.y - margin)
+                return true;
+        }
+        return false;
+    }
+
+    float DistanceToVoid(Vec2 from, Vec2 dir, float limit) const {
+        constexpr float kStep = 0.2f;
+        for (float d = 0; d < limit; d += kStep)
+            if (!Contains(from + dir * d)) return d;
+        return limit;
+    }
+
+private:
+    std::span<const FloorPiece> floor_;
+    std::array<Vec2, 32> turns_{};  // cosine, sine
+    bool turned_ = false;
+};
+
+}  // namespace
+
 bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin) {
     for (const FloorPiece& p : floor) {
         // Into the piece's own axes.
@@ -28,19 +71,17 @@ bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin) {
 }
 
 float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit) {
-    constexpr float kStep = 0.2f;
-    for (float d = 0; d < limit; d += kStep)
-        if (!OnFloor(floor, from + dir * d)) return d;
-    return limit;
+    return TurnedFloor(floor).DistanceToVoid(from, dir, limit);
 }
 
 Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit) {
+    const TurnedFloor turned(floor);
     Vec2 best{0, 1};
     float bestDistance = std::numeric_limits<float>::max();
     constexpr int kDirections = 32;
     for (int i = 0; i < kDirections; ++i) {
         const Vec2 dir = Rotated({0, 1}, 360.0f * i / kDirections);
-        const float d = DistanceToVoid(floor, from, dir, limit);
+        const float d = turned.DistanceToVoid(from, dir, limit);
         if (d < bestDistance) {
             bestDistance = d;
             best = dir;
@@ -50,12 +91,13 @@ Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float li
 }
 
 Vec2 HurlDirection(std::span<const FloorPiece> floor, Vec2 from, Vec2 facing, float radius, float clearance) {
+    const TurnedFloor turned(floor);
     Vec2 best{0, 0};
     float bestTurn = std::numeric_limits<float>::max();
     constexpr int kDirections = 64;
     for (int i = 0; i < kDirections; ++i) {
         const Vec2 dir = Rotated({0, 1}, 360.0f * static_cast<float>(i) / kDirections);
-        if (OnFloor(floor, from + dir * radius, -clearance)) continue;
+        if (turned.Contains(from + dir * radius, -clearance)) continue;
         if (const float turn = std::abs(SignedTurn(facing, dir)); turn < bestTurn) {
             bestTurn = turn;
             best = dir;

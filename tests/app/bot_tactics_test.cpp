@@ -42,6 +42,25 @@ TEST(BotFloor, FindsTheNearestVoidWhetherAnEdgeOrTheHole) {
     EXPECT_GT(e.x, 0.9f);
 }
 
+TEST(BotFloor, ScansAgreeWithThePointTestOnFloorsOfFewAndOfManyTurnedPieces) {
+    // A turned strip laid as narrow tiles: the scans work each piece's turn out once for a floor of
+    // up to 32 pieces and turn point by point beyond; both must see the same floor as OnFloor.
+    for (const int tiles : {8, 32, 33, 40}) {
+        SCOPED_TRACE(testing::Message() << tiles << " tiles");
+        const Vec2 along = glm::normalize(Vec2(1, 1));
+        std::vector<FloorPiece> strip;
+        for (int i = 0; i < tiles; ++i) strip.push_back({along * (0.5f * static_cast<float>(i)), {0.12f, 0.3f}, 45});
+        float stepped = 0;
+        while (stepped < 40 && OnFloor(strip, along * stepped)) stepped += 0.2f;
+        EXPECT_FLOAT_EQ(DistanceToVoid(strip, {0, 0}, along, 40), stepped);
+        EXPECT_NEAR(stepped, 0.5f * static_cast<float>(tiles - 1) + 0.3f, 0.21f);
+        // Across the strip the void is near on both sides; along it, far.
+        const Vec2 nearest = NearestVoidDirection(strip, along * 1.0f, 10);
+        EXPECT_LT(std::abs(glm::dot(nearest, along)), 0.8f);
+        EXPECT_NE(HurlDirection(strip, along * 1.0f, along, 1.0f, 0.1f), Vec2(0, 0));
+    }
+}
+
 // Twin bridges: two 14 x 8 m arenas 7 m apart, joined by a 2.8 m bridge at each side.
 const std::vector<FloorPiece> kTwinBridges = {
     {{0, -7}, {7, 4}, 0}, {{0, 8}, {7, 4}, 0}, {{-4.6f, 0.5f}, {1.4f, 3.6f}, 0}, {{4.6f, 0.5f}, {1.4f, 3.6f}, 0}};

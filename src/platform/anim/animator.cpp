@@ -296,8 +296,8 @@ void Animator::WritePose() {
         const BindPose& b = bind_[i];
         const Vec3& pivot = controller_->bones[i].pivot;
         // Turned about the pivot (which stays put in the parent), then shifted in the parent.
-        bone->SetLocalRotation(b.rotation * o.rotation);
-        bone->SetLocalPosition(b.position + b.rotation * (pivot - o.rotation * pivot) + o.position);
+        bone->SetLocalPositionAndRotation(b.position + b.rotation * (pivot - o.rotation * pivot) + o.position,
+                                          b.rotation * o.rotation);
     }
 }
 

@@ -12,7 +12,23 @@ const std::shared_ptr<Life>& Transform::GetLife() const { return owner_.GetLife(
 
 void Transform::MarkChanged() {
     hasChanged = true;
+    worldStale_ = true;
     for (Transform* c : children_) c->MarkChanged();
+}
+
+void Transform::RefreshWorld() const {
+    if (!worldStale_) return;
+    if (parent_) {
+        parent_->RefreshWorld();
+        world_ = parent_->world_ * LocalMatrix();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = LocalMatrix();
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -20,6 +36,11 @@ void Transform::SetLocalPosition(const Vec3& p) {
     MarkChanged();
 }
 void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkChanged();
+}
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
     localRotation_ = glm::normalize(q);
     MarkChanged();
 }
@@ -37,14 +58,27 @@ Mat4 Transform::LocalMatrix() const {
     return m;
 }
 
-Mat4 Transform::LocalToWorld() const { return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix(); }
+Mat4 Transform::LocalToWorld() const {
+    RefreshWorld();
+    return world_;
+}
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 Transform::Position() const {
-    return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1)) : localPosition_;
+    if (!parent_) return localPosition_;
+    parent_->RefreshWorld();
+    return Vec3(parent_->world_ * Vec4(localPosition_, 1));
 }
-Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
-Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Quat Transform::Rotation() const {
+    if (!parent_) return localRotation_;
+    RefreshWorld();
+    return worldRotation_;
+}
+Vec3 Transform::LossyScale() const {
+    if (!parent_) return localScale_;
+    RefreshWorld();
+    return worldScale_;
+}
 
 void Transform::SetPosition(const Vec3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -53,8 +87,11 @@ void Transform::SetRotation(const Quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    if (!parent_) {
+        SetLocalPositionAndRotation(p, q);
+        return;
+    }
+    SetLocalPositionAndRotation(parent_->InverseTransformPoint(p), glm::inverse(parent_->Rotation()) * q);
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }

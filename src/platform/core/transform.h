@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object, with its parent and ordered children. Local
-// values are stored; world values are derived from the parent chain on demand.
+// values are stored; world values are derived from the parent chain on demand and kept until
+// this transform or an ancestor changes (a limb deep in a skeleton reads its pose without a
+// walk to the root each time).
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,8 @@ public:
     void SetLocalPosition(const Vec3& p);
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
+    // Both at once: one walk of the children instead of two (a pose written bone by bone).
+    void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 LocalEulerAngles() const { return math::ToEuler(localRotation_); }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
 
@@ -78,6 +82,9 @@ private:
     friend class World;
     void MarkChanged();
     void DetachFromParent();
+    // Brings the kept world values up to date, parents first; computed exactly as a walk from
+    // the root would (the same products in the same order), so caching changes no result.
+    void RefreshWorld() const;
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -85,6 +92,10 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool worldStale_ = true;  // set for this transform and every descendant by MarkChanged
 };
 
 }  // namespace lf

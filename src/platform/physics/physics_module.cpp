@@ -520,8 +520,7 @@ void PhysicsModule::WritePose(Rigidbody& rb, const Vec3& p, const Quat& q) {
     const Rigidbody* pb = rb.parentBody_;
     if (pb && pb->poseStamp_ == poseStamp_ && Uniform(pb->stampScale_) && pb->stampScale_.x != 0) {
         const Quat inv = glm::inverse(pb->stampRotation_);
-        t.SetLocalPosition(inv * (p - pb->stampPosition_) / pb->stampScale_.x);
-        t.SetLocalRotation(inv * q);
+        t.SetLocalPositionAndRotation(inv * (p - pb->stampPosition_) / pb->stampScale_.x, inv * q);
         rb.stampScale_ = pb->stampScale_ * t.LocalScale();
     } else {
         t.SetPositionAndRotation(p, q);

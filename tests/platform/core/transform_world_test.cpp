@@ -1,0 +1,80 @@
+// World poses of a chain of transforms: kept between reads, they must follow every change
+// made anywhere above them, and equal what a walk from the root gives.
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+
+namespace lf {
+namespace {
+
+// The world matrix of `t` multiplied out from the root, with nothing kept.
+Mat4 WalkFromRoot(const Transform& t) {
+    Mat4 m = t.LocalMatrix();
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
+    return m;
+}
+
+void ExpectPoseOfWalk(const Transform& t, const char* after) {
+    SCOPED_TRACE(after);
+    const Mat4 m = WalkFromRoot(t);
+    const Vec3 p = t.Position();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], m[3][i], 1e-4f) << "position " << i;
+    // The rotation and scale rebuild the matrix's upper 3x3.
+    const Mat4 r = glm::mat4_cast(t.Rotation());
+    const Vec3 s = t.LossyScale();
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row) EXPECT_NEAR(r[c][row] * s[c], m[c][row], 1e-4f) << c << "," << row;
+}
+
+TEST(TransformWorld, KeptPosesFollowEveryChangeAbove) {
+    World world;
+    Transform& root = world.CreateObject("Root")->transform();
+    Transform& mid = world.CreateObject("Mid", &root)->transform();
+    Transform& leaf = world.CreateObject("Leaf", &mid)->transform();
+    Transform& other = world.CreateObject("Other")->transform();
+    root.SetLocalPosition({1, 2, 3});
+    mid.SetLocalPosition({0, 0, 2});
+    mid.SetLocalEulerAngles({0, 90, 0});
+    leaf.SetLocalPosition({0, 1, 1});
+    other.SetLocalPosition({-5, 0, 0});
+    other.SetLocalEulerAngles({30, 0, 0});
+    ExpectPoseOfWalk(leaf, "built");
+    // Each change below comes after the leaf's pose was read (and kept).
+    root.SetLocalEulerAngles({0, 0, 45});
+    ExpectPoseOfWalk(leaf, "root turned");
+    root.SetLocalScale({2, 2, 2});
+    ExpectPoseOfWalk(leaf, "root scaled");
+    EXPECT_NEAR(leaf.LossyScale().x, 2, 1e-6f);
+    mid.SetLocalPositionAndRotation({1, 0, 0}, math::Euler({10, 20, 30}));
+    ExpectPoseOfWalk(leaf, "middle posed");
+    ExpectPoseOfWalk(mid, "middle posed, itself");
+    mid.SetParent(&other, false);
+    ExpectPoseOfWalk(leaf, "middle moved to another parent");
+    other.SetPositionAndRotation({4, 4, 4}, math::Euler({0, 45, 0}));
+    ExpectPoseOfWalk(leaf, "new parent placed");
+    EXPECT_NEAR(glm::distance(other.Position(), Vec3(4, 4, 4)), 0, 1e-5f);
+    mid.SetParent(nullptr, true);
+    ExpectPoseOfWalk(leaf, "middle made a root, pose kept");
+    ExpectPoseOfWalk(root, "the old root, left alone");
+}
+
+TEST(TransformWorld, PlacingAChildInWorldSpaceMatchesSettingEachPart) {
+    World world;
+    Transform& parent = world.CreateObject("Parent")->transform();
+    parent.SetLocalPosition({3, 0, -1});
+    parent.SetLocalEulerAngles({0, 60, 15});
+    parent.SetLocalScale({1, 2, 1});
+    Transform& a = world.CreateObject("A", &parent)->transform();
+    Transform& b = world.CreateObject("B", &parent)->transform();
+    const Vec3 p(1, 2, 3);
+    const Quat q = math::Euler({20, 40, 60});
+    a.SetPositionAndRotation(p, q);
+    b.SetPosition(p);
+    b.SetRotation(q);
+    EXPECT_EQ(a.LocalPosition(), b.LocalPosition());
+    EXPECT_EQ(a.LocalRotation(), b.LocalRotation());
+    EXPECT_NEAR(glm::distance(a.Position(), p), 0, 1e-4f);
+}
+
+}  // namespace
+}  // namespace lf
