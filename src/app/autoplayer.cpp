@@ -9,6 +9,7 @@
 #include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
 #include "input/joystick.h"
+#include "level_props/collectable.h"
 #include "opponents/bomb.h"
 #include "opponents/grabbable_objects.h"
 #include "platform/anim/animator.h"
@@ -145,9 +146,22 @@ void Autoplayer::OnLevelStart(World& world) {
             if (ICharacterController* c = child->gameObject().GetComponent<ICharacterController>();
                 c && !child->gameObject().CompareTag("Player"))
                 opponentsInLevel_.emplace_back(c);
+    pickupsInLevel_.clear();
     for (const auto& o : world.Objects())
-        if (o->Alive())
+        if (o->Alive()) {
             if (GrabbableObjects* prop = o->GetComponent<GrabbableObjects>()) propsInLevel_.emplace_back(prop);
+            if (Collectable* pickup = o->GetComponent<Collectable>()) pickupsInLevel_.emplace_back(pickup);
+        }
+    pickups_.reserve(pickupsInLevel_.size());
+    tactics_.SeeArena(floor_);
+}
+
+// The pickups still lying about.
+void Autoplayer::SeePickups() {
+    pickups_.clear();
+    for (const Ref<Collectable>& ref : pickupsInLevel_)
+        if (const Collectable* pickup = ref.Get(); pickup && !pickup->isHitted && pickup->gameObject().ActiveInHierarchy())
+            pickups_.push_back(Ground(pickup->transform().Position()));
 }
 
 // The props a player sees lying about: not on a whip, not fallen off, not a bomb gone off.
@@ -194,6 +208,8 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
             if (glm::length(facing) > 1e-4f) seen.facing = glm::normalize(facing);
             const Animator* anim = o.GetComponent<Animator>();
             seen.lashing = anim && anim->Enabled() && anim->GetBool("Grab");
+            // Limp (flying, lying, knocked out) or on a whip: it catches nobody for now.
+            seen.down = c->IsRagdoll() || c->PlayerState() == PlayerStateEnum::IsGrabbed;
             opponents_.push_back(seen);
         }
     }
@@ -205,6 +221,7 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
         if (const Transform* hip = c->HipTransform()) {
             bot::OpponentSeen seen;
             seen.position = Ground(hip->Position());
+            seen.down = true;
             opponents_.push_back(seen);
         }
     }
@@ -233,6 +250,8 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
     view.opponents = opponents_;
     SeeProps();
     view.props = props_;
+    SeePickups();
+    view.pickups = pickups_;
     view.captiveIsBomb = reached && captive->GetComponentInParent<Bomb>() != nullptr;
     view.floor = floor_;
     return true;

@@ -17,6 +17,7 @@ namespace lf {
 class World;
 class Button;
 class Camera;
+class Collectable;
 class GameObject;
 class GrabbableObjects;
 class Transform;
@@ -42,6 +43,7 @@ private:
     void Finish(bool won);
     bool Observe(World& world, bot::View& view);
     void SeeProps();
+    void SeePickups();
     void Press(World& world, const bot::Stick& stick);
     void Release(World& world);
     void ClickPanelButton(World& world, GameObject& panel);
@@ -61,6 +63,8 @@ private:
     std::vector<bot::FloorPiece> floor_;
     std::vector<bot::OpponentSeen> opponents_;
     std::vector<Ref<GrabbableObjects>> propsInLevel_;  // found at the level's start
+    std::vector<Ref<Collectable>> pickupsInLevel_;     // likewise
+    std::vector<Vec2> pickups_;
     std::vector<Ref<ICharacterController>> opponentsInLevel_;  // the roster's at the level's start
     std::vector<Vec2> props_;
     std::vector<LevelResult> results_;

@@ -1,120 +1,21 @@
 #include "app/bot_tactics.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace lf::bot {
 
 namespace {
-Vec2 Rotated(Vec2 v, float degrees) {
-    // Clockwise from above in a left-handed world: +z (forward) turns toward +x (right).
-    const float r = degrees * math::Deg2Rad;
-    const float c = std::cos(r), s = std::sin(r);
-    return {v.x * c + v.y * s, -v.x * s + v.y * c};
-}
 Vec2 Unit(Vec2 v) {
     const float len = glm::length(v);
     return len > 1e-5f ? v / len : Vec2(0, 0);
 }
 }  // namespace
 
-namespace {
-
-// The floor with each piece's turn into its own axes worked out once: a scan tests thousands
-// of points against the same pieces in a frame. The same sums as Rotated, so the same answers.
-class TurnedFloor {
-public:
-    explicit TurnedFloor(std::span<const FloorPiece> floor) : floor_(floor) {
-        if (floor.size() > turns_.size()) return;  // a floor this big turns point by point
-        for (size_t i = 0; i < floor.size(); ++i) {
-            const float r = -floor[i].yaw * math::Deg2Rad;
-            turns_[i] = {std::cos(r), std::sin(r)};
-        }
-        turned_ = true;
-    }
-
-    bool Contains(Vec2 point, float margin = 0) const {
-        for (size_t i = 0; i < floor_.size(); ++i) {
-            const FloorPiece& p = floor_[i];
-            const Vec2 v = point - p.centre;
-            const Vec2 local = turned_ ? Vec2{v.x * turns_[i].x + v.y * turns_[i].y, -v.x * turns_[i].y + v.y * turns_[i].x}
-                                       : Rotated(v, -p.yaw);
-            if (std::abs(local.x) <= p.halfExtents.x - margin && std::abs(local.y) <= p.halfExtents.y - margin)
-                return true;
-        }
-        return false;
-    }
-
-    float DistanceToVoid(Vec2 from, Vec2 dir, float limit) const {
-        constexpr float kStep = 0.2f;
-        for (float d = 0; d < limit; d += kStep)
-            if (!Contains(from + dir * d)) return d;
-        return limit;
-    }
-
-private:
-    std::span<const FloorPiece> floor_;
-    std::array<Vec2, 32> turns_{};  // cosine, sine
-    bool turned_ = false;
-};
-
-}  // namespace
-
-bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin) {
-    for (const FloorPiece& p : floor) {
-        // Into the piece's own axes.
-        const Vec2 local = Rotated(point - p.centre, -p.yaw);
-        if (std::abs(local.x) <= p.halfExtents.x - margin && std::abs(local.y) <= p.halfExtents.y - margin) return true;
-    }
-    return false;
-}
-
-float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit) {
-    return TurnedFloor(floor).DistanceToVoid(from, dir, limit);
-}
-
-Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit) {
-    const TurnedFloor turned(floor);
-    Vec2 best{0, 1};
-    float bestDistance = std::numeric_limits<float>::max();
-    constexpr int kDirections = 32;
-    for (int i = 0; i < kDirections; ++i) {
-        const Vec2 dir = Rotated({0, 1}, 360.0f * i / kDirections);
-        const float d = turned.DistanceToVoid(from, dir, limit);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = dir;
-        }
-    }
-    return best;
-}
-
-Vec2 HurlDirection(std::span<const FloorPiece> floor, Vec2 from, Vec2 facing, float radius, float clearance) {
-    const TurnedFloor turned(floor);
-    Vec2 best{0, 0};
-    float bestTurn = std::numeric_limits<float>::max();
-    constexpr int kDirections = 64;
-    for (int i = 0; i < kDirections; ++i) {
-        const Vec2 dir = Rotated({0, 1}, 360.0f * static_cast<float>(i) / kDirections);
-        if (turned.Contains(from + dir * radius, -clearance)) continue;
-        if (const float turn = std::abs(SignedTurn(facing, dir)); turn < bestTurn) {
-            bestTurn = turn;
-            best = dir;
-        }
-    }
-    return best;
-}
-
-float SignedTurn(Vec2 from, Vec2 to) {
-    // Clockwise from above is positive: from +z toward +x.
-    const float cross = from.y * to.x - from.x * to.y;
-    const float dot = glm::dot(from, to);
-    return std::atan2(cross, dot) * math::Rad2Deg;
-}
-
 Stick Tactics::Decide(const View& view) {
     Stick stick;
+    route_.See(view.floor);
     if (!view.free) {
         // Caught, limp or flying: nothing to steer. A captive lost on the way ends the aim.
         if (!view.holding) Enter(Phase::Hunt, view.time);
@@ -146,7 +47,7 @@ Stick Tactics::Decide(const View& view) {
 
 Vec2 Tactics::Dodge(const View& view) {
     for (const OpponentSeen& o : view.opponents) {
-        if (!o.lashing) continue;
+        if (!o.lashing || o.down) continue;
         const Vec2 offset = view.position - o.position;
         const float ahead = glm::dot(offset, o.facing);
         const float side = o.facing.y * offset.x - o.facing.x * offset.y;  // + : to its right
@@ -165,7 +66,7 @@ Vec2 Tactics::Dodge(const View& view) {
 Vec2 Tactics::AwayFromEdge(const View& view) {
     bool threatened = false;
     for (const OpponentSeen& o : view.opponents)
-        threatened = threatened || glm::distance(o.position, view.position) <= kOpponentReach;
+        threatened = threatened || (!o.down && glm::distance(o.position, view.position) <= kOpponentReach);
     if (!threatened) return {0, 0};
     const Vec2 voidDir = NearestVoidDirection(view.floor, view.position, kEdgeWary);
     if (DistanceToVoid(view.floor, view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
@@ -212,6 +113,14 @@ Stick Tactics::Hunt(const View& view) {
             target = &p;
         }
     }
+    // No fight at hand: a pickup a safe walk away lengthens the whip.
+    if (const Vec2* pickup = PickupWorthIt(view, nearest)) {
+        if (const Vec2 step = WalkToward(view, *pickup, kPickupNear); step != Vec2(0, 0)) {
+            stick.pressed = true;
+            stick.direction = step;
+            return stick;
+        }
+    }
     if (!target) return stick;
     const Vec2 offset = *target - view.position;
     const float ahead = glm::dot(offset, view.facing);
@@ -245,13 +154,21 @@ Stick Tactics::Hunt(const View& view) {
         stick.direction = NearestVoidDirection(view.floor, view.position, 20);
         return stick;
     }
-    if (edgeAhead && !closeEnough) {
-        // The void lies between it and its target: go round by the floor (a bridge, the ring),
-        // as straight at the target as the floor allows. Creeping on would walk it off the edge.
-        if (const Vec2 detour = SafeDirectionToward(view, dir); detour != Vec2(0, 0)) {
-            stick.direction = detour;
+    if (!closeEnough) {
+        // Out of reach: walk to where it will be in reach, round by the floor (a bridge, the
+        // ring) when the void lies between.
+        const float near = std::max(view.reach * kReachShare - FloorRoute::kCell, FloorRoute::kCell);
+        if (const Vec2 step = WalkToward(view, *target, near); step != Vec2(0, 0)) {
+            stick.direction = step;
             return stick;
         }
+        // No walk there (it lies beyond the floor we stand on): as straight at it as the floor
+        // allows. Creeping on would walk it off the edge.
+        if (edgeAhead)
+            if (const Vec2 detour = SafeDirectionToward(view, dir); detour != Vec2(0, 0)) {
+                stick.direction = detour;
+                return stick;
+            }
     }
     stick.direction = dir * (closeEnough || edgeAhead ? 0.08f : 1.0f);
     // Even a light touch creeps: on the brink, back off instead.
@@ -259,22 +176,61 @@ Stick Tactics::Hunt(const View& view) {
     return stick;
 }
 
-Vec2 Tactics::SafeDirectionToward(const View& view, Vec2 wanted) {
-    constexpr int kDirections = 32;
-    constexpr float kClear = kEdgeMargin + 0.5f;
-    constexpr float kRimStep = 0.4f;
-    Vec2 best{0, 0};
-    float bestDot = -2;
-    for (int i = 0; i < kDirections; ++i) {
-        const Vec2 d = Rotated({0, 1}, 360.0f * static_cast<float>(i) / kDirections);
-        const float along = glm::dot(d, wanted);
-        // Judged from a short step ahead: standing on the very rim, the floor starts there.
-        if (along > bestDot && DistanceToVoid(view.floor, view.position + d * kRimStep, d, kClear) >= kClear) {
-            bestDot = along;
-            best = d;
+Vec2 Tactics::WalkToward(const View& view, Vec2 goal, float near) {
+    const Vec2 offset = goal - view.position;
+    const float distance = glm::length(offset);
+    if (distance <= near) return Unit(offset);
+    const Vec2 dir = offset / distance;
+    if (route_.ClearLine(view.position, goal - dir * near)) return dir;
+    return route_.Toward(view.position, goal, near);
+}
+
+const Vec2* Tactics::PickupWorthIt(const View& view, float nearestTarget) {
+    if (view.pickups.empty() || nearestTarget <= view.reach) return nullptr;
+    for (const OpponentSeen& o : view.opponents)
+        if (!o.down && glm::distance(o.position, view.position) <= kOpponentReach) return nullptr;
+    const Vec2* chosen = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const Vec2& p : view.pickups) {
+        // Only where the floor is safe to walk; not one it already failed to reach.
+        if (!route_.Walkable(p)) continue;
+        bool left = false;
+        for (int i = 0; i < std::min(pickupsGivenUp_, kPickupsLeft); ++i)
+            left = left || glm::distance(pickupsLeft_[i], p) < kPickupNear;
+        if (left) continue;
+        if (const float d = glm::distance(p, view.position); d < nearest) {
+            nearest = d;
+            chosen = &p;
         }
     }
-    return best;
+    if (!chosen) return nullptr;
+    // The patience runs while it walks to the same one; a fight in between starts it afresh.
+    const bool sameWalk = pickupSince_ >= 0 && view.time - pickupLast_ <= kPickupBreak &&
+                          glm::distance(*chosen, pickup_) <= kPickupNear;
+    if (!sameWalk) {
+        pickup_ = *chosen;
+        pickupSince_ = view.time;
+    }
+    pickupLast_ = view.time;
+    if (view.time - pickupSince_ > kPickupPatience) {
+        // Something keeps it from this one (a moving obstacle, a trigger out of touch): leave it.
+        pickupsLeft_[pickupsGivenUp_++ % kPickupsLeft] = pickup_;
+        pickupSince_ = -1;
+        return nullptr;
+    }
+    return chosen;
+}
+
+Vec2 Tactics::SafeDirectionToward(const View& view, Vec2 wanted) {
+    constexpr float kClear = kEdgeMargin + 0.5f;
+    constexpr float kRimStep = 0.4f;
+    const TurnedFloor turned(view.floor);
+    return BestDirection(32, [&](Vec2 d) {
+        // Judged from a short step ahead: standing on the very rim, the floor starts there.
+        return turned.DistanceToVoid(view.position + d * kRimStep, d, kClear) >= kClear
+                   ? -glm::dot(d, wanted)
+                   : std::numeric_limits<float>::infinity();
+    });
 }
 
 Stick Tactics::Aim(const View& view) {

@@ -4,39 +4,22 @@
 // holds a captive, and the shape of the arena. It answers with a stick: pressed or not, and a
 // direction on the ground. Kept apart from the world so that its choices can be tested alone.
 #include <span>
-#include <vector>
+#include <utility>
 
+#include "app/bot_floor.h"
+#include "app/bot_route.h"
 #include "platform/core/math.h"
 
 namespace lf::bot {
 
-// One floor piece of the arena seen from above: a rectangle turned by `yaw` degrees.
-struct FloorPiece {
-    Vec2 centre{0, 0};       // x, z
-    Vec2 halfExtents{0, 0};  // along the piece's own x and z
-    float yaw = 0;           // degrees, clockwise from above
-};
-
-// Whether (x, z) lies on any piece, `margin` inside its edges.
-bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin = 0);
-// How far one can go from `from` along the unit direction `dir` before leaving the floor (capped at `limit`).
-float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit = 40);
-// The unit direction of the nearest void from `from`, among 32 directions, looking no farther
-// than `limit` (straight ahead, +z, when there is none that close).
-Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit = 40);
-// The unit direction, among 64, nearest in turn to `facing`, in which a body held `radius` ahead
-// would hang at least `clearance` beyond every floor piece (a negative one: at most that far short
-// of an edge): where a swing can take a captive out over the void. Zero when no direction does (the void near enough is too narrow at that radius).
-Vec2 HurlDirection(std::span<const FloorPiece> floor, Vec2 from, Vec2 facing, float radius, float clearance = 1.0f);
-// Signed turn in degrees from direction `from` to direction `to` (positive: clockwise from above).
-float SignedTurn(Vec2 from, Vec2 to);
-
-// An opponent as seen: where its body is, which way it faces, and whether it has begun to lash
-// (its lash pose).
+// An opponent as seen: where its body is, which way it faces, whether it has begun to lash
+// (its lash pose), and whether it is down: lying limp, flying, held by a whip or knocked out.
+// One that is down catches nobody.
 struct OpponentSeen {
     Vec2 position{0, 0};
     Vec2 facing{0, 1};  // unit, on the ground
     bool lashing = false;
+    bool down = false;
 };
 
 struct View {
@@ -51,6 +34,7 @@ struct View {
     float captiveDistance = 0;     // how far ahead the captive is held (zero: not holding)
     std::span<const OpponentSeen> opponents;  // the opponents in play
     std::span<const Vec2> props;      // crates, barrels and live bombs on the arena
+    std::span<const Vec2> pickups;    // gems to walk into for a longer whip
     bool captiveIsBomb = false;       // the whip holds a bomb
     std::span<const FloorPiece> floor;
 };
@@ -66,7 +50,15 @@ public:
 
     Stick Decide(const View& view);
     Phase CurrentPhase() const { return phase_; }
-    void Reset() { *this = Tactics{}; }
+    // A fresh start for a new level; the way-finding grid keeps its storage.
+    void Reset() {
+        FloorRoute route = std::move(route_);
+        *this = Tactics{};
+        route_ = std::move(route);
+    }
+    // Lays out the arena for finding the way over it, as a level opens (Decide does it too when
+    // the floor it is shown is not the one seen last).
+    void SeeArena(std::span<const FloorPiece> floor) { route_.See(floor); }
 
     // Tuning.
     static constexpr float kLashHalfWidth = 0.55f;  // lash when the target is this close to the facing line
@@ -86,6 +78,10 @@ public:
     static constexpr float kOpponentHalfWidth = 1.4f;  // with room for a body's width
     static constexpr float kOverTheEdge = 3.0f;  // an opponent this far out over the void is not hunted
     static constexpr float kEdgeWary = 2.6f;  // closer to the void than this with an opponent in reach: step in
+    static constexpr float kPickupNear = 0.5f;  // a walk to a pickup ends this close to it
+    static constexpr double kPickupPatience = 10.0;  // a pickup not reached in this long is left alone
+    static constexpr double kPickupBreak = 0.5;  // a walk to a pickup broken off this long is a new walk
+    static constexpr int kPickupsLeft = 8;  // how many pickups given up on it remembers
 
     // Where to step out of a lashing opponent's line, or none (zero) when no lash threatens.
     static Vec2 Dodge(const View& view);
@@ -94,6 +90,12 @@ public:
 
 private:
     Stick Hunt(const View& view);
+    // The pickup worth walking to while no fight is at hand, or none: on walkable floor, with
+    // a way there, not given up on. `nearestTarget` is how far the nearest body to lash is.
+    const Vec2* PickupWorthIt(const View& view, float nearestTarget);
+    // The way to `goal`: straight when the floor runs all the way, else along the route; zero
+    // when there is no walk there.
+    Vec2 WalkToward(const View& view, Vec2 goal, float near);
     Stick Aim(const View& view);
     // The unit direction closest to `wanted` that keeps clear of the void for a step; zero if none.
     static Vec2 SafeDirectionToward(const View& view, Vec2 wanted);
@@ -106,6 +108,12 @@ private:
     double since_ = 0;
     bool wasPressed_ = false;
     int failedHurls_ = 0;  // hurls in a row let go with the captive still over the floor
+    FloorRoute route_;
+    // The pickup walked to, since when and until when; the last ones given up on.
+    Vec2 pickup_{0, 0};
+    double pickupSince_ = -1, pickupLast_ = -1;
+    Vec2 pickupsLeft_[kPickupsLeft]{};
+    int pickupsGivenUp_ = 0;
 };
 
 }  // namespace lf::bot

@@ -2,18 +2,16 @@
 // lashes, and when it lets go of a captive.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/bot_tactics.h"
+#include "app/bot_floors.h"
 
 namespace lf::bot {
 namespace {
 
-// A ring: a 20 m square with a 6 m hole in the middle, as four strips.
-const std::vector<FloorPiece> kRing = {
-    {{0, 6.5f}, {10, 3.5f}, 0}, {{0, -6.5f}, {10, 3.5f}, 0}, {{-6.5f, 0}, {3.5f, 3}, 0}, {{6.5f, 0}, {3.5f, 3}, 0}};
-// A square turned by 45 degrees: corners 5 m from the centre on the axes.
-const std::vector<FloorPiece> kDiamond = {{{0, 0}, {3.5355f, 3.5355f}, 45}};
 
 TEST(BotFloor, TellsFloorFromVoidOnARingAndATurnedSquare) {
     struct Case {
@@ -61,9 +59,6 @@ TEST(BotFloor, ScansAgreeWithThePointTestOnFloorsOfFewAndOfManyTurnedPieces) {
     }
 }
 
-// Twin bridges: two 14 x 8 m arenas 7 m apart, joined by a 2.8 m bridge at each side.
-const std::vector<FloorPiece> kTwinBridges = {
-    {{0, -7}, {7, 4}, 0}, {{0, 8}, {7, 4}, 0}, {{-4.6f, 0.5f}, {1.4f, 3.6f}, 0}, {{4.6f, 0.5f}, {1.4f, 3.6f}, 0}};
 
 TEST(BotFloor, AHurlAimsWhereTheCaptiveAtItsDistanceHangsClearOfTheFloor) {
     struct Case {
@@ -101,6 +96,35 @@ TEST(BotFloor, AHurlAimsWhereTheCaptiveAtItsDistanceHangsClearOfTheFloor) {
     EXPECT_TRUE(OnFloor(kTwinBridges, Vec2(3.9f, -2.2f) + gapward * 6.6f));
 }
 
+TEST(BotFloor, AScanAnswersTheLowestRatedDirectionTheFirstOfEqualsAndZeroWhenNoneWillDo) {
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        int count;
+        float (*score)(Vec2);
+        Vec2 expected;
+    };
+    for (const Case& c : {
+             Case{"the most eastward of four", 4, [](Vec2 d) { return -d.x; }, {1, 0}},
+             Case{"the most southward of four", 4, [](Vec2 d) { return d.y; }, {0, -1}},
+             Case{"all alike: the first, straight ahead", 8, [](Vec2) { return 1.0f; }, {0, 1}},
+             Case{"only west allowed", 8, [](Vec2 d) { return d.x < -0.9f ? 5.0f : kNever; }, {-1, 0}},
+             Case{"none allowed", 8, [](Vec2) { return kNever; }, {0, 0}},
+             Case{"north-east and south-west tie: the first, clockwise from ahead", 8,
+                  [](Vec2 d) { return std::abs(d.x - d.y); }, glm::normalize(Vec2(1, 1))},
+         }) {
+        SCOPED_TRACE(c.what);
+        const Vec2 d = BestDirection(c.count, c.score);
+        EXPECT_NEAR(d.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(d.y, c.expected.y, 1e-4f);
+    }
+    // Clockwise from above: the second of four is +x, the third -z.
+    EXPECT_NEAR(ScanDirection(1, 4).x, 1, 1e-5f);
+    EXPECT_NEAR(ScanDirection(2, 4).y, -1, 1e-5f);
+    // The void scan always answers: straight ahead when no void lies within its limit.
+    EXPECT_EQ(NearestVoidDirection(kRing, {0, -6.5f}, 0.5f), Vec2(0, 1));
+}
+
 TEST(BotFloor, ClockwiseFromAboveIsAPositiveTurn) {
     EXPECT_NEAR(SignedTurn({0, 1}, {1, 0}), 90, 1e-4f);   // forward to right
     EXPECT_NEAR(SignedTurn({0, 1}, {-1, 0}), -90, 1e-4f);
@@ -126,18 +150,34 @@ protected:
         v.time = time;
         return tactics.Decide(v);
     }
+    // Plays on with the body following the stick: it faces the way the stick points and walks
+    // 5 m/s at full deflection, never off the floor. Until the stick is let go or `frames`
+    // pass; answers whether it was let go.
+    bool Follow(View& v, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const Stick s = Next(v);
+            if (!s.pressed) return true;
+            if (glm::length(s.direction) > 1e-4f) v.facing = glm::normalize(s.direction);
+            v.position += s.direction * (5.0f / 60);
+            EXPECT_TRUE(FloorHolds(v.floor, v.position, 0.3f)) << "at the edge at " << v.position.x << ", " << v.position.y;
+        }
+        return false;
+    }
     Tactics tactics;
     std::vector<OpponentSeen> opponents;
+    std::vector<Vec2> pickups;
     double time = 0;
 };
 
 TEST_F(BotTactics, WalksAtATargetOutOfReachAndLetsGoOnceItIsInTheKillRange) {
     View far = Seen({0, 9});
-    far.position = {0, -9};  // 18 m short of it, the hole 6 m ahead: walk on
+    far.position = {0, -9};  // 18 m short of it, the hole between: it sets off round the hole at once
     Stick s = Next(far);
     EXPECT_TRUE(s.pressed);
     EXPECT_NEAR(glm::length(s.direction), 1, 1e-4f);
-    EXPECT_GT(s.direction.y, 0.99f);
+    EXPECT_GT(s.direction.y, 0.5f);
+    EXPECT_GT(std::abs(s.direction.x), 0.3f);
+    EXPECT_GE(DistanceToVoid(kRing, far.position, s.direction, 8), 8) << "past the hole's corner, not into it";
     // With the hole 1 m ahead it goes round it by the ring, at full stride, never into it.
     s = Next(Seen({0, 9}));
     EXPECT_TRUE(s.pressed);
@@ -318,6 +358,120 @@ TEST_F(BotTactics, HoldingABombItTurnsTowardTheNearestOpponentAndKeepsItOverTheV
     EXPECT_LT(s.direction.x, -0.99f);
     v.captiveOverVoid = true;  // swinging over the hole is no reason to let a bomb go
     EXPECT_TRUE(Next(v).pressed);
+}
+
+TEST_F(BotTactics, FetchesABodyItCannotReachFromWhereItStandsOverTheFloorAndLashesIt) {
+    struct Case {
+        const char* what;
+        Vec2 me, opponent;
+        bool down;
+        float reach;
+    };
+    for (const Case& c : {
+             Case{"knocked out at the far end of the west bridge, 8.9 m off", {-4.6f, -4.7f}, {-3.4f, 4}, true, 8.5f},
+             Case{"limp on the far arena, the gap between", {0, -7}, {0, 10}, true, 7},
+             Case{"standing idle on the far arena", {1, -7}, {2, 10}, false, 7},
+         }) {
+        SCOPED_TRACE(c.what);
+        tactics.Reset();
+        View v = Seen(c.opponent);
+        opponents[0].down = c.down;
+        v.floor = kTwinBridges;
+        v.position = c.me;
+        v.reach = c.reach;
+        const Stick first = Next(v);
+        ASSERT_TRUE(first.pressed);
+        EXPECT_NEAR(glm::length(first.direction), 1, 1e-4f) << "a full stride";
+        // Into the gap would be straight at it; the first step keeps to the floor.
+        EXPECT_GE(DistanceToVoid(kTwinBridges, c.me, first.direction, 2), 2);
+        ASSERT_TRUE(Follow(v, 20 * 60)) << "never lashed; stopped at " << v.position.x << ", " << v.position.y;
+        EXPECT_EQ(tactics.CurrentPhase(), Tactics::Phase::Lashed);
+        EXPECT_LE(glm::distance(v.position, c.opponent), c.reach);
+        const Vec2 offset = c.opponent - v.position;
+        EXPECT_GT(glm::dot(glm::normalize(offset), v.facing), 0.95f) << "facing it as it lets go";
+    }
+    // At the bridge's foot with the void near: a standing opponent that close could catch and
+    // fling it, so it steps in from the edge first; one knocked out is no threat.
+    tactics.Reset();
+    View v = Seen({-3.4f, 4});
+    v.floor = kTwinBridges;
+    v.position = {-4.2f, -4.3f};  // 1.6 m from the notch of void beside the bridge's foot
+    v.reach = 8.5f;
+    const Vec2 toward = glm::normalize(Vec2(-3.4f, 4) - v.position);
+    const Vec2 away = Tactics::AwayFromEdge(v);
+    ASSERT_NE(away, Vec2(0, 0));
+    EXPECT_EQ(Next(v).direction, away) << "standing: in from the edge first";
+    EXPECT_LT(glm::dot(away, toward), 0);
+    opponents[0].down = true;
+    EXPECT_EQ(Tactics::AwayFromEdge(v), Vec2(0, 0));
+    EXPECT_GT(glm::dot(Next(v).direction, toward), 0.9f) << "down: up the bridge to it";
+}
+
+TEST_F(BotTactics, WalksToAPickupOnlyWithNoFightAtHandAndOnlyOverSafeFloor) {
+    struct Case {
+        const char* what;
+        Vec2 pickup;
+        Vec2 opponent;
+        bool down;
+        bool toPickup;
+    };
+    // From the middle of the south strip; pickups lie west, the opponents east.
+    for (const Case& c : {
+             Case{"nobody near", {-5, -6.5f}, {8, 8}, false, true},
+             Case{"a standing opponent within its whip's reach of us", {-5, -6.5f}, {4, -3}, false, false},
+             Case{"a limp opponent in our reach: lash it first", {-5, -6.5f}, {3, -6.5f}, true, false},
+             Case{"a limp opponent far off", {-5, -6.5f}, {8, 8}, true, true},
+             Case{"the pickup on the rim, a step from the void", {-9.8f, -6.5f}, {8, 8}, false, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        tactics.Reset();
+        View v = Seen(c.opponent);
+        opponents[0].down = c.down;
+        v.position = {0, -6.5f};
+        pickups = {c.pickup};
+        v.pickups = pickups;
+        const Stick s = Next(v);
+        ASSERT_TRUE(s.pressed);
+        EXPECT_EQ(s.direction.x < 0, c.toPickup) << s.direction.x << ", " << s.direction.y;
+        if (c.toPickup) {
+            EXPECT_NEAR(glm::length(s.direction), 1, 1e-4f);
+        }
+    }
+    // One across the hole is walked to round it, and taken.
+    tactics.Reset();
+    View v = Seen({8, 8});
+    v.position = {0, -6.5f};
+    pickups = {{-1, 6.5f}};
+    v.pickups = pickups;
+    for (int i = 0; i < 15 * 60 && glm::distance(v.position, pickups[0]) > 0.6f; ++i) {
+        const Stick s = Next(v);
+        ASSERT_TRUE(s.pressed);
+        v.position += s.direction * (5.0f / 60);
+        ASSERT_TRUE(FloorHolds(kRing, v.position, 0.3f)) << v.position.x << ", " << v.position.y;
+    }
+    EXPECT_LE(glm::distance(v.position, pickups[0]), 0.6f);
+}
+
+TEST_F(BotTactics, GivesUpAPickupItCannotReachButAFightInBetweenStartsItsPatienceAfresh) {
+    const auto headsForPickup = [&](View v) { return Next(v).direction.x < 0; };
+    View v = Seen({8, 8});
+    v.position = {0, -6.5f};
+    pickups = {{-5, -6.5f}};  // a walk the body never makes: the test holds it where it is
+    v.pickups = pickups;
+    for (double start = time; time - start < 6;) ASSERT_TRUE(headsForPickup(v));
+    // An opponent comes near for a second: it turns to that.
+    View fight = v;
+    opponents[0].position = {4, -4};
+    for (double start = time; time - start < 1;) Next(fight);
+    ASSERT_FALSE(headsForPickup(fight));
+    opponents[0].position = {8, 8};
+    // Once the lash it may have made is over, it walks to the pickup again, with the whole
+    // patience before it, and only then leaves it for good.
+    while (!headsForPickup(v)) ASSERT_LT(time, 10) << "never went back to the pickup";
+    for (double start = time; time - start < Tactics::kPickupPatience - 0.1;) ASSERT_TRUE(headsForPickup(v)) << time;
+    for (double start = time; time - start < 0.2;) Next(v);
+    EXPECT_FALSE(headsForPickup(v)) << "given up: on to the opponent";
+    for (double start = time; time - start < 3;) ASSERT_FALSE(headsForPickup(v));
 }
 
 }  // namespace

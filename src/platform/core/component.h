@@ -93,6 +93,27 @@ constexpr std::uint8_t FrameHooksOf() {
                                      (KeepsBaseLateUpdate<T> ? 0 : kLateUpdateHook));
 }
 
+// Whether T names its own runtime type (LF_COMPONENT in T itself, not only in a base).
+template <class T>
+concept DeclaresOwnType = std::is_same_v<decltype(&T::Type), const TypeInfo& (T::*)() const>;
+
+// `c` as a T, or null: what dynamic_cast answers, through the component's own type chain when
+// T is a component class that names its type (no walk of the C++ type tables, whose name
+// comparisons cost more than the rest of a lookup); interfaces go through dynamic_cast.
+template <class T>
+T* ComponentAs(Component* c) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (std::is_base_of_v<Component, Plain> && DeclaresOwnType<Plain>) {
+        return c && c->Type().IsA(Plain::StaticType()) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<const T>(const_cast<Component*>(c));
+}
+
 }  // namespace lf
 
 #include "platform/core/game_object.h"

@@ -55,6 +55,9 @@ private:
                                          ::lf::FrameHooksOf<T>()};              \
         return info;                                                            \
     }                                                                           \
+    /* GetComponent trusts this chain in place of dynamic_cast */               \
+    static_assert(std::is_base_of_v<T::Super, T> && ::lf::DeclaresOwnType<T>,   \
+                  #T ": LF_COMPONENT must name the class and its own base");   \
     [[maybe_unused]] static const bool lf_registered_##T = ::lf::ComponentRegistry::Register(T::StaticType());
 
 #define LF_REGISTER_COMPONENT(T) LF_REGISTER_TYPE_(T, []() -> ::lf::Component* { return new T(); })

@@ -35,16 +35,47 @@ int Camera::EventMask() const {
     return mask;
 }
 
+namespace {
+
+// Every camera that exists, of every world: Main() looks through these few instead of every
+// object of the world (it is asked several times a frame).
+std::vector<Camera*>& AllCameras() {
+    static std::vector<Camera*> cameras = [] {
+        std::vector<Camera*> v;
+        v.reserve(16);
+        return v;
+    }();
+    return cameras;
+}
+
+// Whether `a` comes before `b` in the order of the world's objects, then of their components.
+bool ComesBefore(const Camera& a, const Camera& b) {
+    const GameObject& oa = a.gameObject();
+    const GameObject& ob = b.gameObject();
+    if (&oa != &ob) return oa.CreationOrder() < ob.CreationOrder();
+    for (const auto& c : oa.Components()) {
+        if (c.get() == &a) return true;
+        if (c.get() == &b) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+Camera::Camera() { AllCameras().push_back(this); }
+Camera::~Camera() { std::erase(AllCameras(), this); }
+
 Camera* Camera::Main() {
     const World* world = World::Current();
     if (!world) return nullptr;
-    for (const auto& o : world->Objects()) {
-        if (!o->Alive() || !o->ActiveInHierarchy() || !o->CompareTag("MainCamera")) continue;
-        for (const auto& c : o->Components())
-            if (c->Alive() && c->Enabled())
-                if (auto* cam = dynamic_cast<Camera*>(c.get())) return cam;
+    Camera* first = nullptr;
+    for (Camera* cam : AllCameras()) {
+        if (!cam->Alive() || !cam->Enabled()) continue;
+        const GameObject& o = cam->gameObject();
+        if (o.GetWorld() != world || !o.Alive() || !o.CompareTag("MainCamera") || !o.ActiveInHierarchy()) continue;
+        if (!first || ComesBefore(*cam, *first)) first = cam;
     }
-    return nullptr;
+    return first;
 }
 
 float Camera::Aspect() const {

@@ -43,6 +43,9 @@ public:
     void Reflect(Reflector& r) override;
     // Names an unknown layer of eventIgnoreLayers on the log.
     void Awake() override;
+
+    Camera();
+    ~Camera() override;
 };
 
 }  // namespace lf

@@ -29,6 +29,35 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+TEST_F(CameraTest, MainFollowsObjectOrderNotTheOrderCamerasWereMade) {
+    Load(R"({"objects":[
+      {"name":"Early","components":[]},
+      {"name":"Late","tag":"MainCamera","components":[{"type":"Camera"}]}]})");
+    EXPECT_EQ(Camera::Main(), &Get<Camera>("Late"));
+    // A camera made now on an object made earlier comes first; so does a retag.
+    GameObject& early = Find("Early");
+    auto* first = early.AddComponent<Camera>();
+    auto* second = early.AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), &Get<Camera>("Late")) << "untagged yet";
+    early.tag = "MainCamera";
+    EXPECT_EQ(Camera::Main(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), second) << "the next camera on the same object";
+    world.DestroyImmediate(second);
+    EXPECT_EQ(Camera::Main(), &Get<Camera>("Late"));
+    // Each world has its own main camera (a new world is the current one while it lives).
+    {
+        World other;
+        ASSERT_EQ(World::Current(), &other);
+        EXPECT_EQ(Camera::Main(), nullptr) << "this world's cameras are not the other's";
+        GameObject* o = other.CreateObject("OtherCam");
+        o->tag = "MainCamera";
+        auto* otherCam = o->AddComponent<Camera>();
+        EXPECT_EQ(Camera::Main(), otherCam);
+    }
+    EXPECT_EQ(Camera::Main(), &Get<Camera>("Late")) << "after the other world is gone";
+}
+
 // A camera at z -10 looking along +Z with a 90 degree vertical view: at distance 10 the view is
 // 20 units tall, and +X is to the screen's right (a left-handed world).
 TEST_F(CameraTest, WorldToScreenFollowsTheLeftHandedConventions) {
