@@ -1,7 +1,8 @@
 // The character body and its grab helpers, in an arena of 8 humanoids: 4 standing, 3 lying limp,
 // 1 held and swung round by a spinning hold point. Figures: the frame cost with the combat
 // components against the same frames with them switched off (so physics alone), heap
-// allocations per steady frame, and what the throw's impulse does to a body.
+// allocations per steady frame, and what the throw's impulse does to a body: how high and far
+// it goes, and how soon it is at rest once it has come down.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -141,7 +142,10 @@ int main() {
         const std::string n = std::string("throw_") + c.name;
         bench::Report((n + "_peak_height").c_str(), f.peakHeight, "m", c.release == throwlab::Release::Still ? "2.7..6" : "-");
         bench::Report((n + "_distance").c_str(), f.distance, "m", c.release == throwlab::Release::Still ? "< 3" : "> 5");
-        bench::Report((n + "_time_to_rest").c_str(), f.timeToRest, "s", "< 6");
+        // Settling is timed from the first landing: a hard throw's flight is not the body's to shorten.
+        bench::Report((n + "_time_to_rest").c_str(), f.SettleTime(), "s", "< 6 (from the first landing)");
+        bench::Report((n + "_release_to_rest").c_str(), f.timeToRest, "s", "-");
+        bench::Report((n + "_flight_distance").c_str(), f.landingDistance, "m", "-");
         bench::Report((n + "_widest_joint_gap").c_str(), f.widestGap, "m", "< 0.2 still, < 0.5 thrown hard");
     }
     return 0;

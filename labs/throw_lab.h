@@ -26,12 +26,22 @@ struct Figures {
     float releaseHeight = 0;  // hip height when let go
     float peakHeight = 0;     // highest hip height of the flight
     float distance = 0;       // hip travel over the ground, release to rest
+    float landing = -1;       // seconds from release until a part first comes down to the floor; -1: never
+    float landingDistance = 0;  // hip travel over the ground, release to that landing
     float timeToRest = -1;    // seconds from release until every part is slower than 0.1 m/s; -1: never
     float widestGap = 0;      // largest joint separation after release, metres
     float fastest = 0;        // highest part speed after release
     bool finite = true;
     std::string error;        // why the range did not load, if it did not
+
+    // Seconds from the first landing until every part is slower than 0.1 m/s: how long the
+    // body takes to settle once it is down, however long it flew. -1: it never landed or rested.
+    float SettleTime() const { return landing >= 0 && timeToRest >= landing ? timeToRest - landing : -1; }
 };
+
+// A part whose centre is this close to the floor touches it (the limbs are at most about 0.2 m
+// thick); once every part is higher than this the body has left the ground.
+inline constexpr float kOnFloor = 0.3f;
 
 inline const char* kRange = R"({"objects":[
   {"name":"Ground","tag":"Ground","layer":"Ground",
@@ -99,14 +109,25 @@ inline Figures Throw(World& world, Release release, float seconds = 12) {
     const Vec3 released = hip.Position();
     out.releaseHeight = released.y;
     int still = 0;
+    bool airborne = false;
     const int total = static_cast<int>(seconds / dt);
     for (int f = 0; f < total; ++f) {
         frame();
         out.peakHeight = std::max(out.peakHeight, hip.Position().y);
         float fastest = glm::length(grabBody.Velocity());
+        float lowest = grabBody.transform().Position().y;
         for (const Ref<Rigidbody>& rb : body.Bodies()) {
             fastest = std::max(fastest, glm::length(rb->Velocity()));
+            lowest = std::min(lowest, rb->transform().Position().y);
             out.finite = out.finite && math::IsFinite(rb->transform().Position());
+        }
+        // Landed: down on the floor after having left it (a held body's feet may hang near it).
+        airborne = airborne || lowest > kOnFloor;
+        if (airborne && out.landing < 0 && lowest <= kOnFloor) {
+            out.landing = (f + 1) * dt;
+            Vec3 flown = hip.Position() - released;
+            flown.y = 0;
+            out.landingDistance = glm::length(flown);
         }
         for (const auto& [j, restLocal] : joints) {
             // Both limbs' views of the joint's pivot, in the connected limb's frame.
@@ -116,7 +137,8 @@ inline Figures Throw(World& world, Release release, float seconds = 12) {
         }
         out.fastest = std::max(out.fastest, fastest);
         if (fastest < 0.1f) {
-            if (++still == 30 && out.timeToRest < 0) out.timeToRest = (f - 29) * dt;
+            // At rest from the end of the first of 30 still frames in a row (frame f ends at (f + 1) dt).
+            if (++still == 30 && out.timeToRest < 0) out.timeToRest = (f - 28) * dt;
         } else {
             still = 0;
         }

@@ -126,6 +126,7 @@ const Camera* Autoplayer::MainCamera() {
 void Autoplayer::OnLevelStart(World& world) {
     level_ = GameManager::Instance();
     results_.reserve(64);  // a level's end then adds its line without growing the list
+    buttons_.reserve(16);  // and a panel's buttons are listed without growing theirs
     wonPanel_ = nullptr;
     failedPanel_ = nullptr;
     stickBackground_ = nullptr;

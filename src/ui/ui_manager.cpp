@@ -56,6 +56,9 @@ void UIManager::Start() {
     const std::string count = std::to_string(OpponentsLeft());
     SetText(opponentCount.Get(), count);
     SetText(opponentCount2.Get(), count);
+    MakeSpareGems();
+    // The claim's count-up (and the wallet's, at once) start without touching the heap.
+    PrepareRoutineFrames<2>([this] { return _IncrementalTextAdd(0, 0, Ref<Text>(), std::string(), 0, false); });
 }
 
 void UIManager::StartGame() {
@@ -94,12 +97,40 @@ void UIManager::ShowShop() {
     gameObject().GetWorld()->Instantiate(shopPopup, panels.Get());
 }
 
-void UIManager::IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTemplate, Transform* destination, int count) {
+void UIManager::MakeSpareGems() {
+    Transform* parent = incomeParent.Get();
+    if (!parent || gemTemplate.Empty()) return;
     World& world = *gameObject().GetWorld();
+    parent->ReserveChildren(parent->ChildCount() + kGemsMadeAtStart);
+    spareGems_.reserve(kGemsMadeAtStart);
+    for (int i = 0; i < kGemsMadeAtStart; ++i) {
+        // Made where a claim would make it, so it wakes as it would there, then kept hidden
+        // under the HUD until the claim.
+        GameObject* gem = world.Instantiate(gemTemplate, parent);
+        if (!gem) return;  // Instantiate has said why
+        gem->SetActive(false);
+        gem->transform().SetParent(&transform(), false);
+        spareGems_.emplace_back(gem);
+    }
+}
+
+GameObject* UIManager::IncomeIcon(const ObjectTemplate& iconTemplate) {
+    Transform* parent = incomeParent.Get();
+    if (&iconTemplate == &gemTemplate)
+        while (usedSpareGems_ < spareGems_.size())
+            if (GameObject* gem = spareGems_[usedSpareGems_++].Get()) {
+                gem->transform().SetParent(parent, false);
+                gem->SetActive(true);
+                return gem;
+            }
+    return gameObject().GetWorld()->Instantiate(iconTemplate, parent);
+}
+
+void UIManager::IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTemplate, Transform* destination, int count) {
     float delay = IncomeEffectMinDelay;
     for (int i = 0; i < count; ++i) {
         const Vec2 p = Random::InsideUnitCircle();
-        GameObject* icon = world.Instantiate(iconTemplate, incomeParent.Get());
+        GameObject* icon = IncomeIcon(iconTemplate);
         if (!icon) return;  // Instantiate has said why
         const float spread = static_cast<float>(count) * 10;
         icon->transform().SetPosition({startPosition.x + p.x * spread, startPosition.y + p.y * spread, 0});

@@ -2,6 +2,7 @@
 // The heads-up display of a level scene: the level label, the gem total with its box, the
 // opponents left, and the containers for panels and effects. Reached through Singleton.
 #include <string>
+#include <vector>
 
 #include "platform/core/singleton.h"
 #include "platform/core/object_template.h"
@@ -15,6 +16,9 @@ class UIManager : public Singleton<UIManager> {
 public:
     // The delay of the first flying gem; each next one leaves 0.05 s later.
     static constexpr float IncomeEffectMinDelay = 0.1f;
+    // Copies of gemTemplate made at the start and kept hidden (the reward panel's claim flies
+    // ten): the claim then builds nothing. An effect that needs more makes the rest.
+    static constexpr int kGemsMadeAtStart = 10;
 
     Ref<Text> currentLevelText;    // "Lv. N", written by the game state
     Ref<Text> totalGemAmountText;
@@ -54,9 +58,15 @@ public:
     static std::string NumberToDisplayText(double num);
 
 private:
+    void MakeSpareGems();
+    // A hidden copy of gemTemplate moved into incomeParent, or a new copy of `iconTemplate`.
+    GameObject* IncomeIcon(const ObjectTemplate& iconTemplate);
     static void SetText(Text* label, const std::string& value);
     static void SetActive(GameObject* object, bool active);
     int OpponentsLeft() const;
+
+    std::vector<Ref<GameObject>> spareGems_;  // made at the start, used in order
+    size_t usedSpareGems_ = 0;
 };
 
 }  // namespace lf

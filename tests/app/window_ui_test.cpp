@@ -114,24 +114,38 @@ std::string ReadText(const fs::path& p) {
 }
 
 // A session played in a window with real X pointer and key events (xdotool), recorded with
-// --record, replays headless to the same scene dump.
+// --record, replays headless to the same scene dump. The script never guesses how fast the game
+// runs on a loaded machine: it waits for the window as long as the game lives, acts once the
+// game is stepping, waits for the recording (written a frame at a time) to show each input
+// stepped before the next, holds for counts of frames, and ends the session with SIGTERM (the
+// window's quit) once the last input is in; 60 s of game time bound a session that hangs.
 TEST_F(WindowUiTest, RecordedWindowSessionReplaysHeadlessToTheSameScene) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
     for (const char* d : {"live", "replay"}) fs::create_directories(dir / d);
     const fs::path script = dir / "play.sh", rec = dir / "rec.ndjson";
     std::ofstream(script) << "#!/bin/sh\n"
-        << LASHFALL_BINARY << " --scene 1 --seconds 8 --data-dir " << (dir / "live").string() << " --record " << rec.string()
+        << "rec=" << rec.string() << "\n"
+        << LASHFALL_BINARY << " --scene 1 --seconds 60 --seed 7 --data-dir " << (dir / "live").string() << " --record \"$rec\""
         << " --dump-scene " << (dir / "live.json").string() << " >" << (dir / "live.log").string() << " 2>&1 &\n"
         << "pid=$!\n"
-        << "for i in $(seq 200); do win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n \"$win\" ] && break; sleep 0.05; done\n"
-        << "[ -n \"$win\" ] || exit 3\n"
-        << "xdotool windowmove \"$win\" 0 0; sleep 2\n"
+        // count PATTERN: the recorded lines matching it; await PATTERN N: until there are N.
+        << "count() { n=$(grep -c -e \"$1\" \"$rec\" 2>/dev/null); echo \"${n:-0}\"; }\n"
+        << "await() { until [ \"$(count \"$1\")\" -ge \"$2\" ]; do"
+           " kill -0 $pid 2>/dev/null || { echo \"the game ended before recording $2 of $1\" >&2; exit 4; }; sleep 0.02; done; }\n"
+        << "frame='\"type\":\"frame\"'; move='\"type\":\"move\"'\n"
+        << "hold() { await \"$frame\" $(($(count \"$frame\") + $1)); }\n"
+        << "until win=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n \"$win\" ]; do"
+           " kill -0 $pid 2>/dev/null || exit 3; sleep 0.05; done\n"
+        << "xdotool windowmove \"$win\" 0 0\n"
+        << "await \"$frame\" 10\n"
         // Drag the joystick up and right, let go (a lash), then walk left on the keys.
-        << "xdotool mousemove --window \"$win\" 270 750 mousedown 1; sleep 0.2\n"
-        << "xdotool mousemove --window \"$win\" 300 720; sleep 0.2\n"
-        << "xdotool mousemove --window \"$win\" 330 690; sleep 0.2\n"
-        << "xdotool mouseup 1\n"
-        << "xdotool keydown a; sleep 0.4; xdotool keyup a\n"
+        << "xdotool mousemove --window \"$win\" 270 750 mousedown 1; await '\"type\":\"down\"' 1; hold 10\n"
+        << "m=$(count \"$move\"); xdotool mousemove --window \"$win\" 300 720; await \"$move\" $((m + 1)); hold 10\n"
+        << "m=$(count \"$move\"); xdotool mousemove --window \"$win\" 330 690; await \"$move\" $((m + 1)); hold 10\n"
+        << "xdotool mouseup 1; await '\"type\":\"up\"' 1\n"
+        << "xdotool keydown a; await '\"key\":\"A\",\"down\":true' 1; hold 20\n"
+        << "xdotool keyup a; await '\"key\":\"A\",\"down\":false' 1; hold 30\n"
+        << "kill -TERM $pid\n"
         << "wait $pid\n";
     fs::permissions(script, fs::perms::owner_all);
     const std::string play = std::string(test::kXvfbRun) + " -s '-screen 0 700x1100x24' " + script.string();

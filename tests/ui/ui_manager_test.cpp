@@ -148,8 +148,12 @@ TEST_F(HudTest, IncomeEffectSpreadsGemsAndFliesThemToTheCoin) {
     const Vec3 target = coin.Position();
     Transform& parent = world.Find("Canvas/IncomeParent")->transform();
     const Vec2 start{270, 400};
+    // The gems were made with the level, hidden under the HUD: the claim builds none.
+    EXPECT_EQ(parent.ChildCount(), 0);
+    const size_t objects = world.Objects().size();
     hud->IncomeEffect(start, hud->gemTemplate, &coin, 10);
     ASSERT_EQ(parent.ChildCount(), 10);
+    EXPECT_EQ(world.Objects().size(), objects);
     for (Transform* gem : parent.Children()) {
         const Vec3 p = gem->Position();
         EXPECT_LE(std::hypot(p.x - start.x, p.y - start.y), 100.0f + 1e-3f);
@@ -167,6 +171,11 @@ TEST_F(HudTest, IncomeEffectSpreadsGemsAndFliesThemToTheCoin) {
     EXPECT_EQ(parent.ChildCount(), 10);  // the HUD leaves them
     hud->IncomeEffect(start, hud->gemTemplate, &coin, 0);
     EXPECT_EQ(parent.ChildCount(), 10);
+    // Past the ones made at the start, an effect makes its own, shown like the others.
+    hud->IncomeEffect(start, hud->gemTemplate, &coin, 3);
+    ASSERT_EQ(parent.ChildCount(), 13);
+    EXPECT_EQ(world.Objects().size(), objects + 3);
+    for (Transform* gem : parent.Children()) EXPECT_TRUE(gem->gameObject().ActiveInHierarchy());
 }
 
 }  // namespace

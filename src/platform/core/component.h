@@ -1,7 +1,11 @@
 #pragma once
 // Base of every behaviour attached to an object. The world calls the lifecycle hooks in the
 // documented frame order (docs/architecture.md); physics and UI deliver their callbacks here.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/reflect.h"
 #include "platform/core/ref.h"
@@ -97,14 +101,39 @@ constexpr std::uint8_t FrameHooksOf() {
 template <class T>
 concept DeclaresOwnType = std::is_same_v<decltype(&T::Type), const TypeInfo& (T::*)() const>;
 
+// dynamic_cast<T*>(c) for an interface T, remembered by the component's class: for one class
+// the interface always lies at the same offset from its Component part, so only the first
+// component of each class pays for the walk of the C++ type tables (and their name compares).
+template <class T>
+T* InterfaceOf(Component* c) {
+    struct Seen {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    static thread_local std::array<Seen, 16> seen;
+    const std::type_info* type = &typeid(*c);
+    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
+    if (s.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        s.type = type;
+        s.is = t != nullptr;
+        s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+        return t;
+    }
+    return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+}
+
 // `c` as a T, or null: what dynamic_cast answers, through the component's own type chain when
 // T is a component class that names its type (no walk of the C++ type tables, whose name
-// comparisons cost more than the rest of a lookup); interfaces go through dynamic_cast.
+// comparisons cost more than the rest of a lookup); interfaces through InterfaceOf.
 template <class T>
 T* ComponentAs(Component* c) {
     using Plain = std::remove_const_t<T>;
     if constexpr (std::is_base_of_v<Component, Plain> && DeclaresOwnType<Plain>) {
         return c && c->Type().IsA(Plain::StaticType()) ? static_cast<T*>(c) : nullptr;
+    } else if constexpr (std::is_polymorphic_v<Plain> && !std::is_base_of_v<Component, Plain>) {
+        return c ? InterfaceOf<T>(c) : nullptr;
     } else {
         return dynamic_cast<T*>(c);
     }

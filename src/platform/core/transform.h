@@ -5,6 +5,7 @@
 // walk to the root each time).
 #include <memory>
 #include <string_view>
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -68,6 +69,8 @@ public:
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
     const std::vector<Transform*>& Children() const { return children_; }
+    // Room for `count` children in all, so that adopting them later allocates nothing.
+    void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(std::max(count, 0))); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     Transform* Root();

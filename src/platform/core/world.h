@@ -179,7 +179,7 @@ T* World::FindObjectOfType() const {
         if (!o->Alive() || !o->ActiveInHierarchy()) continue;
         for (const auto& c : o->Components())
             if (c->Alive() && c->Enabled())
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
 }

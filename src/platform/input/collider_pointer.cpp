@@ -15,7 +15,7 @@ namespace {
 
 bool Listens(const GameObject& o) {
     for (const auto& c : o.Components())
-        if (c->Alive() && c->Enabled() && dynamic_cast<IMouseHandler*>(c.get())) return true;
+        if (c->Alive() && c->Enabled() && ComponentAs<IMouseHandler>(c.get())) return true;
     return false;
 }
 
@@ -27,7 +27,7 @@ void Tell(const Ref<GameObject>& target, Fn&& fn) {
         if (!o || !o->ActiveInHierarchy() || i >= o->Components().size()) return;
         Component* c = o->Components()[i].get();
         if (!c->Alive() || !c->Enabled()) continue;
-        if (auto* h = dynamic_cast<IMouseHandler*>(c)) fn(*h);
+        if (auto* h = ComponentAs<IMouseHandler>(c)) fn(*h);
     }
 }
 

@@ -364,6 +364,19 @@ Pose BulletWorld::GetInterpolatedPose(BodyHandle h, float alpha) const {
             glm::slerp(FromBt(s->previous.getRotation()), FromBt(s->current.getRotation()), alpha)};
 }
 
+void BulletWorld::ReadStepResult(BodyHandle h, Vec3& linear, Vec3& angular, Pose* pose) const {
+    const BodySlot* s = impl_->Body(h, __func__);
+    if (!s) {
+        linear = angular = Vec3(0);
+        if (pose) *pose = {};
+        return;
+    }
+    const btRigidBody& b = *s->body;
+    linear = FromBt(b.getLinearVelocity());
+    angular = FromBt(b.getAngularVelocity());
+    if (pose) *pose = {FromBt(b.getWorldTransform().getOrigin()), FromBt(b.getWorldTransform().getRotation())};
+}
+
 Vec3 BulletWorld::LinearVelocity(BodyHandle h) const {
     const BodySlot* s = impl_->Body(h, __func__);
     return s ? FromBt(s->body->getLinearVelocity()) : Vec3(0);

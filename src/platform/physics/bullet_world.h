@@ -96,6 +96,9 @@ public:
     Pose GetPose(BodyHandle body) const;
     // Between the last two steps: alpha 0 is the step before, 1 the last one.
     Pose GetInterpolatedPose(BodyHandle body, float alpha) const;
+    // What the last step left in a body, in one look-up: its velocities and, when `pose` is
+    // given, its pose (the physics module's write-back after every step).
+    void ReadStepResult(BodyHandle body, Vec3& linear, Vec3& angular, Pose* pose) const;
     Vec3 LinearVelocity(BodyHandle body) const;
     Vec3 AngularVelocity(BodyHandle body) const;
     void SetLinearVelocity(BodyHandle body, const Vec3& v);

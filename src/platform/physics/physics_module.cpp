@@ -228,6 +228,8 @@ void PhysicsModule::OnObjectDestroyed(GameObject& object) {
     }
 }
 
+void PhysicsModule::OnSceneLoaded(Scene&) { Sync(); }
+
 // ---------------------------------------------------------------- building
 
 std::uint32_t PhysicsModule::CharacterGroupOf(const GameObject& o) const {
@@ -374,7 +376,7 @@ void PhysicsModule::BuildOwnBody(Collider& c) {
 void PhysicsModule::BuildParkedBodies() {
     for (Collider* c : parked_) {
         if (c->body_ != kNoBody || !c->Alive() || !c->gameObject().Alive()) continue;
-        const bool mover = dynamic_cast<CharacterMover*>(c) != nullptr;
+        const bool mover = ComponentAs<CharacterMover>(c) != nullptr;
         Rigidbody* body = nullptr;
         for (const Transform* t = &c->transform(); t && !body && !mover; t = t->Parent())
             if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
@@ -461,7 +463,7 @@ void PhysicsModule::Rebuild() {
         Rigidbody* body = nullptr;
         for (const Transform* t = &c->transform(); t && !body; t = t->Parent())
             if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
-        const bool mover = dynamic_cast<CharacterMover*>(c) != nullptr;
+        const bool mover = ComponentAs<CharacterMover>(c) != nullptr;
         c->mover_ = mover;
         if (mover) movers_.push_back(static_cast<CharacterMover*>(c));
         if (c->attached_ != (mover ? nullptr : body)) c->stale_ = true;
@@ -580,15 +582,14 @@ void PhysicsModule::WriteBack() {
     ++poseStamp_;
     for (Rigidbody* rb : bodies_) {
         if (rb->body_ == kNoBody) continue;
-        rb->velocity_ = backend_.LinearVelocity(rb->body_);
-        rb->angularVelocity_ = backend_.AngularVelocity(rb->body_);
+        Pose pose;
+        backend_.ReadStepResult(rb->body_, rb->velocity_, rb->angularVelocity_, rb->isKinematic_ ? nullptr : &pose);
         Vec3 p;
         Quat q;
         if (rb->isKinematic_) {
             PoseOf(*rb, p, q);  // it may ride on a body written just before
             continue;
         }
-        const Pose pose = backend_.GetPose(rb->body_);
         p = pose.position;
         q = pose.rotation;
         if (p == rb->writtenPosition_ && q == rb->writtenRotation_) {

@@ -49,6 +49,8 @@ public:
 
     void FixedStep(float dt) override;
     void OnObjectDestroyed(GameObject& object) override;
+    // A level's bodies are built with it, in the frame that loads it, not by its first step.
+    void OnSceneLoaded(Scene& scene) override;
 
     // Builds and updates bodies for components that changed (cheap when nothing did).
     void Sync();

@@ -21,7 +21,7 @@ CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
         bool stop = false;
         for (const auto& c : t->gameObject().Components()) {
             if (!c->Alive() || !c->Enabled()) continue;
-            const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            const auto* group = ComponentAs<const CanvasGroup>(c.get());
             if (!group) continue;
             e.alpha *= group->alpha;
             e.interactable = e.interactable && group->interactable;

@@ -19,7 +19,7 @@ template <class H>
 bool HasHandler(const GameObject& o) {
     if (!o.Alive() || !o.ActiveInHierarchy()) return false;
     for (const auto& c : o.Components())
-        if (c->Alive() && c->Enabled() && dynamic_cast<H*>(c.get())) return true;
+        if (c->Alive() && c->Enabled() && ComponentAs<H>(c.get())) return true;
     return false;
 }
 
@@ -39,7 +39,7 @@ void Deliver(const Ref<GameObject>& target, Fn&& fn) {
         if (!o || !o->ActiveInHierarchy() || i >= o->Components().size()) return;
         Component* c = o->Components()[i].get();
         if (!c->Alive() || !c->Enabled()) continue;
-        if (H* h = dynamic_cast<H*>(c)) fn(*h);
+        if (H* h = ComponentAs<H>(c)) fn(*h);
     }
 }
 
@@ -58,12 +58,12 @@ struct RaycastWalk {
         if (!o.Alive() || !o.ActiveSelf()) return;
         for (const auto& c : o.Components()) {
             if (!c->Alive() || !c->Enabled()) continue;
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
+            if (const auto* group = ComponentAs<const CanvasGroup>(c.get()))
                 blocked = group->ignoreParentGroups ? !group->blocksRaycasts : (blocked || !group->blocksRaycasts);
         }
         for (const auto& c : o.Components()) {
             if (!c->Alive() || !c->Enabled()) continue;
-            auto* g = dynamic_cast<Graphic*>(c.get());
+            auto* g = ComponentAs<Graphic>(c.get());
             if (!g) continue;
             const int order = depth++;
             if (blocked || !g->raycastTarget) continue;

@@ -49,6 +49,15 @@ TEST(GetComponent, FindsClassesThroughTheirChainAndInterfacesByCast) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s, static_cast<Shouts*>(puppy));
     EXPECT_EQ(s->Volume(), 3);
+    // Asked again of components of the classes seen: the remembered answer, the same pointers.
+    GameObject* kennel = world.CreateObject("Kennel");
+    kennel->AddComponent<Rock>();
+    Dog* other = kennel->AddComponent<Dog>();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(kennel->GetComponent<Shouts>(), static_cast<Shouts*>(other));
+        EXPECT_EQ(o->GetComponent<Shouts>(), static_cast<Shouts*>(puppy));
+        EXPECT_EQ(world.CreateObject("Quarry")->AddComponent<Rock>()->GetComponent<Shouts>(), nullptr);
+    }
     std::vector<Dog*> dogs;
     o->GetComponents(dogs);
     EXPECT_EQ(dogs, (std::vector<Dog*>{puppy, dog}));

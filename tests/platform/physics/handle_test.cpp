@@ -44,6 +44,14 @@ TEST(BodyHandle, AStaleHandleReusedByANewcomerTouchesNothingAndIsReported) {
         {"SetInWorld", [](BulletWorld& bw, BodyHandle h) { bw.SetInWorld(h, false); }},
         {"DestroyBody", [](BulletWorld& bw, BodyHandle h) { bw.DestroyBody(h); }},
         {"GetPose", [](BulletWorld& bw, BodyHandle h) { EXPECT_EQ(bw.GetPose(h).position, Vec3(0)); }},
+        {"ReadStepResult", [](BulletWorld& bw, BodyHandle h) {
+             Vec3 v(7), spin(7);
+             Pose pose{Vec3(7), math::Identity()};
+             bw.ReadStepResult(h, v, spin, &pose);
+             EXPECT_EQ(v, Vec3(0));
+             EXPECT_EQ(spin, Vec3(0));
+             EXPECT_EQ(pose.position, Vec3(0)) << "the newcomer's pose must not be read";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
@@ -74,6 +82,28 @@ TEST(BodyHandle, TheNullHandleIsNothingAndAHandleNeverMadeIsReported) {
     ExpectContractReport([&] { w.ApplyImpulse(neverMade, {1, 0, 0}); },
                          "Physics: ApplyImpulse: a body handle that was never made");
     EXPECT_EQ(w.LinearVelocity(only), Vec3(0));
+}
+
+TEST(BodyHandle, ReadingAStepsResultAtOnceAnswersAsTheSeparateReads) {
+    BulletWorld w;
+    const BodyHandle ball = w.CreateBody(Ball("Level/Ball", {0, 5, 0}));
+    w.ApplyImpulse(ball, {1, 0, 0});
+    w.ApplyTorqueImpulse(ball, {0, 0.5f, 0});
+    for (int i = 0; i < 5; ++i) w.Step(0.02f);
+    Vec3 v, spin;
+    Pose pose;
+    w.ReadStepResult(ball, v, spin, &pose);
+    EXPECT_EQ(v, w.LinearVelocity(ball));
+    EXPECT_EQ(spin, w.AngularVelocity(ball));
+    EXPECT_EQ(pose.position, w.GetPose(ball).position);
+    EXPECT_EQ(pose.rotation, w.GetPose(ball).rotation);
+    EXPECT_GT(v.x, 0) << "pushed";
+    EXPECT_GT(pose.position.x, 0);
+    // Without a pose asked for, only the velocities are read.
+    Vec3 v2, spin2;
+    w.ReadStepResult(ball, v2, spin2, nullptr);
+    EXPECT_EQ(v2, v);
+    EXPECT_EQ(spin2, spin);
 }
 
 TEST(JointHandle, AStaleJointHandleReusedByANewcomerTouchesNothingAndIsReported) {
