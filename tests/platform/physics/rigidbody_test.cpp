@@ -138,6 +138,13 @@ TEST_F(Bodies, ABodyGoneWrongIsResetToItsLastGoodPoseAndNothingElseIsTouched) {
     EXPECT_EQ(found.size(), 1u);
 }
 
+TEST_F(Bodies, ALevelsBodiesAreBuiltInTheFrameThatLoadsIt) {
+    // Not by the first step or query of play, which would then pay for the whole level.
+    EXPECT_EQ(physics().BackendInternal().BodyCount(), 4);
+    EXPECT_NE(physics().BodyOf(Get<Rigidbody>("Ball")), kNoBody);
+    EXPECT_NE(physics().BodyOf(Get<BoxCollider>("Ground")), kNoBody);
+}
+
 TEST(PhysicsModuleLate, ComponentsLoadedBeforeThePhysicsModuleGetBodies) {
     World world;
     std::string error;
