@@ -32,6 +32,7 @@ void AudioManager::Reflect(Reflector& r) {
     r.Field("win", win);
     r.Field("footsteps", footsteps);
     r.Field("whip", whip);
+    r.Field("fall", fall);
     r.State("sfx", sfx_);
     r.State("Vibration", vibration_);
     r.Method("PlayThrowWhip", &AudioManager::PlayThrowWhip);

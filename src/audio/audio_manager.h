@@ -44,6 +44,7 @@ public:
     const AudioClip* win = nullptr;
     std::vector<const AudioClip*> footsteps;
     std::vector<const AudioClip*> whip;
+    const AudioClip* fall = nullptr;    // a body gone over the edge (the death zones)
 
     // The one surviving manager.
     static inline StaticInstance<AudioManager> Instance;

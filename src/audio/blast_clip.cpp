@@ -30,7 +30,8 @@ Samples BlastSound(int rate) {
                                      .seed = 107u + static_cast<std::uint32_t>(i)});
     Echo(s, rate, 0.09f, 0.3f);
     Normalize(s, 0.95f);
-    FadeEnds(s, rate, 0.02f);
+    // Short fades: a long fade-in would blunt the crack, which is the blast's first 20 ms.
+    FadeEnds(s, rate);
     return s;
 }
 

@@ -80,7 +80,7 @@ Samples Fail(int rate) {
     // Soften the square's edges.
     LowPass lp;
     for (float& x : s) x = lp.Run(x, 2200, rate);
-    Normalize(s, 0.6f);  // a held square is loud for its peak
+    Normalize(s, 0.45f);  // a held square is loud for its peak; a loss should not shout
     FadeEnds(s, rate);
     return s;
 }
@@ -96,7 +96,8 @@ Samples Reward(int rate) {
                               .attack = 0.001f, .decay = 0.03f, .release = 0.04f});
     LowPass lp;
     for (float& x : s) x = lp.Run(x, 7000, rate);
-    Normalize(s, 0.8f);
+    // The plain claim starts two copies in one frame: together they still fit under full scale.
+    Normalize(s, 0.5f);
     FadeEnds(s, rate);
     return s;
 }
@@ -107,7 +108,21 @@ Samples CollectGem(int rate) {
                           .decay = 0.15f, .release = 0.3f, .wave = Wave::Bell});
     AddTone(s, rate, Tone{.start = 0.06, .length = 0.05, .freq = MidiHz(98), .amp = 0.25f, .attack = 0.002f, .decay = 0.1f,
                           .release = 0.2f, .wave = Wave::Bell});
-    Normalize(s, 0.75f);
+    Normalize(s, 0.55f);  // heard often: under the jingles
+    FadeEnds(s, rate);
+    return s;
+}
+
+// A body gone over the edge: a slide whistle falling away, then a soft, distant thud.
+Samples Fall(int rate) {
+    Samples s = Silence(rate, 0.75);
+    AddTone(s, rate, Tone{.length = 0.45, .freq = 1500, .freqEnd = 380, .amp = 0.5f, .attack = 0.01f, .decay = 0.6f,
+                          .release = 0.08f, .wave = Wave::Sine, .vibratoHz = 9, .vibratoCents = 25});
+    AddNoise(s, rate, NoiseBurst{.length = 0.45, .amp = 0.08f, .attack = 0.05f, .decay = 0.3f, .fromHz = 2500,
+                                 .toHz = 700, .seed = 211});
+    AddTone(s, rate, Tone{.start = 0.5, .length = 0.12, .freq = 90, .freqEnd = 45, .amp = 0.35f, .attack = 0.003f,
+                          .decay = 0.06f, .release = 0.1f});
+    Normalize(s, 0.35f);  // heard at every knock-out: under the jingles
     FadeEnds(s, rate);
     return s;
 }
@@ -213,6 +228,7 @@ LF_REGISTER_CLIP(WinJingle, "Win", 1.9, Win)
 LF_REGISTER_CLIP(FailJingle, "Fail", 1.8, Fail)
 LF_REGISTER_CLIP(RewardJingle, "Reward", 0.9, Reward)
 LF_REGISTER_CLIP(GemPickup, "CollectGem", 0.45, CollectGem)
+LF_REGISTER_CLIP(FallWhistle, "Fall", 0.75, Fall)
 LF_REGISTER_CLIP(ButtonClick, "Click", 0.05, Click)
 LF_REGISTER_CLIP(ItemPopup, "NewItemPopup", 0.6, NewItemPopup)
 LF_REGISTER_CLIP(Music, "MainMusic", kMusicSeconds, MainMusic)

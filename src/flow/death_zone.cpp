@@ -49,10 +49,15 @@ void DeathZone::OnTriggerEnter(Collider& other) {
     }
 }
 
+void DeathZone::PlayFallSound() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->fall);
+}
+
 void DeathZone::PlayerFell() {
     PlayerController* player = PlayerController::Instance();
     if (!player || player->IsDead()) return;  // another limb of the same body came first
     player->SetIsDead(true);
+    PlayFallSound();
     if (ApponentManager* roster = ApponentManager::Instance()) roster->Remove(player);
     gameObject().GetWorld()->Destroy(&player->gameObject(), kPlayerRemovalDelay);
     StopPlay();
@@ -62,6 +67,7 @@ void DeathZone::PlayerFell() {
 void DeathZone::OpponentFell(ICharacterController& opponent) {
     if (opponent.IsDead()) return;
     opponent.SetIsDead(true);
+    PlayFallSound();
     ApponentManager* roster = ApponentManager::Instance();
     if (roster) roster->Remove(&opponent);
     Transform& body = opponent.GetTransform();

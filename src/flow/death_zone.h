@@ -32,6 +32,8 @@ protected:
     virtual bool ReportsFailure() const { return true; }
 
 private:
+    // The whistle of a body going over the edge, player or opponent.
+    static void PlayFallSound();
     void PlayerFell();
     void OpponentFell(ICharacterController& opponent);
 };

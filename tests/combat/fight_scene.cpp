@@ -111,7 +111,7 @@ json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents
                                    {{"name", "FailedPanel"}, {"active", false}}})}},
         {{"name", "Loader"}, {"components", json::array({{{"type", "Loader"}}})}},
         {{"name", "Sound"},
-         {"components", json::array({{{"type", "AudioManager"}, {"fields", {{"lowAudioSource", "Sound/Low"}, {"win", "Win"}}}}})},
+         {"components", json::array({{{"type", "AudioManager"}, {"fields", {{"lowAudioSource", "Sound/Low"}, {"win", "Win"}, {"fall", "Fall"}}}}})},
          {"children", json::array({{{"name", "Low"}, {"components", json::array({{{"type", "AudioSource"}}})}}})}},
         {{"name", "CameraRig"},
          {"position", {0, 19, -24}},

@@ -68,6 +68,8 @@ TEST_F(Zones, SeveralLimbsOfOneBodyInOneFrameCountItOnce) {
     Drop("Apponent1");
     EXPECT_GT(entries->entries, 3);  // the capsule and many limbs came in together
     EXPECT_EQ(Count(), "1");
+    const AudioSource& low = Get<AudioSource>("Sound/Low");
+    EXPECT_EQ(low.CountPlaying(Get<AudioManager>("Sound").fall), 1);  // one whistle for the body
     EXPECT_FLOAT_EQ(player().whipLength, 7.5f);
     EXPECT_EQ(roster().apponents.size(), 2u);
     EXPECT_EQ(roster().transform().ChildCount(), 2);
@@ -125,6 +127,7 @@ TEST_F(Zones, ThePlayersFallReportsAtOnceRemovesTheBodyAtOneSecondAndFailsAtTwo)
     ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
     const double fell = Time::Now() - 1.0 / 60;
     EXPECT_EQ(Reported("level_failed"), 1);  // at once, and once for all its limbs
+    EXPECT_EQ(Get<AudioSource>("Sound/Low").CountPlaying(Get<AudioManager>("Sound").fall), 1);
     EXPECT_EQ(analytics->reports.back().reason, "Failed");
     EXPECT_EQ(roster().apponents.size(), 2u);
     EXPECT_FALSE(game().GameStarted());

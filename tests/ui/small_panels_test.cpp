@@ -6,6 +6,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/button_sound.h"
 #include "ui/panels_fixture.h"
 #include "ui/tutorial.h"
 #include "ui/vid_upgrade_panel.h"
@@ -145,6 +146,22 @@ TEST_F(SmallPanelsTest, ATapOnTheSettingsButtonOpensItAndDoesNotStartPlay) {
     }
     EXPECT_FALSE(GameManager::Instance()->GameStarted()) << "the joystick never saw the tap";
     EXPECT_TRUE(Active("Canvas/HUD/TotalGemBox"));
+}
+
+TEST_F(SmallPanelsTest, EveryButtonOfTheLevelTapsOnceAndAnInertOneIsSilent) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    std::vector<Button*> buttons;
+    world.Find("Canvas")->GetComponentsInChildren(buttons, true);
+    ASSERT_GE(buttons.size(), 7u);
+    for (Button* b : buttons) EXPECT_NE(b->gameObject().GetComponent<ButtonSound>(), nullptr) << b->gameObject().name;
+    const AudioClip* click = AudioManager::Instance()->click;
+    ASSERT_NE(click, nullptr);
+    Button& settings = Get<Button>("Canvas/HUD/Settings/SettingsButton");
+    settings.Press();
+    EXPECT_EQ(Sounding(click), 1);
+    settings.interactable = false;
+    settings.Press();
+    EXPECT_EQ(Sounding(click), 1) << "a button that does nothing makes no sound";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/audio/audio_module.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 
@@ -28,7 +30,17 @@ void AudioModule::Mix(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
     // By index: registration order is the mixing order, so a run mixes the same way every time.
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->MixInto_(out, frames);
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // A limiter without look-ahead: the gain drops at the sample that would clip and recovers
+    // smoothly, instead of every over being flattened at full scale (a harsh buzz).
+    const float recover = 1.0f - std::exp(-1.0f / (kLimiterRelease * static_cast<float>(kAudioSampleRate)));
+    float gain = limiterGain_;
+    for (int i = 0; i < frames; ++i) {
+        gain += (1.0f - gain) * recover;
+        const float level = std::fabs(out[i]) * gain;
+        if (level > 1.0f) gain /= level;
+        out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);  // the division may round a hair over
+    }
+    limiterGain_ = gain;
 }
 
 void AudioModule::AfterLateUpdate(float dt) {

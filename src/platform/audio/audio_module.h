@@ -18,6 +18,7 @@ public:
     static constexpr int kChunk = 1024;
     // A frame that stalled never asks for more than this much sound at once.
     static constexpr int kMaxFramesPerMix = 48000;
+    static constexpr float kLimiterRelease = 0.15f;
 
     AudioModule();
     static AudioModule& For(World& world);
@@ -27,7 +28,9 @@ public:
     AudioDevice& Device() { return *device_; }
 
     // Mixes `frames` samples of every enabled source into `out` (overwritten), advancing them.
-    // The frame loop does this at its end; tests call it to hear a mix directly.
+    // The frame loop does this at its end; tests call it to hear a mix directly. A sum that
+    // would pass full scale is turned down at once and let back up over kLimiterRelease
+    // seconds, so piled-up effects never clip; a mix that stays within full scale is untouched.
     void Mix(float* out, int frames);
 
     void AfterLateUpdate(float dt) override;
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> sources_;
     std::vector<float> chunk_;
+    float limiterGain_ = 1;  // the limiter's present gain, 1 while the mix fits
 };
 
 }  // namespace lf

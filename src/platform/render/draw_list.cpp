@@ -1,6 +1,7 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -124,11 +125,19 @@ void DrawList::AddLine(const LineRenderer& line) {
 
 void DrawList::AddParticles(const ParticleSystem& ps) {
     const Vec3 right = camera_.rotation * math::Right, up = camera_.rotation * math::Up;
-    const Vec4 uv = SpriteUv(SpriteShape::Soft);
+    SpriteShape shape = SpriteShape::Soft;
+    FindSpriteShape(ps.sprite, shape);
+    const Vec4 uv = SpriteUv(shape);
+    const bool spins = ps.spinSpeed != 0;
     for (int i = 0; i < ps.ParticleCount(); ++i) {
         const Particle& p = ps.GetParticle(i);
         const float half = ps.SizeOf(p) * 0.5f;
-        AddQuad(p.position, right * half, up * half, uv, ps.ColorOf(p));
+        if (!spins) {
+            AddQuad(p.position, right * half, up * half, uv, ps.ColorOf(p));
+            continue;
+        }
+        const float a = ps.AngleOf(p), c = std::cos(a) * half, s = std::sin(a) * half;
+        AddQuad(p.position, right * c + up * s, up * c - right * s, uv, ps.ColorOf(p));
     }
 }
 

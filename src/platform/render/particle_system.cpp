@@ -1,9 +1,12 @@
 #include "platform/render/particle_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
+#include "platform/core/log.h"
+#include "platform/render/sprite_atlas.h"
 
 namespace lf {
 
@@ -26,6 +29,9 @@ void ParticleSystem::Reflect(Reflector& r) {
     r.Field("spread", spread);
     r.Field("gravityModifier", gravityModifier);
     r.Field("shapeRadius", shapeRadius);
+    r.Field("sprite", sprite);
+    r.Field("colorVariety", colorVariety, FieldRange::Fraction());
+    r.Field("spinSpeed", spinSpeed);
     r.State("isPlaying", isPlaying_);
     r.State("playCount", playCount_);
     r.State("time", time_);
@@ -33,6 +39,10 @@ void ParticleSystem::Reflect(Reflector& r) {
 }
 
 void ParticleSystem::Awake() {
+    SpriteShape shape;
+    if (!FindSpriteShape(sprite, shape))
+        Log::Warning("ParticleSystem on \"" + gameObject().name + "\": unknown sprite \"" + sprite + "\" (known: " +
+                     SpriteShapeNames() + "); drawn soft");
     if (playOnAwake) Play();
 }
 
@@ -81,6 +91,7 @@ void ParticleSystem::Emit(int n) {
         p.velocity = dir * startSpeed * (0.6f + 0.4f * NextFloat());
         p.age = 0;
         p.lifetime = life * (0.7f + 0.3f * NextFloat());
+        p.seed = NextFloat();
     }
 }
 
@@ -114,10 +125,27 @@ float ParticleSystem::SizeOf(const Particle& p) const {
     return startSize + (endSize - startSize) * t;
 }
 
+namespace {
+// Turns a colour about the grey axis of the RGB cube: its hue moves, its grey level stays.
+Color TurnHue(const Color& c, float radians) {
+    const float cs = std::cos(radians), sn = std::sin(radians) / std::sqrt(3.0f);
+    const float grey = (c.r + c.g + c.b) / 3 * (1 - cs);
+    return {math::Clamp01(c.r * cs + (c.b - c.g) * sn + grey), math::Clamp01(c.g * cs + (c.r - c.b) * sn + grey),
+            math::Clamp01(c.b * cs + (c.g - c.r) * sn + grey), c.a};
+}
+}  // namespace
+
 Color ParticleSystem::ColorOf(const Particle& p) const {
     const float t = math::Clamp01(p.age / p.lifetime);
-    return {startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
-            startColor.b + (endColor.b - startColor.b) * t, startColor.a + (endColor.a - startColor.a) * t};
+    const Color c{startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
+                  startColor.b + (endColor.b - startColor.b) * t, startColor.a + (endColor.a - startColor.a) * t};
+    if (colorVariety <= 0) return c;
+    return TurnHue(c, (p.seed * 2 - 1) * math::Clamp01(colorVariety) * 3.14159265f);
+}
+
+float ParticleSystem::AngleOf(const Particle& p) const {
+    // Each its own way round, from its own start.
+    return p.seed * 6.2831853f + (p.seed * 2 - 1) * spinSpeed * p.age;
 }
 
 // A deactivated effect is gone from the screen at once; it does not resume when shown again.

@@ -2,11 +2,14 @@
 // A particle effect: while playing it emits `emissionRate` particles a second, plus `burstCount`
 // at once each time it is played; each particle flies from the object (within `shapeRadius`)
 // along `direction`, widened by `spread`, falls with `gravityModifier` of the world's gravity,
-// and shrinks and fades from its start to its end size and colour over its lifetime. Particles
+// and shrinks and fades from its start to its end size and colour over its lifetime; with
+// `colorVariety` each particle's colours turn round the colour wheel by its own amount (confetti),
+// and with `spinSpeed` its picture (`sprite`) turns as it flies. Particles
 // already in flight live out their lifetimes after Stop. The pool is fixed (kMaxParticles):
 // effects allocate nothing while they play. A one-shot effect stops emitting after `duration`.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -18,6 +21,7 @@ struct Particle {
     Vec3 velocity{0};
     float age = 0;
     float lifetime = 0;
+    float seed = 0;  // [0, 1), drawn at birth: its own hue turn and spin
 };
 
 class ParticleSystem : public Component {
@@ -38,9 +42,10 @@ public:
     float Time() const { return time_; }
     int ParticleCount() const { return count_; }
     const Particle& GetParticle(int i) const { return particles_[static_cast<size_t>(i)]; }
-    // A live particle's size and colour at its age.
+    // A live particle's size, colour and turn (radians about the view axis) at its age.
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
+    float AngleOf(const Particle& p) const;
 
     float duration = 1.0f;  // a one-shot effect stops emitting after this long
     bool looping = false;   // a looping one plays until stopped
@@ -57,6 +62,9 @@ public:
     float spread = 1;         // 0: along direction; 1: any way on its side
     float gravityModifier = 0.5f;
     float shapeRadius = 0.05f;
+    std::string sprite = "Soft";  // one of the generated pictures: Soft, Square, Circle, Ring
+    float colorVariety = 0;       // 0: every particle alike; 1: hues anywhere round the wheel
+    float spinSpeed = 0;          // radians a second at most, either way
 
     void Reflect(Reflector& r) override;
     void Awake() override;

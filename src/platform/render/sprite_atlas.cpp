@@ -45,7 +45,8 @@ float Coverage(SpriteShape shape, float x, float y) {
 
 bool FindSpriteShape(std::string_view name, SpriteShape& out) {
     static constexpr struct { const char* name; SpriteShape shape; } kNames[] = {
-        {"Square", SpriteShape::Square}, {"Circle", SpriteShape::Circle}, {"Ring", SpriteShape::Ring}, {"Foot", SpriteShape::Foot}};
+        {"Square", SpriteShape::Square}, {"Circle", SpriteShape::Circle}, {"Ring", SpriteShape::Ring}, {"Foot", SpriteShape::Foot},
+        {"Soft", SpriteShape::Soft}};
     for (const auto& n : kNames)
         if (name == n.name) {
             out = n.shape;
@@ -54,7 +55,7 @@ bool FindSpriteShape(std::string_view name, SpriteShape& out) {
     return false;
 }
 
-const char* SpriteShapeNames() { return "Circle, Ring, Foot, Square"; }
+const char* SpriteShapeNames() { return "Circle, Ring, Foot, Square, Soft"; }
 
 SpriteAtlasImage BuildSpriteAtlas() {
     SpriteAtlasImage img;

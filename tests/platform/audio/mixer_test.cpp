@@ -140,6 +140,31 @@ TEST_F(MixerTest, OneShotsLayerEndOnTimeAndStopSilencesAll) {
     for (float s : Render(256)) ASSERT_EQ(s, 0.0f);
 }
 
+TEST_F(MixerTest, APileUpPastFullScaleIsTurnedDownNotClippedAndRecovers) {
+    for (int i = 0; i < 4; ++i) source->PlayOneShot(TestTone());  // a sine of amplitude 2 in sum
+    const std::vector<float> loud = Render(4800);
+    const std::vector<float>& tone = TestTone()->Samples();
+    float peak = 0, lowest = 1e9f, highest = 0;
+    for (size_t i = 0; i < loud.size(); ++i) {
+        peak = std::max(peak, std::fabs(loud[i]));
+        // Past the onset the wave keeps its shape: one slowly moving gain, where clipping
+        // would flatten the crests (a gain near 0.5 on them and 1 near the crossings).
+        if (i >= 480 && std::fabs(tone[i]) > 0.05f) {
+            const float gain = loud[i] / (4 * tone[i]);
+            lowest = std::min(lowest, gain);
+            highest = std::max(highest, gain);
+        }
+    }
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(lowest, 0.45f);
+    EXPECT_LT(highest / lowest, 1.02f);
+    EXPECT_NEAR(LevelDb(loud, 480) - kToneDb, 6.02, 0.1);  // a full-scale sine, not a square
+    source->Stop();
+    Render(48000);  // a second of quiet: the gain is back
+    source->PlayOneShot(TestTone());
+    EXPECT_NEAR(LevelDb(Render(4800)) - kToneDb, 0, 0.01);
+}
+
 TEST_F(MixerTest, ALoopingClipGoesOnAndPlayRestartsIt) {
     source->clip = TestTone();
     source->loop = true;

@@ -58,5 +58,34 @@ TEST_F(ParticleTest, EffectsNeverDrawFromTheGamesRandomSequence) {
     EXPECT_EQ(Random::Range(0, 1000000), expected);
 }
 
+TEST_F(ParticleTest, ConfettiTurnsEachParticlesHueAndSpinsItsPicture) {
+    Load(R"({"objects":[{"name":"Fx","components":[{"type":"ParticleSystem","fields":{"burstCount":40,
+      "startColor":[1,0.2,0.2,1],"endColor":[1,0.2,0.2,0],"colorVariety":1,"spinSpeed":6,"sprite":"Square"}}]}]})");
+    ParticleSystem& fx = Get<ParticleSystem>("Fx");
+    fx.Play();
+    ASSERT_EQ(fx.ParticleCount(), 40);
+    int reddest = 0, greenest = 0, bluest = 0;
+    for (int i = 0; i < fx.ParticleCount(); ++i) {
+        const Color c = fx.ColorOf(fx.GetParticle(i));
+        // The hue turns about the grey axis: the grey level and the alpha stay.
+        EXPECT_NEAR(c.r + c.g + c.b, 1.4f, 0.25f) << i;
+        EXPECT_FLOAT_EQ(c.a, 1.0f);
+        reddest += c.r > c.g && c.r > c.b;
+        greenest += c.g > c.r && c.g > c.b;
+        bluest += c.b > c.r && c.b > c.g;
+    }
+    EXPECT_GT(reddest, 3);
+    EXPECT_GT(greenest, 3);
+    EXPECT_GT(bluest, 3);
+    const Particle first = fx.GetParticle(0);
+    Frames(6);
+    EXPECT_NE(fx.AngleOf(fx.GetParticle(0)), fx.AngleOf(first)) << "it turns as it flies";
+    // Without variety every particle keeps the effect's own colour.
+    fx.colorVariety = 0;
+    const Color plain = fx.ColorOf(fx.GetParticle(5));
+    EXPECT_FLOAT_EQ(plain.r, fx.ColorOf(fx.GetParticle(9)).r);
+    EXPECT_FLOAT_EQ(plain.g, 0.2f);
+}
+
 }  // namespace
 }  // namespace lf::test

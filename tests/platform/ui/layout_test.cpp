@@ -44,6 +44,21 @@ TEST(CanvasScalerTest, MatchesWidthOrHeightOnALogScale) {
         scaler.matchWidthOrHeight = c.match;
         EXPECT_NEAR(scaler.ScaleFactorFor(c.w, c.h), c.expected, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
     }
+    // Expand fits the whole reference (a landscape window keeps the portrait layout whole);
+    // Shrink covers the screen with it. The match value plays no part in either.
+    struct Fit {
+        ScreenMatchMode mode;
+        float w, h, expected;
+    } fits[] = {
+        {ScreenMatchMode::Expand, 1280, 720, 0.375f}, {ScreenMatchMode::Expand, 1080, 2400, 1.0f},
+        {ScreenMatchMode::Expand, 540, 960, 0.5f},    {ScreenMatchMode::Shrink, 1280, 720, 1280.0f / 1080},
+        {ScreenMatchMode::Shrink, 1080, 2400, 1.25f},
+    };
+    scaler.matchWidthOrHeight = 0.5f;
+    for (const Fit& f : fits) {
+        scaler.screenMatchMode = f.mode;
+        EXPECT_NEAR(scaler.ScaleFactorFor(f.w, f.h), f.expected, 1e-5f) << f.w << "x" << f.h;
+    }
     scaler.uiScaleMode = ScaleMode::ConstantPixelSize;
     scaler.scaleFactor = 1.5f;
     EXPECT_FLOAT_EQ(scaler.ScaleFactorFor(540, 960), 1.5f);
