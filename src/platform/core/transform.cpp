@@ -11,6 +11,9 @@ namespace lf {
 const std::shared_ptr<Life>& Transform::GetLife() const { return owner_.GetLife(); }
 
 void Transform::MarkChanged() {
+    // A stale transform's descendants are stale too (a refresh brings the parents up first), so
+    // a pose written bone by bone walks each bone's subtree once, not once per bone above it.
+    if (worldStale_ && hasChanged) return;
     hasChanged = true;
     worldStale_ = true;
     for (Transform* c : children_) c->MarkChanged();

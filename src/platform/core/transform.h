@@ -78,7 +78,9 @@ public:
     // A descendant by relative path "A/B".
     Transform* Find(std::string_view path) const;
 
-    // Set whenever this transform or an ancestor changed; cleared by whoever consumes it.
+    // Set whenever this transform or an ancestor changed; cleared by whoever consumes it (for
+    // this transform and its descendants together: a change to a transform already marked
+    // reaches no further).
     bool hasChanged = true;
 
 private:

@@ -76,5 +76,36 @@ TEST(TransformWorld, PlacingAChildInWorldSpaceMatchesSettingEachPart) {
     EXPECT_NEAR(glm::distance(a.Position(), p), 0, 1e-4f);
 }
 
+// Poses written bone by bone with no read between (an animated skeleton each frame): every
+// write after the first meets transforms already marked, and all of them still follow.
+TEST(TransformWorld, WritesWithNoReadBetweenAllReachTheLeaves) {
+    World world;
+    Transform& hip = world.CreateObject("Hip")->transform();
+    Transform& spine = world.CreateObject("Spine", &hip)->transform();
+    Transform& head = world.CreateObject("Head", &spine)->transform();
+    Transform& hat = world.CreateObject("Hat", &head)->transform();
+    Transform& loose = world.CreateObject("Loose")->transform();
+    Transform& feather = world.CreateObject("Feather", &loose)->transform();
+    hat.SetLocalPosition({0, 0.3f, 0});
+    feather.SetLocalPosition({0.1f, 0, 0});
+    ExpectPoseOfWalk(hat, "built");
+    ExpectPoseOfWalk(feather, "built, loose");
+    hip.SetLocalPositionAndRotation({0, 1, 0}, math::Euler({0, 30, 0}));
+    spine.SetLocalPositionAndRotation({0, 0.5f, 0}, math::Euler({10, 0, 0}));
+    head.SetLocalPositionAndRotation({0, 0.4f, 0}, math::Euler({0, 0, 20}));
+    hip.SetLocalPosition({2, 1, 0});  // the hip again, its subtree already marked
+    ExpectPoseOfWalk(hat, "bones written top down, the hip twice");
+    // Only the spine read: the hip is fresh again, the head still stale below it.
+    ExpectPoseOfWalk(spine, "spine read");
+    spine.SetLocalRotation(math::Euler({0, 90, 0}));
+    ExpectPoseOfWalk(hat, "spine turned after a read of it alone");
+    // A fresh subtree taken under a stale parent.
+    ExpectPoseOfWalk(feather, "feather read");
+    hip.SetLocalScale({2, 2, 2});
+    loose.SetParent(&head, false);
+    ExpectPoseOfWalk(feather, "feather's parent put under the marked head");
+    ExpectPoseOfWalk(hat, "hat beside it");
+}
+
 }  // namespace
 }  // namespace lf
