@@ -1,5 +1,6 @@
 #include "app/bot_floor.h"
 
+#include <array>
 #include <cmath>
 
 namespace lf::bot {
@@ -41,8 +42,12 @@ float TurnedFloor::DistanceToVoid(Vec2 from, Vec2 dir, float limit) const {
 
 bool TurnedFloor::Holds(Vec2 point, float radius) const {
     if (!Contains(point)) return false;
+    // Two rings: a thin wedge of void where a turned piece's edge leaves another's (the neck
+    // between a ring and the platform it encloses) slips between the points of one.
+    for (int i = 0; i < 16; ++i)
+        if (!Contains(point + ScanDirection(i, 16) * radius)) return false;
     for (int i = 0; i < 8; ++i)
-        if (!Contains(point + ScanDirection(i, 8) * radius)) return false;
+        if (!Contains(point + ScanDirection(i, 8) * (radius * 0.5f))) return false;
     return true;
 }
 
@@ -54,19 +59,62 @@ float DistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, flo
     return TurnedFloor(floor).DistanceToVoid(from, dir, limit);
 }
 
-Vec2 ScanDirection(int i, int count) { return Rotated({0, 1}, 360.0f * static_cast<float>(i) / static_cast<float>(count)); }
+namespace {
+
+Vec2 TurnedAhead(int i, int count) { return Rotated({0, 1}, 360.0f * static_cast<float>(i) / static_cast<float>(count)); }
+
+// The scans' usual spreads, turned once: every scan of a frame asks for the same directions.
+template <int Count>
+struct ScanSpread {
+    std::array<Vec2, Count> dirs{};
+    ScanSpread() {
+        for (int i = 0; i < Count; ++i) dirs[static_cast<size_t>(i)] = TurnedAhead(i, Count);
+    }
+};
+
+template <int Count>
+Vec2 SpreadDirection(int i) {
+    static const ScanSpread<Count> spread;
+    return spread.dirs[static_cast<size_t>(i)];
+}
+
+}  // namespace
+
+Vec2 ScanDirection(int i, int count) {
+    if (i >= 0 && i < count) {
+        switch (count) {
+            case 8: return SpreadDirection<8>(i);
+            case 16: return SpreadDirection<16>(i);
+            case 32: return SpreadDirection<32>(i);
+            case 64: return SpreadDirection<64>(i);
+            default: break;
+        }
+    }
+    return TurnedAhead(i, count);
+}
 
 Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit) {
     // Every direction has a distance (the limit at most), so the scan always answers: +z first.
+    // A direction is looked along no farther than the nearest void found so far: beyond that
+    // it could not win, and the march's points up to there are the same whatever its limit.
     const TurnedFloor turned(floor);
-    return BestDirection(32, [&](Vec2 dir) { return turned.DistanceToVoid(from, dir, limit); });
+    float nearest = limit;
+    return BestDirection(32, [&](Vec2 dir) {
+        const float d = turned.DistanceToVoid(from, dir, nearest);
+        if (d < nearest) nearest = d;
+        return d;
+    });
 }
 
 Vec2 HurlDirection(std::span<const FloorPiece> floor, Vec2 from, Vec2 facing, float radius, float clearance) {
+    // A direction turned no less than the best found so far cannot win: its floor test is skipped.
     const TurnedFloor turned(floor);
+    float best = std::numeric_limits<float>::infinity();
     return BestDirection(64, [&](Vec2 dir) {
-        return turned.Contains(from + dir * radius, -clearance) ? std::numeric_limits<float>::infinity()
-                                                                : std::abs(SignedTurn(facing, dir));
+        const float turn = std::abs(SignedTurn(facing, dir));
+        if (!(turn < best) || turned.Contains(from + dir * radius, -clearance)) return std::numeric_limits<float>::infinity();
+        best = turn;
+        return turn;
     });
 }
 

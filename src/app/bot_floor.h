@@ -34,8 +34,8 @@ private:
 
 // Whether (x, z) lies on any piece, `margin` inside its edges.
 bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin = 0);
-// Whether the floor holds a disc of `radius` round `point`: the point and a ring of points that
-// far out lie on it, whichever pieces they lie on. Pieces that meet (a bridge on an island) hold
+// Whether the floor holds a disc of `radius` round `point`: the point and rings of points out to
+// that far lie on it, whichever pieces they lie on. Pieces that meet (a bridge on an island) hold
 // it across the joint, where a margin inside each piece alone would not.
 bool FloorHolds(std::span<const FloorPiece> floor, Vec2 point, float radius);
 // How far one can go from `from` along the unit direction `dir` before leaving the floor (capped at `limit`).

@@ -40,9 +40,15 @@ void FloorRoute::See(std::span<const FloorPiece> floor) {
             hi = glm::max(hi, world);
         }
     }
-    origin_ = lo - Vec2(kCell);
-    width_ = static_cast<int>(std::ceil((hi.x - lo.x) / kCell)) + 2;
-    height_ = static_cast<int>(std::ceil((hi.y - lo.y) / kCell)) + 2;
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) {
+        width_ = height_ = 0;  // a piece with no size or place that makes sense: no routes
+        return;
+    }
+    // A floor too big for the grid at its step gets coarser cells, never a grid beyond bounds.
+    cell_ = std::max(kCell, std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(kMaxSide - 2));
+    origin_ = lo - Vec2(cell_);
+    width_ = std::min(static_cast<int>(std::ceil((hi.x - lo.x) / cell_)) + 2, kMaxSide);
+    height_ = std::min(static_cast<int>(std::ceil((hi.y - lo.y) / cell_)) + 2, kMaxSide);
     const int cells = width_ * height_;
     walkable_.assign(cells, 0);
     const TurnedFloor turned(floor);
@@ -53,7 +59,7 @@ void FloorRoute::See(std::span<const FloorPiece> floor) {
 }
 
 int FloorRoute::CellOf(Vec2 point) const {
-    const Vec2 local = (point - origin_) / kCell;
+    const Vec2 local = (point - origin_) / cell_;
     if (!(local.x >= 0 && local.y >= 0)) return -1;  // NaN falls here too
     const int x = static_cast<int>(local.x), z = static_cast<int>(local.y);
     if (x >= width_ || z >= height_) return -1;
@@ -61,7 +67,7 @@ int FloorRoute::CellOf(Vec2 point) const {
 }
 
 Vec2 FloorRoute::CentreOf(int cell) const {
-    return origin_ + (Vec2(static_cast<float>(cell % width_), static_cast<float>(cell / width_)) + 0.5f) * kCell;
+    return origin_ + (Vec2(static_cast<float>(cell % width_), static_cast<float>(cell / width_)) + 0.5f) * cell_;
 }
 
 bool FloorRoute::Walkable(Vec2 point) const {
@@ -71,10 +77,19 @@ bool FloorRoute::Walkable(Vec2 point) const {
 
 bool FloorRoute::ClearLine(Vec2 from, Vec2 to) const {
     const float length = glm::distance(from, to);
-    const int samples = static_cast<int>(std::ceil(length / (kCell * 0.5f)));
+    const int samples = static_cast<int>(std::ceil(length / (cell_ * 0.5f)));
     for (int i = 0; i <= samples; ++i)
         if (!Walkable(samples ? from + (to - from) * (static_cast<float>(i) / samples) : from)) return false;
     return true;
+}
+
+bool FloorRoute::FloorLine(Vec2 from, Vec2 to) const {
+    const TurnedFloor floor(seen_);
+    constexpr float kStep = 0.1f;
+    const float length = glm::distance(from, to);
+    for (float d = 0; d < length; d += kStep)
+        if (!floor.Contains(from + (to - from) * (d / length))) return false;
+    return floor.Contains(to);
 }
 
 void FloorRoute::Spread(Vec2 goal, float near) {
@@ -82,9 +97,9 @@ void FloorRoute::Spread(Vec2 goal, float near) {
     spreadNear_ = near;
     std::fill(steps_.begin(), steps_.end(), -1);
     frontier_.clear();
-    const int reach = static_cast<int>(std::ceil(near / kCell)) + 1;
-    const int gx = static_cast<int>(std::floor((goal.x - origin_.x) / kCell));
-    const int gz = static_cast<int>(std::floor((goal.y - origin_.y) / kCell));
+    const int reach = static_cast<int>(std::ceil(near / cell_)) + 1;
+    const int gx = static_cast<int>(std::floor((goal.x - origin_.x) / cell_));
+    const int gz = static_cast<int>(std::floor((goal.y - origin_.y) / cell_));
     for (int z = std::max(0, gz - reach); z <= std::min(height_ - 1, gz + reach); ++z)
         for (int x = std::max(0, gx - reach); x <= std::min(width_ - 1, gx + reach); ++x) {
             const int cell = z * width_ + x;
@@ -113,13 +128,14 @@ int FloorRoute::Start(Vec2 from) const {
     if (const int cell = CellOf(from); cell >= 0 && walkable_[cell] && steps_[cell] >= 0) return cell;
     int best = -1;
     float bestDistance = std::numeric_limits<float>::max();
-    const int fx = static_cast<int>(std::floor((from.x - origin_.x) / kCell));
-    const int fz = static_cast<int>(std::floor((from.y - origin_.y) / kCell));
+    const int fx = static_cast<int>(std::floor((from.x - origin_.x) / cell_));
+    const int fz = static_cast<int>(std::floor((from.y - origin_.y) / cell_));
     for (int z = std::max(0, fz - kStartSearch); z <= std::min(height_ - 1, fz + kStartSearch); ++z)
         for (int x = std::max(0, fx - kStartSearch); x <= std::min(width_ - 1, fx + kStartSearch); ++x) {
             const int cell = z * width_ + x;
             if (steps_[cell] < 0) continue;
-            if (const float d = glm::distance(CentreOf(cell), from); d < bestDistance) {
+            // Only one it can step to over the floor: a platform across a gap is no start.
+            if (const float d = glm::distance(CentreOf(cell), from); d < bestDistance && FloorLine(from, CentreOf(cell))) {
                 bestDistance = d;
                 best = cell;
             }
@@ -157,7 +173,7 @@ Vec2 FloorRoute::Toward(Vec2 from, Vec2 goal, float near) {
         if (waypoint < 0 || ClearLine(eye, CentreOf(at))) waypoint = at;
     }
     // Off the walkable floor (at the rim) it steps onto it first.
-    const bool steppedOn = onWalkable || glm::distance(from, eye) < kCell;
+    const bool steppedOn = onWalkable || glm::distance(from, eye) < cell_;
     const Vec2 target = CentreOf(steppedOn && waypoint >= 0 ? waypoint : start);
     const Vec2 offset = target - from;
     const float length = glm::length(offset);

@@ -14,7 +14,8 @@ namespace lf::bot {
 
 class FloorRoute {
 public:
-    static constexpr float kCell = 0.4f;    // the grid's step, in metres
+    static constexpr float kCell = 0.4f;    // the grid's step, in metres (coarser on a vast floor)
+    static constexpr int kMaxSide = 400;    // the most cells along either side of the grid
     static constexpr float kMargin = 0.7f;  // a walkable cell lies this far inside the floor
 
     // Lays the grid over `floor`; the same floor again costs only its comparison. Storage is
@@ -32,11 +33,14 @@ private:
     Vec2 CentreOf(int cell) const;
     // Walking distances, in steps, from every cell to the goal's cells (-1: no way there).
     void Spread(Vec2 goal, float near);
-    // The walkable, reachable cell nearest `from` when `from` itself is not one (at the rim).
+    // The walkable, reachable cell nearest `from` when `from` itself is not one (at the rim),
+    // with floor all the way to it.
     int Start(Vec2 from) const;
+    bool FloorLine(Vec2 from, Vec2 to) const;
 
     std::vector<FloorPiece> seen_;
     Vec2 origin_{0, 0};  // the corner of cell 0
+    float cell_ = kCell;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> walkable_;
     std::vector<std::int32_t> steps_;

@@ -2,6 +2,8 @@
 // void to a goal it cannot go straight to.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/bot_floors.h"
@@ -102,6 +104,18 @@ TEST(BotRoute, AnswersZeroWithNoWayThereOrWhenAlreadyThere) {
     EXPECT_NE(route.Toward({0, 0}, {12, 0}, 1), Vec2(0, 0));
     route.See(islands);
     EXPECT_FALSE(route.Walkable({6, 0}));
+    // A floor from a scene gone wrong: a piece kilometres wide is laid out in coarser cells; one
+    // with no number for a size holds no floor beside good pieces; one of endless size gives no
+    // walks at all. None of them breaks anything.
+    route.See(std::vector<FloorPiece>{{{0, 0}, {5000, 5000}, 0}});
+    EXPECT_TRUE(route.Walkable({100, -2000}));
+    EXPECT_NE(route.Toward({0, 0}, {1000, 0}, 30), Vec2(0, 0));
+    route.See(std::vector<FloorPiece>{{{0, 0}, {4, 4}, 0}, {{8, 0}, {std::nanf(""), 4}, 0}});
+    EXPECT_TRUE(route.Walkable({0, 0}));
+    EXPECT_FALSE(route.Walkable({8, 0}));
+    route.See(std::vector<FloorPiece>{{{0, 0}, {4, 4}, 0}, {{8, 0}, {std::numeric_limits<float>::infinity(), 4}, 0}});
+    EXPECT_FALSE(route.Walkable({0, 0}));
+    EXPECT_EQ(route.Toward({0, 0}, {1, 1}, 0.1f), Vec2(0, 0));
 }
 
 TEST(BotRoute, FollowsAGoalThatMovesAndTurnedPiecesOfARing) {
@@ -122,6 +136,18 @@ TEST(BotRoute, FollowsAGoalThatMovesAndTurnedPiecesOfARing) {
     const Vec2 east = Rotated({0, 6.5f}, 90);
     const Vec2 after = WalkRoute(route, ring, end, east, 0.5f);
     EXPECT_LE(glm::distance(after, east), 0.5f + FloorRoute::kCell);
+    // A platform in the hole whose corners just touch the ring's inner edge: the necks there
+    // are narrower than a body, with thin wedges of void either side. No walk goes over them.
+    ring.push_back({{0, 0}, {3, 3}, 45});
+    route.See(ring);
+    for (const Vec2 neck : {Vec2(0, -4.1f), Vec2(0, -3.9f), Vec2(0.2f, -4.0f), Vec2(4.0f, 0.1f)})
+        EXPECT_FALSE(route.Walkable(neck)) << neck.x << ", " << neck.y;
+    EXPECT_TRUE(route.Walkable({0, 0}));
+    EXPECT_EQ(route.Toward({0, -6.5f}, {0, 0}, 0.5f), Vec2(0, 0)) << "the platform from the ring";
+    EXPECT_EQ(route.Toward({0, 0}, {0, -6.5f}, 0.5f), Vec2(0, 0)) << "the ring from the platform";
+    // Standing at the ring's inner rim, the platform's walkable floor 1.5 m off across the gap
+    // is no place to step to.
+    EXPECT_EQ(route.Toward({-1.6f, -4.1f}, {0, 0}, 0.5f), Vec2(0, 0));
 }
 
 }  // namespace
