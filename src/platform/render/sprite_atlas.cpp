@@ -6,7 +6,7 @@
 namespace lf {
 namespace {
 
-constexpr int kShapeCount = 5;
+constexpr int kShapeCount = 6;
 
 float Smooth(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
@@ -26,6 +26,15 @@ float Coverage(SpriteShape shape, float x, float y) {
         return outer * (0.25f + 0.75f * inner);  // a bright rim around a faint disc
     }
     case SpriteShape::Soft: return std::pow(std::max(0.0f, 1 - r), 1.5f);
+    case SpriteShape::Reach: {
+        // A strip laid out from its bottom edge: full near the holder, thinning with distance,
+        // with a bright line where the reach ends, so its length reads even over the void.
+        const float along = (y + 1) * 0.5f;
+        const float fill = 1 - 0.75f * along;
+        const float end = Smooth(0.86f, 0.9f, y) * (1 - Smooth(0.97f, 1.0f, y));
+        const float sides = 1 - Smooth(0.8f, 1.0f, std::fabs(x));
+        return std::max(fill * sides, end * (1 - Smooth(0.9f, 1.0f, std::fabs(x))) * 1.0f);
+    }
     case SpriteShape::Foot: {
         // A sole and four toes, pointing up the cell.
         auto blob = [&](float cx, float cy, float rx, float ry) {
@@ -46,7 +55,7 @@ float Coverage(SpriteShape shape, float x, float y) {
 bool FindSpriteShape(std::string_view name, SpriteShape& out) {
     static constexpr struct { const char* name; SpriteShape shape; } kNames[] = {
         {"Square", SpriteShape::Square}, {"Circle", SpriteShape::Circle}, {"Ring", SpriteShape::Ring}, {"Foot", SpriteShape::Foot},
-        {"Soft", SpriteShape::Soft}};
+        {"Soft", SpriteShape::Soft}, {"Reach", SpriteShape::Reach}};
     for (const auto& n : kNames)
         if (name == n.name) {
             out = n.shape;
@@ -55,7 +64,7 @@ bool FindSpriteShape(std::string_view name, SpriteShape& out) {
     return false;
 }
 
-const char* SpriteShapeNames() { return "Circle, Ring, Foot, Square, Soft"; }
+const char* SpriteShapeNames() { return "Circle, Ring, Foot, Square, Soft, Reach"; }
 
 SpriteAtlasImage BuildSpriteAtlas() {
     SpriteAtlasImage img;

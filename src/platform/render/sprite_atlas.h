@@ -9,7 +9,7 @@
 
 namespace lf {
 
-enum class SpriteShape { Square, Circle, Ring, Foot, Soft };
+enum class SpriteShape { Square, Circle, Ring, Foot, Soft, Reach };
 
 struct SpriteAtlasImage {
     static constexpr int kCell = 64;
@@ -17,7 +17,8 @@ struct SpriteAtlasImage {
     std::vector<std::uint8_t> rgba;  // rows from the top
 };
 
-// The shape a sprite name means ("Circle", "Ring", "Foot", "Square"); false for other names.
+// The shape a sprite name means ("Circle", "Ring", "Foot", "Square", "Soft", "Reach"); false for
+// other names.
 bool FindSpriteShape(std::string_view name, SpriteShape& out);
 // The names FindSpriteShape knows, for messages.
 const char* SpriteShapeNames();
