@@ -142,11 +142,14 @@ void Autoplayer::OnLevelStart(World& world) {
     SeeFloor(world, floor_);
     propsInLevel_.clear();
     opponentsInLevel_.clear();
-    if (ApponentManager* roster = ApponentManager::Instance())
+    rosterSeen_.clear();
+    if (ApponentManager* roster = ApponentManager::Instance()) {
+        rosterSeen_.reserve(roster->transform().Children().size() + 8);
         for (Transform* child : roster->transform().Children())
             if (ICharacterController* c = child->gameObject().GetComponent<ICharacterController>();
                 c && !child->gameObject().CompareTag("Player"))
                 opponentsInLevel_.emplace_back(c);
+    }
     pickupsInLevel_.clear();
     for (const auto& o : world.Objects())
         if (o->Alive()) {
@@ -190,14 +193,27 @@ void Autoplayer::Finish(bool won) {
     Log::Info(line);
 }
 
+const Autoplayer::RosterMember& Autoplayer::MemberOf(Transform& child, size_t hint) {
+    // Members keep their order from frame to frame: the one at the same place is tried first.
+    if (hint < rosterSeen_.size() && rosterSeen_[hint].member.Get() == &child) return rosterSeen_[hint];
+    for (const RosterMember& m : rosterSeen_)
+        if (m.member.Get() == &child) return m;
+    if (rosterSeen_.size() >= 64) rosterSeen_.clear();  // a roster that keeps changing forgets the gone
+    GameObject& o = child.gameObject();
+    return rosterSeen_.emplace_back(RosterMember{&child, o.GetComponent<ICharacterController>(), o.GetComponent<Animator>()});
+}
+
 bool Autoplayer::Observe(World& world, bot::View& view) {
     ApponentManager* roster = ApponentManager::Instance();
     if (!roster) return false;
     ICharacterController* me = nullptr;
     opponents_.clear();
-    for (Transform* child : roster->transform().Children()) {
+    const std::vector<Transform*>& members = roster->transform().Children();
+    for (size_t i = 0; i < members.size(); ++i) {
+        Transform* child = members[i];
         GameObject& o = child->gameObject();
-        ICharacterController* c = o.GetComponent<ICharacterController>();
+        const RosterMember& member = MemberOf(*child, i);
+        ICharacterController* c = member.controller.Get();
         if (!c) continue;
         if (o.CompareTag("Player")) {
             me = c;
@@ -207,7 +223,7 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
             seen.position = Ground(hip->Position());
             const Vec2 facing = Ground(o.transform().Forward());
             if (glm::length(facing) > 1e-4f) seen.facing = glm::normalize(facing);
-            const Animator* anim = o.GetComponent<Animator>();
+            const Animator* anim = member.animator.Get();
             seen.lashing = anim && anim->Enabled() && anim->GetBool("Grab");
             // Limp (flying, lying, knocked out) or on a whip: it catches nobody for now.
             seen.down = c->IsRagdoll() || c->PlayerState() == PlayerStateEnum::IsGrabbed;

@@ -21,6 +21,7 @@ class Collectable;
 class GameObject;
 class GrabbableObjects;
 class Transform;
+class Animator;
 class ICharacterController;
 class OpponentDetectorCollider;
 class RectTransform;
@@ -51,6 +52,13 @@ private:
     GameObject* Panel(World& world, Ref<GameObject>& cached, const char* path);
     const OpponentDetectorCollider* ReachOf(Transform& character);
     const Camera* MainCamera();
+    // A roster member's controller and animator, looked up the first time it is seen in a level.
+    struct RosterMember {
+        Ref<Transform> member;
+        Ref<ICharacterController> controller;
+        Ref<Animator> animator;
+    };
+    const RosterMember& MemberOf(Transform& child, size_t hint);
 
     const void* level_ = nullptr;  // the running level's game state, to tell levels apart
     int levelNumber_ = 0;
@@ -66,6 +74,7 @@ private:
     std::vector<Ref<Collectable>> pickupsInLevel_;     // likewise
     std::vector<Vec2> pickups_;
     std::vector<Ref<ICharacterController>> opponentsInLevel_;  // the roster's at the level's start
+    std::vector<RosterMember> rosterSeen_;                     // every member met this level
     std::vector<Vec2> props_;
     std::vector<LevelResult> results_;
     Ref<GameObject> wonPanel_, failedPanel_;
