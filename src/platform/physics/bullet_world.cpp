@@ -303,8 +303,20 @@ void BulletWorld::SetFactors(BodyHandle h, const Vec3& linear, const Vec3& angul
 }
 
 void BulletWorld::SetPose(BodyHandle h, const Vec3& p, const Quat& q) {
-    BodySlot* s = impl_->Body(h, __func__);
-    if (!s) return;
+    if (BodySlot* s = impl_->Body(h, __func__)) SetPose(*s, p, q);
+}
+
+void BulletWorld::MovePose(BodyHandle h, const Vec3& p, const Quat& q) {
+    if (BodySlot* s = impl_->Body(h, __func__)) MovePose(*s, p, q);
+}
+
+BodySlot* BulletWorld::ResolveSlot(BodyHandle h) {
+    auto* p = impl_->bodies.Find(h);
+    return p ? p->get() : nullptr;
+}
+
+void BulletWorld::SetPose(BodySlot& slot, const Vec3& p, const Quat& q) {
+    BodySlot* s = &slot;
     if (!TransformFinite(p, q)) {
         Log::Error("Physics: '" + s->desc.name + "' was given a pose that is not finite; it was ignored");
         return;
@@ -321,11 +333,10 @@ void BulletWorld::SetPose(BodyHandle h, const Vec3& p, const Quat& q) {
     }
 }
 
-void BulletWorld::MovePose(BodyHandle h, const Vec3& p, const Quat& q) {
-    BodySlot* s = impl_->Body(h, __func__);
-    if (!s) return;
+void BulletWorld::MovePose(BodySlot& slot, const Vec3& p, const Quat& q) {
+    BodySlot* s = &slot;
     if (s->desc.motion == MotionType::Dynamic) {
-        SetPose(h, p, q);
+        SetPose(slot, p, q);
         return;
     }
     if (!TransformFinite(p, q)) {
@@ -365,13 +376,16 @@ Pose BulletWorld::GetInterpolatedPose(BodyHandle h, float alpha) const {
 }
 
 void BulletWorld::ReadStepResult(BodyHandle h, Vec3& linear, Vec3& angular, Pose* pose) const {
-    const BodySlot* s = impl_->Body(h, __func__);
-    if (!s) {
-        linear = angular = Vec3(0);
-        if (pose) *pose = {};
+    if (const BodySlot* s = impl_->Body(h, __func__)) {
+        ReadStepResult(*s, linear, angular, pose);
         return;
     }
-    const btRigidBody& b = *s->body;
+    linear = angular = Vec3(0);
+    if (pose) *pose = {};
+}
+
+void BulletWorld::ReadStepResult(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const {
+    const btRigidBody& b = *s.body;
     linear = FromBt(b.getLinearVelocity());
     angular = FromBt(b.getAngularVelocity());
     if (pose) *pose = {FromBt(b.getWorldTransform().getOrigin()), FromBt(b.getWorldTransform().getRotation())};
