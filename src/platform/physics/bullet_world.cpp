@@ -303,20 +303,8 @@ void BulletWorld::SetFactors(BodyHandle h, const Vec3& linear, const Vec3& angul
 }
 
 void BulletWorld::SetPose(BodyHandle h, const Vec3& p, const Quat& q) {
-    if (BodySlot* s = impl_->Body(h, __func__)) SetPose(*s, p, q);
-}
-
-void BulletWorld::MovePose(BodyHandle h, const Vec3& p, const Quat& q) {
-    if (BodySlot* s = impl_->Body(h, __func__)) MovePose(*s, p, q);
-}
-
-BodySlot* BulletWorld::ResolveSlot(BodyHandle h) {
-    auto* p = impl_->bodies.Find(h);
-    return p ? p->get() : nullptr;
-}
-
-void BulletWorld::SetPose(BodySlot& slot, const Vec3& p, const Quat& q) {
-    BodySlot* s = &slot;
+    BodySlot* s = impl_->Body(h, __func__);
+    if (!s) return;
     if (!TransformFinite(p, q)) {
         Log::Error("Physics: '" + s->desc.name + "' was given a pose that is not finite; it was ignored");
         return;
@@ -333,10 +321,11 @@ void BulletWorld::SetPose(BodySlot& slot, const Vec3& p, const Quat& q) {
     }
 }
 
-void BulletWorld::MovePose(BodySlot& slot, const Vec3& p, const Quat& q) {
-    BodySlot* s = &slot;
+void BulletWorld::MovePose(BodyHandle h, const Vec3& p, const Quat& q) {
+    BodySlot* s = impl_->Body(h, __func__);
+    if (!s) return;
     if (s->desc.motion == MotionType::Dynamic) {
-        SetPose(slot, p, q);
+        SetPose(h, p, q);
         return;
     }
     if (!TransformFinite(p, q)) {
@@ -376,16 +365,13 @@ Pose BulletWorld::GetInterpolatedPose(BodyHandle h, float alpha) const {
 }
 
 void BulletWorld::ReadStepResult(BodyHandle h, Vec3& linear, Vec3& angular, Pose* pose) const {
-    if (const BodySlot* s = impl_->Body(h, __func__)) {
-        ReadStepResult(*s, linear, angular, pose);
+    const BodySlot* s = impl_->Body(h, __func__);
+    if (!s) {
+        linear = angular = Vec3(0);
+        if (pose) *pose = {};
         return;
     }
-    linear = angular = Vec3(0);
-    if (pose) *pose = {};
-}
-
-void BulletWorld::ReadStepResult(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const {
-    const btRigidBody& b = *s.body;
+    const btRigidBody& b = *s->body;
     linear = FromBt(b.getLinearVelocity());
     angular = FromBt(b.getAngularVelocity());
     if (pose) *pose = {FromBt(b.getWorldTransform().getOrigin()), FromBt(b.getWorldTransform().getRotation())};

@@ -23,7 +23,6 @@
 namespace lf {
 
 class BareBulletWorld;
-struct BodySlot;
 
 // Two colliders touching (or overlapping, when either is a trigger) after a step.
 struct ContactData {
@@ -100,14 +99,6 @@ public:
     // What the last step left in a body, in one look-up: its velocities and, when `pose` is
     // given, its pose (the physics module's write-back after every step).
     void ReadStepResult(BodyHandle body, Vec3& linear, Vec3& angular, Pose* pose) const;
-
-    // Internal, for the physics module's per-step feed and write-back: a live body's slot,
-    // resolved once when the body is made (null for a handle that names none), and the calls
-    // above on it without the handle look-up. A slot is valid until DestroyBody of its handle.
-    BodySlot* ResolveSlot(BodyHandle body);
-    void SetPose(BodySlot& slot, const Vec3& position, const Quat& rotation);
-    void MovePose(BodySlot& slot, const Vec3& position, const Quat& rotation);
-    void ReadStepResult(const BodySlot& slot, Vec3& linear, Vec3& angular, Pose* pose) const;
     Vec3 LinearVelocity(BodyHandle body) const;
     Vec3 AngularVelocity(BodyHandle body) const;
     void SetLinearVelocity(BodyHandle body, const Vec3& v);

@@ -15,7 +15,6 @@ namespace lf {
 
 class Rigidbody;
 class PhysicsModule;
-struct BodySlot;
 
 class Collider : public Component {
     LF_COMPONENT(Collider, Component)
@@ -59,7 +58,6 @@ private:
     // Kept by the physics module.
     Rigidbody* attached_ = nullptr;
     BodyHandle body_ = kNoBody;      // its own body, when static, a trigger or a mover
-    BodySlot* slot_ = nullptr;       // body_'s slot, for the per-step feed
     Transform* builtParent_ = nullptr;
     Vec3 fedPosition_{0};
     Quat fedRotation_{1, 0, 0, 0};

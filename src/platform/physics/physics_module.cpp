@@ -82,18 +82,15 @@ PhysicsModule::~PhysicsModule() {
     for (Collider* c : colliders_) {
         c->registered_ = false;
         c->body_ = kNoBody;
-        c->slot_ = nullptr;
         c->attached_ = nullptr;
     }
     for (Collider* c : parked_) {
         c->parked_ = false;
         c->body_ = kNoBody;
-        c->slot_ = nullptr;
     }
     for (Rigidbody* rb : bodies_) {
         rb->registered_ = false;
         rb->body_ = kNoBody;
-        rb->slot_ = nullptr;
     }
     for (Joint* j : joints_) {
         j->registered_ = false;
@@ -246,7 +243,6 @@ void PhysicsModule::DestroyBody(Rigidbody& rb) {
     if (rb.body_ == kNoBody) return;
     backend_.DestroyBody(rb.body_);
     rb.body_ = kNoBody;
-    rb.slot_ = nullptr;
     rb.partIds_.clear();
 }
 
@@ -254,7 +250,6 @@ void PhysicsModule::DestroyOwnBody(Collider& c) {
     if (c.body_ == kNoBody) return;
     backend_.DestroyBody(c.body_);
     c.body_ = kNoBody;
-    c.slot_ = nullptr;
 }
 
 void PhysicsModule::DestroyJointsOf(const Rigidbody& rb) {
@@ -310,7 +305,6 @@ void PhysicsModule::BuildBody(Rigidbody& rb) {
     d.characterGroup = CharacterGroupOf(rb.gameObject());
     d.parts = parts;
     rb.body_ = backend_.CreateBody(d);
-    rb.slot_ = backend_.ResolveSlot(rb.body_);
     rb.partIds_ = ids;
     rb.writtenPosition_ = d.position;
     rb.writtenRotation_ = d.rotation;
@@ -367,7 +361,6 @@ void PhysicsModule::BuildOwnBody(Collider& c) {
     }
     d.parts.push_back(std::move(part));
     c.body_ = backend_.CreateBody(d);
-    c.slot_ = backend_.ResolveSlot(c.body_);
     c.fedPosition_ = d.position;
     c.fedRotation_ = d.rotation;
     c.builtLayer_ = layer;
@@ -499,9 +492,9 @@ bool PhysicsModule::HierarchyMoved() const {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsModule::FeedMover(CharacterMover& c) {
-    if (!c.slot_) return;
+    if (c.body_ == kNoBody) return;
     const Vec3 p = c.CapsuleCentre();
-    backend_.MovePose(*c.slot_, p, math::Identity());
+    backend_.MovePose(c.body_, p, math::Identity());
     c.fedPosition_ = p;
 }
 
@@ -543,7 +536,7 @@ void PhysicsModule::WritePose(Rigidbody& rb, const Vec3& p, const Quat& q) {
 void PhysicsModule::FeedPoses() {
     ++poseStamp_;
     for (Rigidbody* rb : bodies_) {
-        if (!rb->slot_) continue;
+        if (rb->body_ == kNoBody) continue;
         Transform& t = rb->transform();
         if (rb->isKinematic_) {
             if (rb->moveQueued_) {
@@ -553,20 +546,20 @@ void PhysicsModule::FeedPoses() {
             Vec3 p;
             Quat q;
             PoseOf(*rb, p, q);
-            backend_.MovePose(*rb->slot_, p, q);
+            backend_.MovePose(rb->body_, p, q);
         } else {
             Vec3 p;
             Quat q;
             PoseOf(*rb, p, q);
             if (!SamePose(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
-                backend_.SetPose(*rb->slot_, p, q);  // moved by code: a teleport
+                backend_.SetPose(rb->body_, p, q);  // moved by code: a teleport
                 rb->writtenPosition_ = p;
                 rb->writtenRotation_ = q;
             }
         }
     }
     for (Collider* c : colliders_) {
-        if (!c->slot_) continue;
+        if (c->body_ == kNoBody) continue;
         Vec3 p;
         Quat q;
         if (c->mover_) {
@@ -578,7 +571,7 @@ void PhysicsModule::FeedPoses() {
         }
         // Triggers on bodies are fed every step, so they keep pairing while they move.
         if (c->attached_ || !SamePose(p, q, c->fedPosition_, c->fedRotation_)) {
-            backend_.MovePose(*c->slot_, p, q);
+            backend_.MovePose(c->body_, p, q);
             c->fedPosition_ = p;
             c->fedRotation_ = q;
         }
@@ -588,9 +581,9 @@ void PhysicsModule::FeedPoses() {
 void PhysicsModule::WriteBack() {
     ++poseStamp_;
     for (Rigidbody* rb : bodies_) {
-        if (!rb->slot_) continue;
+        if (rb->body_ == kNoBody) continue;
         Pose pose;
-        backend_.ReadStepResult(*rb->slot_, rb->velocity_, rb->angularVelocity_, rb->isKinematic_ ? nullptr : &pose);
+        backend_.ReadStepResult(rb->body_, rb->velocity_, rb->angularVelocity_, rb->isKinematic_ ? nullptr : &pose);
         Vec3 p;
         Quat q;
         if (rb->isKinematic_) {

@@ -10,7 +10,6 @@
 namespace lf {
 
 class PhysicsModule;
-struct BodySlot;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 enum class RigidbodyInterpolation { None, Interpolate, Extrapolate };
@@ -102,7 +101,6 @@ private:
     std::uint32_t ownerId_ = NextOwnerId();
     static std::uint32_t NextOwnerId();
     BodyHandle body_ = kNoBody;
-    BodySlot* slot_ = nullptr;  // body_'s slot, for the per-step feed and write-back
     std::vector<std::uint32_t> partIds_;
     Transform* builtParent_ = nullptr;
     int depth_ = 0;
