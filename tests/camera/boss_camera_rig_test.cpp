@@ -1,7 +1,7 @@
-// The boss levels' camera rig (LevelBossCameraRig): both follow cameras on one rig, so the
-// player's and the opponents' follow requests reach the first and a boss's reaches the second.
-// It opens on a wide view of the arena, settles behind the player, and keeps a player flung by
-// the boss in view while it flies.
+// The boss levels' camera rig (LevelBossCameraRig): its one follow camera is CameraMovement2. It
+// holds the opening mark for 2 s, glides in behind the player at its own rate, follows a player
+// flung by the boss and comes back. Throws by the player and by opponents ask CameraMovement,
+// which a boss level does not have: they leave the rig on the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,9 @@
 #include "combat/fight_scene.h"
 #include "flow/flow_fixture.h"
 #include "flow/game_manager.h"
+#include "opponents/apponent_controller.h"
 #include "opponents/boss_controller.h"
+#include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
 #include "platform/ui/screen.h"
@@ -25,19 +27,66 @@ using nlohmann::json;
 
 const Vec3 kFollowOffset(0, CameraMovement::CamYOffset, CameraMovement::CamZOffset);
 const Vec3 kOpening(0, 26, -30);
+constexpr float kFrame = 1.0f / 60;
+
+// The boss levels themselves, each loaded after the level before it (as the loader plays them):
+// no first camera is left over, the opening mark holds still for 2 s, and then each frame closes
+// exactly the second camera's share of the gap, once (not once per follow component).
+TEST(BossLevelRigs, EachBossLevelHoldsItsOpeningThenGlidesAtTheSecondCamerasRateAlone) {
+    Screen::SetSize(540, 960);
+    for (int index : {5, 10}) {
+        SCOPED_TRACE("level scene " + std::to_string(index));
+        testing::FlowWorld flow{testing::FlowWorld::GameBuild()};
+        InstallModules(flow.world);
+        ASSERT_TRUE(Succeeded(flow.world.LoadSceneNow(index - 1)));
+        flow.Steps(2);
+        ASSERT_NE(CameraMovement::Instance(), nullptr) << "the level before uses the first camera";
+        ASSERT_TRUE(Succeeded(flow.world.LoadSceneNow(index)));
+        flow.Steps(1);
+        EXPECT_EQ(CameraMovement::Instance(), nullptr);
+        GameObject* rigObject = flow.world.Find("CameraRig");
+        ASSERT_NE(rigObject, nullptr);
+        EXPECT_EQ(rigObject->GetComponent<CameraMovement>(), nullptr);
+        CameraMovement2* second = rigObject->GetComponent<CameraMovement2>();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(CameraMovement2::Instance(), second);
+        // Placed 19 up and 20 behind the hip, like the other levels' rigs, for the same view.
+        EXPECT_NEAR(math::Distance(second->offset, kFollowOffset), 0, 0.1f);
+        Transform& rig = rigObject->transform();
+        const Vec3 mark = flow.world.Find("CameraStart")->transform().Position();
+        flow.Seconds(1.95f);
+        EXPECT_FALSE(second->activeCam);
+        EXPECT_EQ(rig.Position(), mark);
+        for (int frame = 0; frame < 12 && !second->activeCam; ++frame) flow.Steps(1);
+        ASSERT_TRUE(second->activeCam);
+        const Transform& hip = *second->playerTransform;
+        for (int frame = 0; frame < 10; ++frame) {
+            const Vec3 before = rig.Position();
+            flow.Steps(1);
+            const Vec3 expected = GlideToward(before, hip.Position() + second->offset, CameraMovement2::kGlideRate, kFrame);
+            EXPECT_NEAR(math::Distance(rig.Position(), expected), 0, 1e-4f) << frame;
+        }
+        flow.Seconds(3);  // before the first press nobody moves: the rig settles
+        EXPECT_NEAR(math::Distance(rig.Position(), hip.Position() + kFollowOffset), 0, 0.1f);
+    }
+}
 
 class BossCameraRig : public FightScene {
 protected:
     void SetUp() override { Screen::SetSize(540, 960); }
-    // The player at the middle of a wide floor, the boss 4 m behind it facing it, and the rig
-    // `rigTemplate` placed where the first camera wants it, with the opening mark of the boss rig.
-    void Arena(const std::string& rigTemplate) {
+    // The player at `playerAt` on a wide floor, the given opponents and extra objects, a boss
+    // 4 m behind the middle facing +z when `withBoss`, and the rig `rigTemplate` placed 19 up and
+    // 20 behind the player's hip, with the boss rig's opening mark.
+    void Arena(const std::string& rigTemplate, bool withBoss = true, Vec3 playerAt = {0, 0, 0},
+               const std::vector<Fighter>& others = {}, json extra = json::array()) {
         Random::InitState(11);  // the same spin and fling whichever rig watches it
-        json scene = FightSceneJson({"Player", {0, 0, 0}}, {}, "DeathZone", json::array({{{"name", "CameraStart"}, {"position", {kOpening.x, kOpening.y, kOpening.z}}}}));
+        extra.push_back({{"name", "CameraStart"}, {"position", {kOpening.x, kOpening.y, kOpening.z}}});
+        json scene = FightSceneJson({"Player", playerAt}, others, "DeathZone", extra);
         for (json& o : scene["objects"]) {
-            if (o["name"] == "ApponentManager")
+            if (o["name"] == "ApponentManager" && withBoss)
                 o["children"].push_back({{"name", "Boss"}, {"template", "boss"}, {"position", {0.2, 0, -4}}});
-            if (o["name"] == "CameraRig") o = {{"name", "CameraRig"}, {"template", rigTemplate}, {"position", {0, 20, -20}}};
+            if (o["name"] == "CameraRig")
+                o = {{"name", "CameraRig"}, {"template", rigTemplate}, {"position", {playerAt.x, playerAt.y + 20, playerAt.z - 20}}};
             // Floor wide enough that the flung player lands on it.
             if (o["name"] == "Ground") o["components"][0]["fields"]["size"] = {160, 1, 160};
         }
@@ -45,6 +94,7 @@ protected:
     }
     BossController& boss() { return Get<BossController>("ApponentManager/Boss"); }
     Transform& rig() { return Get("CameraRig").transform(); }
+    CameraMovement2& second() { return Get<CameraMovement2>("CameraRig"); }
     // Runs until the boss's spin has let go of the player, at most 6 s.
     bool FlungPlayer() {
         bool caught = false;
@@ -69,38 +119,39 @@ protected:
         *flownTo = player().hip->Position();
         return worst;
     }
+    // One frame, and whether the rig took exactly one glide step of the second camera toward
+    // the player's hip.
+    ::testing::AssertionResult GlidesOnTheHip() {
+        const Vec3 before = rig().Position();
+        Frames(1);
+        if (second().followingObject.Get() != player().hip.Get()) return ::testing::AssertionFailure() << "following another body";
+        const Vec3 expected = GlideToward(before, player().hip->Position() + second().offset, CameraMovement2::kGlideRate, kFrame);
+        const float off = math::Distance(rig().Position(), expected);
+        if (off > 1e-4f) return ::testing::AssertionFailure() << off << " m off the glide";
+        return ::testing::AssertionSuccess();
+    }
 };
 
-TEST_F(BossCameraRig, OpensOnTheMarkThenBothCamerasSettleOnOneSpotBehindThePlayer) {
-    Arena("LevelBossCameraRig");
-    CameraMovement2& second = Get<CameraMovement2>("CameraRig");
-    ASSERT_NE(CameraMovement::Instance(), nullptr);
-    EXPECT_EQ(CameraMovement2::Instance(), &second);
-    // The rig was placed where the first camera wants it, so the second's offset is the same.
-    EXPECT_NEAR(math::Distance(second.offset, kFollowOffset), 0, 0.05f);
-    // The first frame left the opening mark by one glide step of the first camera only.
-    EXPECT_NEAR(math::Distance(rig().Position(), kOpening), 0, 0.05f * math::Distance(kOpening, player().hip->Position() + kFollowOffset));
-    EXPECT_FALSE(second.activeCam);
-    ASSERT_TRUE(RunUntil([&] { return second.activeCam; }, 2.1f));
-    Frames(180);
-    EXPECT_NEAR(math::Distance(rig().Position(), player().hip->Position() + kFollowOffset), 0, 0.05f);
-}
-
-TEST_F(BossCameraRig, APlayerFlungByTheBossIsFollowedByTheSecondCameraAndTheViewComesBack) {
+TEST_F(BossCameraRig, APlayerFlungByTheBossIsFollowedForHalfASecondAndTheViewComesBack) {
     Arena("LevelBossCameraRig");
     Frames(130);  // past the opening
+    ASSERT_TRUE(second().activeCam);
     GameManager::Instance()->SetGameStarted(true);
     ASSERT_TRUE(FlungPlayer());
     const Transform* grabPoint = &Get("ApponentManager/Player/GrabPoint").transform();
-    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), grabPoint);
-    EXPECT_EQ(CameraMovement::Instance()->followingObject.Get(), player().hip.Get());
+    EXPECT_EQ(second().followingObject.Get(), grabPoint);
     const Vec3 flungFrom = player().hip->Position();
-    Vec3 flownTo;
-    const float worst = WorstOffCentreInFlight(&flownTo);
-    ASSERT_GT(math::Distance(flownTo, flungFrom), 3.0f) << "the fling threw the player nowhere";
-    // In view the whole flight, and handed back to the hip half a second after the fling.
-    EXPECT_LT(worst, 0.6f);
-    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), player().hip.Get());
+    const double flungAt = Time::Now();
+    double handedBackAt = -1;
+    float worst = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        worst = std::max(worst, OffCentre());
+        if (handedBackAt < 0 && second().followingObject.Get() == player().hip.Get()) handedBackAt = Time::Now();
+    }
+    ASSERT_GT(math::Distance(player().hip->Position(), flungFrom), 3.0f) << "the fling threw the player nowhere";
+    EXPECT_LT(worst, 0.6f) << "in view the whole flight";
+    EXPECT_NEAR(handedBackAt - flungAt, CameraMovement2::kFollowSeconds, 1.5 * kFrame) << "back on the hip";
     // Where it landed, the view settles behind it again.
     ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Normal; }, 6));
     Frames(120);
@@ -120,7 +171,7 @@ struct FlingWatch : BossCameraRig {
     }
 };
 
-TEST(BossCameraRigFling, TheSecondCameraKeepsAFlungPlayerNearerTheMiddleThanTheFirstAlone) {
+TEST(BossCameraRigFling, TheBossRigKeepsAFlungPlayerNearerTheMiddleThanThePlainRig) {
     Vec3 plainTo, bossRigTo;
     const float plain = FlingWatch().Worst("LevelCameraRig", &plainTo);
     const float bossRig = FlingWatch().Worst("LevelBossCameraRig", &bossRigTo);
@@ -131,26 +182,35 @@ TEST(BossCameraRigFling, TheSecondCameraKeepsAFlungPlayerNearerTheMiddleThanTheF
     EXPECT_LT(bossRig, plain * 0.8f) << "plain " << plain << ", boss rig " << bossRig;
 }
 
-// The boss levels themselves: the rig is placed where both cameras agree, so neither pulls the
-// view away from the other's goal, and the opening mark is there.
-TEST(BossLevelRigs, BothCamerasAgreeOnTheFollowSpotInEachBossLevel) {
-    Screen::SetSize(540, 960);
-    for (int index : {5, 10}) {
-        testing::FlowWorld flow{testing::FlowWorld::GameBuild()};
-        InstallModules(flow.world);
-        ASSERT_TRUE(Succeeded(flow.world.LoadSceneNow(index)));
-        flow.Steps(1);
-        GameObject* rigObject = flow.world.Find("CameraRig");
-        ASSERT_NE(rigObject, nullptr) << index;
-        CameraMovement2* second = rigObject->GetComponent<CameraMovement2>();
-        ASSERT_NE(second, nullptr) << index;
-        ASSERT_EQ(rigObject->GetComponent<CameraMovement>(), CameraMovement::Instance()) << index;
-        EXPECT_NEAR(math::Distance(second->offset, kFollowOffset), 0, 0.1f) << index;
-        flow.Seconds(5);  // before the first press nobody moves: the rig settles
-        EXPECT_TRUE(second->activeCam) << index;
-        const Vec3 hip = second->playerTransform->Position();
-        EXPECT_NEAR(math::Distance(rigObject->transform().Position(), hip + kFollowOffset), 0, 0.1f) << index;
-    }
+TEST_F(BossCameraRig, ThePlayersThrowLeavesTheRigGlidingOnThePlayer) {
+    Arena("LevelBossCameraRig", false, {0, 0, -4}, {{"Blue", {0, 0, 0}, 180}});
+    ASSERT_EQ(CameraMovement::Instance(), nullptr);
+    ASSERT_TRUE(player().cameraShouldFollowThrowObject);
+    Frames(130);
+    ASSERT_TRUE(second().activeCam);
+    stick().Press();
+    stick().Release();
+    player().ThrowWhipAndGrab();
+    ASSERT_TRUE(player().GrabReady()) << "Blue is caught";
+    Frames(60);
+    stick().Press();
+    stick().Release();  // the throw
+    ASSERT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    for (int frame = 0; frame < 70; ++frame) ASSERT_TRUE(GlidesOnTheHip()) << frame;
+}
+
+TEST_F(BossCameraRig, AnOpponentsFlingOfThePlayerLeavesTheRigOnThePlayersHip) {
+    Arena("LevelBossCameraRig", false, {0, 0, 0}, {}, json::array({StillRedOpponent(-4)}));
+    Frames(130);
+    GameManager::Instance()->SetGameStarted(true);
+    ApponentController& red = Get<ApponentController>("Red");
+    bool caught = false;
+    ASSERT_TRUE(RunUntil([&] {
+        caught = caught || red.GrabReady();
+        return caught && !red.GrabReady();
+    }, 5));
+    ASSERT_EQ(red.CaughtPlayer(), &player());
+    for (int frame = 0; frame < 70; ++frame) ASSERT_TRUE(GlidesOnTheHip()) << frame;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 namespace lf {
 
 class BareBulletWorld;
+struct BodySlot;
 
 // Two colliders touching (or overlapping, when either is a trigger) after a step.
 struct ContactData {
@@ -113,6 +114,16 @@ public:
     bool IsSleeping(BodyHandle body) const;
     float Mass(BodyHandle body) const;
     int BodyCount() const { return liveBodies_; }
+
+    // For the physics module's per-step passes, which keep each moving body's slot beside its
+    // transform instead of looking the handle up three times a step. A slot stays put until its
+    // body is destroyed; BodyListVersion changes whenever a body is made or destroyed, so a
+    // kept list knows when to resolve its slots again.
+    BodySlot* SlotInternal(BodyHandle body) const;  // null for a stale handle (not reported)
+    std::uint64_t BodyListVersion() const { return bodyListVersion_; }
+    void SetPoseInternal(BodySlot& s, const Vec3& position, const Quat& rotation);
+    void MovePoseInternal(BodySlot& s, const Vec3& position, const Quat& rotation);
+    void ReadStepResultInternal(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const;
     int BodiesInSimulation() const;
 
     // Joints. A joint dies with either of its bodies; its handle then stays valid (doing
@@ -170,6 +181,7 @@ private:
     std::vector<Fault> faults_;
     std::vector<int> faultIslands_;
     int liveBodies_ = 0;
+    std::uint64_t bodyListVersion_ = 0;
     int liveJoints_ = 0;
 };
 
