@@ -28,6 +28,7 @@ BulletWorld::Impl::Impl() {
     moving.reserve(256);
     staleBoxes.reserve(256);
     candidates.reserve(256);
+    nearScratch.reserve(256);
     noParts = BuildShapeSet({}, true);
 }
 

@@ -10,6 +10,7 @@
 // bullet_joints.cpp, the step in bullet_step.cpp and the queries in bullet_queries.cpp.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,19 @@ public:
                       std::uint32_t ignoreGroup, SweepHit& hit) const;
     // How far a capsule at `centre` must move to stop overlapping solid bodies (zero if free).
     Vec3 CapsulePenetration(float radius, float height, const Vec3& centre, int layer, std::uint32_t ignoreGroup) const;
+
+    // A mover's several tests of one move walk the broadphase once: GatherNearCapsule lists in
+    // `near` (cleared first) the solid bodies the layer meets, none of `ignoreGroup`, whose
+    // broadphase boxes meet the box of the capsule at `centre` grown by `reach`; the calls
+    // "Among" them give the answers of the whole-world calls for any capsule within that box.
+    // The list holds while nothing moves, arrives or leaves: gather again after a pose, a step
+    // or a body made or switched.
+    void GatherNearCapsule(float radius, float height, const Vec3& centre, float reach, int layer,
+                           std::uint32_t ignoreGroup, std::vector<BodyHandle>& near) const;
+    bool SweepCapsuleAmong(std::span<const BodyHandle> near, float radius, float height, const Vec3& from,
+                           const Vec3& to, SweepHit& hit) const;
+    Vec3 CapsulePenetrationAmong(std::span<const BodyHandle> near, float radius, float height,
+                                 const Vec3& centre) const;
 
     struct Impl;
 
