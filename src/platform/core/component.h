@@ -68,6 +68,16 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Whether it sits out the frame hooks for now (SetIdle).
+    bool Idle() const { return idle_; }
+
+protected:
+    // An idle component stays enabled but is left out of the FixedUpdate, Update and LateUpdate
+    // passes until it is set busy again: for one that has nothing to do for a while (an effect
+    // with nothing in flight), so the passes do not visit it. Set busy during a pass, it is
+    // reached in that pass when its place is still ahead.
+    void SetIdle(bool idle);
+
 private:
     friend class GameObject;
     friend class World;
@@ -76,19 +86,25 @@ private:
     std::uint32_t order_ = 0;       // its place among its object's components (GameObject::AddComponent)
     std::uint8_t hooksJoined_ = 0;  // the frame hooks whose lists it is in (World::SyncHooks)
     bool enabled_ = true;
+    bool idle_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
 };
 
-// Whether T leaves a frame hook as Component has it (an empty body). A name T cannot be asked
-// about (a private override, an overload) counts as overridden.
+// Whether T leaves a frame hook as Component has it (an empty body): its hook without
+// arguments is Component's own, also when T adds overloads of the name beside it (an
+// Animator's Update(seconds)). A name T cannot be asked about (a private override) counts as
+// overridden.
+// Takes only a hook of Component itself: an override elsewhere has another class's type, and
+// among overloads the one of exactly this type is picked.
+void ComponentOwnHook(void (Component::*)());
 template <class T>
-concept KeepsBaseFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+concept KeepsBaseFixedUpdate = requires { ComponentOwnHook(&T::FixedUpdate); };
 template <class T>
-concept KeepsBaseUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+concept KeepsBaseUpdate = requires { ComponentOwnHook(&T::Update); };
 template <class T>
-concept KeepsBaseLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+concept KeepsBaseLateUpdate = requires { ComponentOwnHook(&T::LateUpdate); };
 
 template <class T>
 constexpr std::uint8_t FrameHooksOf() {

@@ -52,6 +52,7 @@ bool NavAgentMotion::Attach(const NavMesh& mesh, const Vec3& position) {
     hasPath_ = false;
     pathPending_ = false;
     corridor_->cornerCount = 0;
+    cornersCurrent_ = false;
     const nav::DetourMesh* d = mesh.DetourInternal();
     if (mesh.Empty() || !d) return false;
 
@@ -84,6 +85,7 @@ void NavAgentMotion::Detach() {
     velocity_ = desiredVelocity_ = Vec3(0);
     hasPath_ = pathPending_ = false;
     corridor_->cornerCount = 0;
+    cornersCurrent_ = false;
 }
 
 bool NavAgentMotion::SetDestination(const Vec3& target) {
@@ -103,6 +105,7 @@ void NavAgentMotion::ResetPath() {
     pathStatus_ = NavMeshPathStatus::PathInvalid;
     remainingDistance_ = 0;
     corridor_->cornerCount = 0;
+    cornersCurrent_ = false;
     if (onMesh_) corridor_->corridor.reset(corridor_->corridor.getFirstPoly(), Ptr(position_));
 }
 
@@ -141,6 +144,7 @@ void NavAgentMotion::UpdateCorners() {
         c.cornerCount = 0;
         c.endInSight = true;
         remainingDistance_ = 0;
+        cornersCurrent_ = true;
         return;
     }
     const nav::DetourMesh& d = *mesh_->DetourInternal();
@@ -158,6 +162,7 @@ void NavAgentMotion::UpdateCorners() {
     // arriving is decided by our own threshold.
     if (!c.endInSight || c.cornerCount == 0) remaining += glm::length(ToVec3(c.corridor.getTarget()) - from);
     remainingDistance_ = remaining;
+    cornersCurrent_ = true;
 }
 
 void NavAgentMotion::Step(float dt, const NavAgentParams& p, bool stopped) {
@@ -202,9 +207,11 @@ void NavAgentMotion::Step(float dt, const NavAgentParams& p, bool stopped) {
         const nav::DetourMesh& d = *mesh_->DetourInternal();
         const Vec3 wanted = position_ + move;
         if (c.corridor.movePosition(Ptr(wanted), d.query, &d.filter)) position_ = ToVec3(c.corridor.getPos());
+        cornersCurrent_ = false;
     }
     velocity_ = (position_ - before) / dt;
-    UpdateCorners();
+    // A resting agent's corridor is as it was: its corners too.
+    if (!cornersCurrent_) UpdateCorners();
 }
 
 void NavAgentMotion::Nudge(const Vec3& offset) {

@@ -84,6 +84,7 @@ private:
     bool hasPath_ = false;
     NavMeshPathStatus pathStatus_ = NavMeshPathStatus::PathInvalid;
     float remainingDistance_ = 0;
+    bool cornersCurrent_ = false;  // the corners and remaining distance are of the corridor as it is
 };
 
 }  // namespace lf

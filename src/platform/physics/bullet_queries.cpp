@@ -156,6 +156,67 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// The capsule of the mover's queries (its radius kept above zero).
+btCapsuleShape QueryCapsule(float radius, float height) {
+    const float r = std::max(radius, 1e-3f);
+    return btCapsuleShape(r, std::max(0.0f, height - 2 * r));
+}
+
+bool ReadSweep(const SweepCallback& cb, SweepHit& hit) {
+    if (!cb.hasHit()) return false;
+    hit.fraction = cb.m_closestHitFraction;
+    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
+    hit.point = FromBt(cb.m_hitPointWorld);
+    return true;
+}
+
+// The solid bodies a mover's layer meets, but none of its own character, in the order the
+// broadphase walks them.
+struct SolidNear : btBroadphaseAabbCallback {
+    std::vector<BodyHandle>& out;
+    std::uint32_t mask;
+    std::uint32_t ignoreGroup;
+    SolidNear(std::vector<BodyHandle>& o, std::uint32_t layerMask, std::uint32_t group)
+        : out(o), mask(layerMask), ignoreGroup(group) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const BodySlot* s = SlotOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!s || s->desc.trigger || !(mask >> s->desc.layer & 1u)) return true;
+        if (ignoreGroup == 0 || s->desc.characterGroup != ignoreGroup) out.push_back(s->handle);
+        return true;
+    }
+};
+
+// The box the broadphase keeps for a body in the simulation (its shape's box, grown).
+const btDbvtVolume& BroadphaseBox(const btCollisionObject& body) {
+    return static_cast<const btDbvtProxy*>(body.getBroadphaseHandle())->leaf->volume;
+}
+
+// The path of a sweep's centre, tested against a broadphase box grown by the swept shape's box
+// as the broadphase does it, a hair wider: a body the broadphase would hand the sweep is never
+// left out, and one only a hair away has nothing the sweep could meet.
+struct SweptRay {
+    static constexpr btScalar kHair = 1e-4f;
+    btVector3 origin;
+    btVector3 inverse;
+    unsigned signs[3];
+    btScalar length;
+    SweptRay(const btVector3& from, const btVector3& to) : origin(from) {
+        const btVector3 along = to - from;
+        const btVector3 dir = along.normalized();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            signs[i] = inverse[i] < 0;
+        }
+        length = dir.dot(along);
+    }
+    bool Meets(const btDbvtVolume& box, const btVector3& castMin, const btVector3& castMax) const {
+        const btVector3 hair(kHair, kHair, kHair);
+        const btVector3 bounds[2] = {box.Mins() - castMax - hair, box.Maxs() - castMin + hair};
+        btScalar tmin = 1;
+        return btRayAabb2(origin, inverse, signs, bounds, tmin, -kHair, length + kHair);
+    }
+};
+
 }  // namespace
 
 bool BulletWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
@@ -181,42 +242,88 @@ bool BulletWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDi
 bool BulletWorld::SweepCapsule(float radius, float height, const Vec3& from, const Vec3& to, int layer,
                                std::uint32_t ignoreGroup, SweepHit& hit) const {
     if (!math::IsFinite(from) || !math::IsFinite(to) || glm::length(to - from) < 1e-6f) return false;
-    const float r = std::max(radius, 1e-3f);
-    btCapsuleShape capsule(r, std::max(0.0f, height - 2 * r));
+    const btCapsuleShape capsule = QueryCapsule(radius, height);
     const btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
     SweepCallback cb(a.getOrigin(), b.getOrigin(), ignoreGroup, layers_.CollisionMask(layer));
     impl_->RefreshStaleBoxes();
     impl_->world.convexSweepTest(&capsule, a, b, cb, 0.0f);
-    if (!cb.hasHit()) return false;
-    hit.fraction = cb.m_closestHitFraction;
-    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.point = FromBt(cb.m_hitPointWorld);
-    return true;
+    return ReadSweep(cb, hit);
+}
+
+void BulletWorld::GatherNearCapsule(float radius, float height, const Vec3& centre, float reach, int layer,
+                                    std::uint32_t ignoreGroup, std::vector<BodyHandle>& near) const {
+    near.clear();
+    if (!math::IsFinite(centre) || !std::isfinite(reach)) return;
+    const btCapsuleShape capsule = QueryCapsule(radius, height);
+    btVector3 qmin, qmax;
+    capsule.getAabb(btTransform(btQuaternion::getIdentity(), ToBt(centre)), qmin, qmax);
+    const btVector3 grow(std::max(reach, 0.0f), std::max(reach, 0.0f), std::max(reach, 0.0f));
+    impl_->RefreshStaleBoxes();
+    SolidNear cb(near, layers_.CollisionMask(layer), ignoreGroup);
+    impl_->broadphase.aabbTest(qmin - grow, qmax + grow, cb);
+}
+
+bool BulletWorld::SweepCapsuleAmong(std::span<const BodyHandle> near, float radius, float height, const Vec3& from,
+                                    const Vec3& to, SweepHit& hit) const {
+    if (!math::IsFinite(from) || !math::IsFinite(to) || glm::length(to - from) < 1e-6f) return false;
+    const btCapsuleShape capsule = QueryCapsule(radius, height);
+    const btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
+    SweepCallback cb(a.getOrigin(), b.getOrigin(), 0, ~0u);  // the gather filtered already
+    btVector3 castMin, castMax;
+    capsule.getAabb(btTransform::getIdentity(), castMin, castMax);
+    const SweptRay ray(a.getOrigin(), b.getOrigin());
+    // In the gather's order, the broadphase's own: the first of two bodies met at the very
+    // same fraction is the one reported, as by the whole-world sweep.
+    for (const BodyHandle h : near) {
+        if (cb.m_closestHitFraction == 0) break;
+        const auto* slot = impl_->bodies.Find(h);
+        if (!slot || !(*slot)->inWorld) continue;
+        const btCollisionObject* body = (*slot)->body.get();
+        if (!ray.Meets(BroadphaseBox(*body), castMin, castMax)) continue;
+        btCollisionWorld::objectQuerySingle(&capsule, a, b, const_cast<btCollisionObject*>(body),
+                                            body->getCollisionShape(), body->getWorldTransform(), cb, 0.0f);
+    }
+    return ReadSweep(cb, hit);
 }
 
 Vec3 BulletWorld::CapsulePenetration(float radius, float height, const Vec3& centre, int layer,
                                      std::uint32_t ignoreGroup) const {
+    std::vector<BodyHandle>& near = impl_->nearScratch;
+    GatherNearCapsule(radius, height, centre, 0.0f, layer, ignoreGroup, near);
+    return CapsulePenetrationAmong(near, radius, height, centre);
+}
+
+Vec3 BulletWorld::CapsulePenetrationAmong(std::span<const BodyHandle> near, float radius, float height,
+                                          const Vec3& centre) const {
     if (!math::IsFinite(centre)) return Vec3(0);
-    const float r = std::max(radius, 1e-3f);
-    btCapsuleShape capsule(r, std::max(0.0f, height - 2 * r));
+    btCapsuleShape capsule = QueryCapsule(radius, height);
     btCollisionObject probe;
     probe.setCollisionShape(&capsule);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
     btVector3 qmin, qmax;
     probe.getCollisionShape()->getAabb(probe.getWorldTransform(), qmin, qmax);
-    const std::uint32_t mask = layers_.CollisionMask(layer);
-    btVector3 total(0, 0, 0);
-    for (const BodySlot* sp : impl_->Candidates(qmin, qmax)) {
-        const BodySlot& s = *sp;
-        if (s.desc.trigger || !(mask >> s.desc.layer & 1u)) continue;
-        if (ignoreGroup != 0 && s.desc.characterGroup == ignoreGroup) continue;
+    const btDbvtVolume query = btDbvtVolume::FromMM(qmin, qmax);
+    // The bodies overlapping the capsule's box, summed in slot order so that the push comes
+    // out the same whatever the broadphase tree's shape.
+    std::vector<const BodySlot*>& overlapping = impl_->candidates;
+    overlapping.clear();
+    for (const BodyHandle h : near) {
+        const auto* slot = impl_->bodies.Find(h);
+        if (!slot || !(*slot)->inWorld) continue;
+        const BodySlot& s = **slot;
+        if (!::Intersect(BroadphaseBox(*s.body), query)) continue;
         btVector3 bmin, bmax;
         s.body->getAabb(bmin, bmax);
-        if (!AabbOverlap(qmin, qmax, bmin, bmax)) continue;
+        if (AabbOverlap(qmin, qmax, bmin, bmax)) overlapping.push_back(&s);
+    }
+    std::sort(overlapping.begin(), overlapping.end(),
+              [](const BodySlot* a, const BodySlot* b) { return a->handle.index < b->handle.index; });
+    btVector3 total(0, 0, 0);
+    for (const BodySlot* s : overlapping) {
         PairHit cb;
-        cb.target = s.body.get();
+        cb.target = s->body.get();
         cb.collectPush = true;
-        impl_->world.contactPairTest(&probe, s.body.get(), cb);
+        impl_->world.contactPairTest(&probe, s->body.get(), cb);
         total += cb.push;
     }
     return FromBt(total);

@@ -90,7 +90,8 @@ struct BulletWorld::Impl {
     // Bodies fed a new pose since the last step: the step refreshes their broadphase boxes,
     // a query before it does so itself.
     std::vector<BodySlot*> staleBoxes;
-    std::vector<const BodySlot*> candidates;  // scratch of Candidates
+    std::vector<const BodySlot*> candidates;  // scratch of Candidates and CapsulePenetrationAmong
+    std::vector<BodyHandle> nearScratch;       // scratch of CapsulePenetration
     // The shape of every body without parts (a grab point whose collider was switched off),
     // shared: it is never resized, so a body losing its last part allocates nothing.
     std::shared_ptr<bullet::ShapeSet> noParts;

@@ -28,6 +28,7 @@ BulletWorld::Impl::Impl() {
     moving.reserve(256);
     staleBoxes.reserve(256);
     candidates.reserve(256);
+    nearScratch.reserve(256);
     noParts = BuildShapeSet({}, true);
 }
 
@@ -161,6 +162,7 @@ BodyHandle BulletWorld::CreateBody(const BodyDesc& descIn) {
     s.lastGood = s.previous = s.current = s.body->getWorldTransform();
     impl_->AddToWorld(s, layers_);
     ++liveBodies_;
+    ++bodyListVersion_;
     return h;
 }
 
@@ -171,6 +173,7 @@ void BulletWorld::DestroyBody(BodyHandle h) {
     impl_->RemoveFromWorld(*s);
     (void)impl_->bodies.Remove(h);
     --liveBodies_;
+    ++bodyListVersion_;
 }
 
 bool BulletWorld::IsValid(BodyHandle h) const { return impl_->bodies.Find(h) != nullptr; }
@@ -303,8 +306,11 @@ void BulletWorld::SetFactors(BodyHandle h, const Vec3& linear, const Vec3& angul
 }
 
 void BulletWorld::SetPose(BodyHandle h, const Vec3& p, const Quat& q) {
-    BodySlot* s = impl_->Body(h, __func__);
-    if (!s) return;
+    if (BodySlot* s = impl_->Body(h, __func__)) SetPoseInternal(*s, p, q);
+}
+
+void BulletWorld::SetPoseInternal(BodySlot& slot, const Vec3& p, const Quat& q) {
+    BodySlot* s = &slot;
     if (!TransformFinite(p, q)) {
         Log::Error("Physics: '" + s->desc.name + "' was given a pose that is not finite; it was ignored");
         return;
@@ -322,10 +328,13 @@ void BulletWorld::SetPose(BodyHandle h, const Vec3& p, const Quat& q) {
 }
 
 void BulletWorld::MovePose(BodyHandle h, const Vec3& p, const Quat& q) {
-    BodySlot* s = impl_->Body(h, __func__);
-    if (!s) return;
+    if (BodySlot* s = impl_->Body(h, __func__)) MovePoseInternal(*s, p, q);
+}
+
+void BulletWorld::MovePoseInternal(BodySlot& slot, const Vec3& p, const Quat& q) {
+    BodySlot* s = &slot;
     if (s->desc.motion == MotionType::Dynamic) {
-        SetPose(h, p, q);
+        SetPoseInternal(slot, p, q);
         return;
     }
     if (!TransformFinite(p, q)) {
@@ -365,16 +374,24 @@ Pose BulletWorld::GetInterpolatedPose(BodyHandle h, float alpha) const {
 }
 
 void BulletWorld::ReadStepResult(BodyHandle h, Vec3& linear, Vec3& angular, Pose* pose) const {
-    const BodySlot* s = impl_->Body(h, __func__);
-    if (!s) {
-        linear = angular = Vec3(0);
-        if (pose) *pose = {};
+    if (const BodySlot* s = impl_->Body(h, __func__)) {
+        ReadStepResultInternal(*s, linear, angular, pose);
         return;
     }
-    const btRigidBody& b = *s->body;
+    linear = angular = Vec3(0);
+    if (pose) *pose = {};
+}
+
+void BulletWorld::ReadStepResultInternal(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const {
+    const btRigidBody& b = *s.body;
     linear = FromBt(b.getLinearVelocity());
     angular = FromBt(b.getAngularVelocity());
     if (pose) *pose = {FromBt(b.getWorldTransform().getOrigin()), FromBt(b.getWorldTransform().getRotation())};
+}
+
+BodySlot* BulletWorld::SlotInternal(BodyHandle h) const {
+    auto* p = impl_->bodies.Find(h);
+    return p ? p->get() : nullptr;
 }
 
 Vec3 BulletWorld::LinearVelocity(BodyHandle h) const {

@@ -10,6 +10,7 @@
 // bullet_joints.cpp, the step in bullet_step.cpp and the queries in bullet_queries.cpp.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 namespace lf {
 
 class BareBulletWorld;
+struct BodySlot;
 
 // Two colliders touching (or overlapping, when either is a trigger) after a step.
 struct ContactData {
@@ -113,6 +115,16 @@ public:
     bool IsSleeping(BodyHandle body) const;
     float Mass(BodyHandle body) const;
     int BodyCount() const { return liveBodies_; }
+
+    // For the physics module's per-step passes, which keep each moving body's slot beside its
+    // transform instead of looking the handle up three times a step. A slot stays put until its
+    // body is destroyed; BodyListVersion changes whenever a body is made or destroyed, so a
+    // kept list knows when to resolve its slots again.
+    BodySlot* SlotInternal(BodyHandle body) const;  // null for a stale handle (not reported)
+    std::uint64_t BodyListVersion() const { return bodyListVersion_; }
+    void SetPoseInternal(BodySlot& s, const Vec3& position, const Quat& rotation);
+    void MovePoseInternal(BodySlot& s, const Vec3& position, const Quat& rotation);
+    void ReadStepResultInternal(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const;
     int BodiesInSimulation() const;
 
     // Joints. A joint dies with either of its bodies; its handle then stays valid (doing
@@ -150,6 +162,19 @@ public:
     // How far a capsule at `centre` must move to stop overlapping solid bodies (zero if free).
     Vec3 CapsulePenetration(float radius, float height, const Vec3& centre, int layer, std::uint32_t ignoreGroup) const;
 
+    // A mover's several tests of one move walk the broadphase once: GatherNearCapsule lists in
+    // `near` (cleared first) the solid bodies the layer meets, none of `ignoreGroup`, whose
+    // broadphase boxes meet the box of the capsule at `centre` grown by `reach`; the calls
+    // "Among" them give the answers of the whole-world calls for any capsule within that box.
+    // The list holds while nothing moves, arrives or leaves: gather again after a pose, a step
+    // or a body made or switched.
+    void GatherNearCapsule(float radius, float height, const Vec3& centre, float reach, int layer,
+                           std::uint32_t ignoreGroup, std::vector<BodyHandle>& near) const;
+    bool SweepCapsuleAmong(std::span<const BodyHandle> near, float radius, float height, const Vec3& from,
+                           const Vec3& to, SweepHit& hit) const;
+    Vec3 CapsulePenetrationAmong(std::span<const BodyHandle> near, float radius, float height,
+                                 const Vec3& centre) const;
+
     struct Impl;
 
 private:
@@ -170,6 +195,7 @@ private:
     std::vector<Fault> faults_;
     std::vector<int> faultIslands_;
     int liveBodies_ = 0;
+    std::uint64_t bodyListVersion_ = 0;
     int liveJoints_ = 0;
 };
 

@@ -71,12 +71,16 @@ int CharacterMover::Move(const Vec3& motion) {
         Vec3 centre = CapsuleCentre();
         const Vec3 offset = centre - start;
         const std::uint32_t group = CreationId();
+        // One broadphase walk for the whole move: the push below is at most a radius, and no
+        // sweep of the slide reaches further than the step height plus the motion.
+        const float reach = s.radius + std::max(0.0f, stepOffset_) + glm::length(motion) + kGatherSlack;
+        w.GatherNearCapsule(s.radius, s.height, centre, reach, gameObject().layer, group, near_);
         // Out of anything that moved into the capsule since the last move, a little at a time.
-        const Vec3 push = w.CapsulePenetration(s.radius, s.height, centre, gameObject().layer, group);
+        const Vec3 push = w.CapsulePenetrationAmong(near_, s.radius, s.height, centre);
         const float pushLen = glm::length(push);
         if (pushLen > 1e-5f) centre += push * (std::min(pushLen, s.radius) / pushLen);
         if (glm::length(motion) >= minMoveDistance_) {
-            const WorldCapsuleSweeper sweeper(w, s.radius, s.height, gameObject().layer, group);
+            const WorldCapsuleSweeper sweeper(w, near_, s.radius, s.height, gameObject().layer, group);
             SlideSettings settings;
             settings.stepOffset = std::max(0.0f, stepOffset_);
             settings.slopeLimit = std::clamp(slopeLimit_, 0.0f, 90.0f);

@@ -11,6 +11,8 @@ namespace lf {
 class CharacterMover : public Collider {
     LF_COMPONENT(CharacterMover, Collider)
 public:
+    CharacterMover() { near_.reserve(kNearRoom); }
+
     float Radius() const { return radius_; }
     void SetRadius(float radius);
     float Height() const { return height_; }
@@ -37,6 +39,11 @@ public:
     Vec3 CapsuleCentre() const;
 
 private:
+    // Room around a move's reach for rounding: what the gather leaves out must be out of reach.
+    static constexpr float kGatherSlack = 0.05f;
+    // Bodies near one move before its list allocates (a level has a few hundred in all).
+    static constexpr size_t kNearRoom = 256;
+
     float radius_ = 0.5f;
     float height_ = 2.0f;
     float stepOffset_ = 0.3f;
@@ -46,6 +53,7 @@ private:
     bool isGrounded_ = false;
     int collisionFlags_ = CollisionNone;
     Vec3 velocity_{0};
+    std::vector<BodyHandle> near_;  // the bodies near the present move, kept for its capacity
 };
 
 }  // namespace lf

@@ -441,10 +441,6 @@ void PhysicsModule::Rebuild() {
     for (Rigidbody* rb : bodies_) {
         rb->depth_ = DepthOf(rb->transform());
         rb->builtParent_ = rb->transform().Parent();
-        rb->parentBody_ = nullptr;
-        if (Transform* parent = rb->builtParent_)
-            if (auto* pb = parent->gameObject().GetComponent<Rigidbody>(); pb && pb->registered_) rb->parentBody_ = pb;
-        rb->poseStamp_ = 0;
     }
     // Stable, in place (std::stable_sort takes a buffer from the heap); the list is nearly in
     // order already, so this is about one pass.
@@ -478,7 +474,35 @@ void PhysicsModule::Rebuild() {
     for (Collider* c : colliders_) c->stale_ = false;
     for (Joint* j : joints_) BuildJoint(*j);
     BuildParkedBodies();
+    BuildStepLists();
     syncing_ = false;
+}
+
+void PhysicsModule::BuildStepLists() {
+    stepBodies_.clear();
+    for (Rigidbody* rb : bodies_) rb->stepIndex_ = -1;
+    for (Rigidbody* rb : bodies_) {
+        BodySlot* slot = rb->body_ != kNoBody ? backend_.SlotInternal(rb->body_) : nullptr;
+        if (!slot) continue;
+        rb->stepIndex_ = static_cast<int>(stepBodies_.size());
+        StepBody& e = stepBodies_.emplace_back();
+        e.rb = rb;
+        e.transform = &rb->transform();
+        e.slot = slot;
+        // Parents are listed first, so the entries above are known by now.
+        for (Transform* t = e.transform->Parent(); t && e.ancestor < 0; t = t->Parent())
+            if (auto* pb = t->gameObject().GetComponent<Rigidbody>(); pb && pb->registered_ && pb->stepIndex_ >= 0)
+                e.ancestor = pb->stepIndex_;
+        if (e.ancestor >= 0 && stepBodies_[static_cast<size_t>(e.ancestor)].transform == e.transform->Parent())
+            e.parent = e.ancestor;
+    }
+    stepColliders_.clear();
+    for (Collider* c : colliders_) {
+        BodySlot* slot = c->body_ != kNoBody ? backend_.SlotInternal(c->body_) : nullptr;
+        if (!slot) continue;
+        stepColliders_.push_back({c, &c->transform(), slot, c->mover_, c->attached_ != nullptr});
+    }
+    stepListVersion_ = backend_.BodyListVersion();
 }
 
 bool PhysicsModule::HierarchyMoved() const {
@@ -500,105 +524,104 @@ void PhysicsModule::FeedMover(CharacterMover& c) {
 
 // A body's world pose, from its parent body's pose of this phase when it has one: a chain of
 // limbs then costs one step each instead of a walk to the root each.
-void PhysicsModule::PoseOf(Rigidbody& rb, Vec3& p, Quat& q) {
-    const Transform& t = rb.transform();
-    const Rigidbody* pb = rb.parentBody_;
-    if (pb && pb->poseStamp_ == poseStamp_ && Uniform(pb->stampScale_)) {
-        p = pb->stampPosition_ + pb->stampRotation_ * (t.LocalPosition() * pb->stampScale_.x);
-        q = pb->stampRotation_ * t.LocalRotation();
-        rb.stampScale_ = pb->stampScale_ * t.LocalScale();
+void PhysicsModule::PoseOf(StepBody& e, Vec3& p, Quat& q) {
+    const Transform& t = *e.transform;
+    const StepBody* pb = e.parent >= 0 ? &stepBodies_[static_cast<size_t>(e.parent)] : nullptr;
+    if (pb && Uniform(pb->scale)) {
+        p = pb->position + pb->rotation * (t.LocalPosition() * pb->scale.x);
+        q = pb->rotation * t.LocalRotation();
+        e.scale = pb->scale * t.LocalScale();
     } else {
         p = t.Position();
         q = t.Rotation();
-        rb.stampScale_ = t.LossyScale();
+        e.scale = t.LossyScale();
     }
-    rb.stampPosition_ = p;
-    rb.stampRotation_ = q;
-    rb.poseStamp_ = poseStamp_;
+    e.position = p;
+    e.rotation = q;
 }
 
-void PhysicsModule::WritePose(Rigidbody& rb, const Vec3& p, const Quat& q) {
-    Transform& t = rb.transform();
-    const Rigidbody* pb = rb.parentBody_;
-    if (pb && pb->poseStamp_ == poseStamp_ && Uniform(pb->stampScale_) && pb->stampScale_.x != 0) {
-        const Quat inv = glm::inverse(pb->stampRotation_);
-        t.SetLocalPositionAndRotation(inv * (p - pb->stampPosition_) / pb->stampScale_.x, inv * q);
-        rb.stampScale_ = pb->stampScale_ * t.LocalScale();
+void PhysicsModule::WritePose(StepBody& e, const Vec3& p, const Quat& q) {
+    Transform& t = *e.transform;
+    const StepBody* pb = e.parent >= 0 ? &stepBodies_[static_cast<size_t>(e.parent)] : nullptr;
+    if (pb && Uniform(pb->scale) && pb->scale.x != 0) {
+        const Quat inv = glm::inverse(pb->rotation);
+        t.SetLocalPositionAndRotation(inv * (p - pb->position) / pb->scale.x, inv * q);
+        e.scale = pb->scale * t.LocalScale();
     } else {
         t.SetPositionAndRotation(p, q);
-        rb.stampScale_ = t.LossyScale();
+        e.scale = t.LossyScale();
     }
-    rb.stampPosition_ = p;
-    rb.stampRotation_ = q;
-    rb.poseStamp_ = poseStamp_;
+    e.position = p;
+    e.rotation = q;
 }
 
 void PhysicsModule::FeedPoses() {
-    ++poseStamp_;
-    for (Rigidbody* rb : bodies_) {
-        if (rb->body_ == kNoBody) continue;
-        Transform& t = rb->transform();
-        if (rb->isKinematic_) {
-            if (rb->moveQueued_) {
-                t.SetPositionAndRotation(rb->movePosition_, rb->moveRotation_);
-                rb->moveQueued_ = false;
+    if (stepListVersion_ != backend_.BodyListVersion()) BuildStepLists();
+    for (StepBody& e : stepBodies_) {
+        Rigidbody& rb = *e.rb;
+        Vec3 p;
+        Quat q;
+        if (rb.isKinematic_) {
+            if (rb.moveQueued_) {
+                e.transform->SetPositionAndRotation(rb.movePosition_, rb.moveRotation_);
+                rb.moveQueued_ = false;
             }
-            Vec3 p;
-            Quat q;
-            PoseOf(*rb, p, q);
-            backend_.MovePose(rb->body_, p, q);
+            PoseOf(e, p, q);
+            backend_.MovePoseInternal(*e.slot, p, q);
         } else {
-            Vec3 p;
-            Quat q;
-            PoseOf(*rb, p, q);
-            if (!SamePose(p, q, rb->writtenPosition_, rb->writtenRotation_)) {
-                backend_.SetPose(rb->body_, p, q);  // moved by code: a teleport
-                rb->writtenPosition_ = p;
-                rb->writtenRotation_ = q;
+            PoseOf(e, p, q);
+            if (!SamePose(p, q, rb.writtenPosition_, rb.writtenRotation_)) {
+                backend_.SetPoseInternal(*e.slot, p, q);  // moved by code: a teleport
+                rb.writtenPosition_ = p;
+                rb.writtenRotation_ = q;
             }
         }
     }
-    for (Collider* c : colliders_) {
-        if (c->body_ == kNoBody) continue;
+    for (StepCollider& e : stepColliders_) {
+        Collider& c = *e.collider;
         Vec3 p;
         Quat q;
-        if (c->mover_) {
-            p = static_cast<CharacterMover*>(c)->CapsuleCentre();
+        if (e.mover) {
+            p = static_cast<CharacterMover&>(c).CapsuleCentre();
             q = math::Identity();
         } else {
-            p = c->transform().Position();
-            q = c->transform().Rotation();
+            p = e.transform->Position();
+            q = e.transform->Rotation();
         }
         // Triggers on bodies are fed every step, so they keep pairing while they move.
-        if (c->attached_ || !SamePose(p, q, c->fedPosition_, c->fedRotation_)) {
-            backend_.MovePose(c->body_, p, q);
-            c->fedPosition_ = p;
-            c->fedRotation_ = q;
+        if (e.attached || !SamePose(p, q, c.fedPosition_, c.fedRotation_)) {
+            backend_.MovePoseInternal(*e.slot, p, q);
+            c.fedPosition_ = p;
+            c.fedRotation_ = q;
         }
     }
 }
 
+// Nothing but the write-back moves a transform between the feed and here, so a body not
+// written, with no written body above it, is still where the feed found it: its pose of the
+// feed stands for this phase too.
 void PhysicsModule::WriteBack() {
-    ++poseStamp_;
-    for (Rigidbody* rb : bodies_) {
-        if (rb->body_ == kNoBody) continue;
-        Pose pose;
-        backend_.ReadStepResult(rb->body_, rb->velocity_, rb->angularVelocity_, rb->isKinematic_ ? nullptr : &pose);
+    for (StepBody& e : stepBodies_) {
+        Rigidbody& rb = *e.rb;
+        const bool carried = e.ancestor >= 0 && stepBodies_[static_cast<size_t>(e.ancestor)].moved;
+        e.moved = carried;
         Vec3 p;
         Quat q;
-        if (rb->isKinematic_) {
-            PoseOf(*rb, p, q);  // it may ride on a body written just before
+        if (rb.isKinematic_) {
+            backend_.ReadStepResultInternal(*e.slot, rb.velocity_, rb.angularVelocity_, nullptr);
+            if (carried) PoseOf(e, p, q);  // it rides on a body written just before
             continue;
         }
-        p = pose.position;
-        q = pose.rotation;
-        if (p == rb->writtenPosition_ && q == rb->writtenRotation_) {
-            PoseOf(*rb, p, q);  // at rest (or asleep): the transform already says so
+        Pose pose;
+        backend_.ReadStepResultInternal(*e.slot, rb.velocity_, rb.angularVelocity_, &pose);
+        if (pose.position == rb.writtenPosition_ && pose.rotation == rb.writtenRotation_) {
+            if (carried) PoseOf(e, p, q);  // at rest (or asleep): the transform already says so
             continue;
         }
-        WritePose(*rb, p, q);
-        rb->writtenPosition_ = p;
-        rb->writtenRotation_ = q;
+        WritePose(e, pose.position, pose.rotation);
+        rb.writtenPosition_ = pose.position;
+        rb.writtenRotation_ = pose.rotation;
+        e.moved = true;
     }
 }
 

@@ -24,6 +24,7 @@ class ConfigurableJoint;
 class Joint;
 class Rigidbody;
 class World;
+struct BodySlot;
 
 class PhysicsModule : public WorldModule {
 public:
@@ -103,12 +104,37 @@ private:
     void DestroyOwnBody(Collider& c);
     void DestroyJointsOf(const Rigidbody& rb);
     void BuildJoint(Joint& j);
+    // A built body as the per-step passes walk it, parents before children: what the feed and
+    // the write-back need, side by side, so a step walks one array instead of going from each
+    // body's component to its object, its transform and its backend slot.
+    struct StepBody {
+        Rigidbody* rb = nullptr;
+        Transform* transform = nullptr;
+        BodySlot* slot = nullptr;
+        int parent = -1;    // the entry of the body on the parent object
+        int ancestor = -1;  // the entry of the nearest body above, the parent's or further up
+        bool moved = false;  // written in this write-back, itself or through a body above
+        // World pose of this phase (fed or written), so children need not walk up.
+        Vec3 position{0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+    };
+    // A collider with a body of its own (static, a trigger or a mover), for the feed.
+    struct StepCollider {
+        Collider* collider = nullptr;
+        Transform* transform = nullptr;
+        BodySlot* slot = nullptr;
+        bool mover = false;
+        bool attached = false;
+    };
+    // After every rebuild, and when the backend made or destroyed a body behind our back.
+    void BuildStepLists();
     void FeedPoses();
     void WriteBack();
     void Dispatch();
     bool HierarchyMoved() const;
-    void PoseOf(Rigidbody& rb, Vec3& position, Quat& rotation);
-    void WritePose(Rigidbody& rb, const Vec3& position, const Quat& rotation);
+    void PoseOf(StepBody& body, Vec3& position, Quat& rotation);
+    void WritePose(StepBody& body, const Vec3& position, const Quat& rotation);
     void PartsOf(const Rigidbody& rb, std::vector<BodyPart>& parts) const;  // cleared first
     std::uint32_t CharacterGroupOf(const GameObject& o) const;
 
@@ -129,7 +155,9 @@ private:
     bool dirty_ = true;
     bool syncing_ = false;
     std::int64_t steps_ = 0;
-    std::uint64_t poseStamp_ = 0;
+    std::vector<StepBody> stepBodies_;
+    std::vector<StepCollider> stepColliders_;
+    std::uint64_t stepListVersion_ = ~std::uint64_t{0};  // the backend's body list they were made from
 };
 
 }  // namespace lf

@@ -104,13 +104,8 @@ private:
     std::vector<std::uint32_t> partIds_;
     Transform* builtParent_ = nullptr;
     int depth_ = 0;
+    int stepIndex_ = -1;  // its entry in the module's per-step list, as of the last rebuild
     int builtLayer_ = -1;
-    Rigidbody* parentBody_ = nullptr;  // the body on the parent object, when there is one
-    // World pose of this phase of a step (fed or written), so children need not walk up.
-    std::uint64_t poseStamp_ = 0;
-    Vec3 stampPosition_{0};
-    Quat stampRotation_{1, 0, 0, 0};
-    Vec3 stampScale_{1};
     Vec3 writtenPosition_{0};  // what the last step wrote to the transform
     Quat writtenRotation_{1, 0, 0, 0};
     bool moveQueued_ = false;

@@ -3,7 +3,7 @@
 namespace lf {
 
 bool WorldCapsuleSweeper::Sweep(const Vec3& from, const Vec3& to, SweepHit& hit) const {
-    return world_.SweepCapsule(radius_, height_, from, to, layer_, ignoreGroup_, hit);
+    return world_.SweepCapsuleAmong(near_, radius_, height_, from, to, hit);
 }
 
 bool WorldCapsuleSweeper::ProbeDown(const Vec3& from, float distance, Vec3& normal) const {

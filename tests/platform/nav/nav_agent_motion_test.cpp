@@ -118,6 +118,10 @@ TEST_F(NavAgentMotionTest, StoppedBrakesToRestAndKeepsThePath) {
     EXPECT_EQ(agent.Position(), at);
     EXPECT_TRUE(agent.HasPath());
     EXPECT_NEAR(agent.RemainingDistance(), 10 - at.x, 1e-3f);
+    // Pushed back while at rest, it counts the way from where it was pushed, and keeps counting so.
+    agent.Nudge({-1, 0, 0});
+    for (int i = 0; i < 3; ++i) agent.Step(kDt, params, true);
+    EXPECT_NEAR(agent.RemainingDistance(), 11 - at.x, 1e-3f);
 
     WalkUntilResting();
     EXPECT_NEAR(agent.Position().x, 10, 1e-3f);
