@@ -1,5 +1,6 @@
 #include "app/bot_floor.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -13,6 +14,11 @@ Vec2 Rotated(Vec2 v, float degrees) {
 }
 
 TurnedFloor::TurnedFloor(std::span<const FloorPiece> floor) : floor_(floor) {
+    // Rounding in a depth grows with the size of the numbers: the farthest piece sets it.
+    float extent = 0;
+    for (const FloorPiece& p : floor)
+        extent = std::max(extent, std::abs(p.centre.x) + std::abs(p.centre.y) + std::abs(p.halfExtents.x) + std::abs(p.halfExtents.y));
+    slack_ = std::isfinite(extent) ? 1e-3f + extent * 1e-5f : std::numeric_limits<float>::infinity();
     if (floor.size() > turns_.size()) return;
     for (size_t i = 0; i < floor.size(); ++i) {
         const float r = -floor[i].yaw * math::Deg2Rad;
@@ -21,26 +27,65 @@ TurnedFloor::TurnedFloor(std::span<const FloorPiece> floor) : floor_(floor) {
     turned_ = true;
 }
 
+Vec2 TurnedFloor::Local(size_t piece, Vec2 point) const {
+    const FloorPiece& p = floor_[piece];
+    const Vec2 v = point - p.centre;
+    if (!turned_) return Rotated(v, -p.yaw);
+    const Vec2 t = turns_[piece];
+    return {v.x * t.x + v.y * t.y, -v.x * t.y + v.y * t.x};
+}
+
 bool TurnedFloor::Contains(Vec2 point, float margin) const {
     for (size_t i = 0; i < floor_.size(); ++i) {
         const FloorPiece& p = floor_[i];
-        // Into the piece's own axes.
-        const Vec2 v = point - p.centre;
-        const Vec2 local = turned_ ? Vec2{v.x * turns_[i].x + v.y * turns_[i].y, -v.x * turns_[i].y + v.y * turns_[i].x}
-                                   : Rotated(v, -p.yaw);
+        const Vec2 local = Local(i, point);  // into the piece's own axes
         if (std::abs(local.x) <= p.halfExtents.x - margin && std::abs(local.y) <= p.halfExtents.y - margin) return true;
     }
     return false;
 }
 
+float TurnedFloor::ClearRadius(Vec2 point, float enough) const {
+    float deepest = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < floor_.size(); ++i) {
+        const FloorPiece& p = floor_[i];
+        const Vec2 local = Local(i, point);
+        const float depth = std::min(p.halfExtents.x - std::abs(local.x), p.halfExtents.y - std::abs(local.y));
+        if (depth > deepest) {
+            deepest = depth;
+            if (deepest - slack_ >= enough) break;
+        }
+    }
+    return deepest - slack_;
+}
+
 float TurnedFloor::DistanceToVoid(Vec2 from, Vec2 dir, float limit) const {
+    return DistanceToVoid(from, dir, limit, ClearRadius(from, limit));
+}
+
+float TurnedFloor::DistanceToVoid(Vec2 from, Vec2 dir, float limit, float clear) const {
     constexpr float kStep = 0.2f;
-    for (float d = 0; d < limit; d += kStep)
-        if (!Contains(from + dir * d)) return d;
+    // A step of d along `dir` goes d * length over the floor; no passing over on a direction
+    // that is not a number.
+    const float length = glm::length(dir);
+    // What rounding may move a point of the march by, with room to spare.
+    const float drift = (std::abs(from.x) + std::abs(from.y) + std::abs(limit) * length) * 1e-6f;
+    if (!std::isfinite(length) || !std::isfinite(drift)) clear = -1;
+    float known = clear > drift ? (clear - drift) / length : -1;  // the march is on the floor up to here
+    for (float d = 0; d < limit; d += kStep) {
+        if (d <= known) continue;
+        const Vec2 at = from + dir * d;
+        if (const float r = ClearRadius(at, (limit - d) * length + drift) - drift; r > 0) {
+            known = d + r / length;
+            continue;
+        }
+        if (!Contains(at)) return d;
+    }
     return limit;
 }
 
 bool TurnedFloor::Holds(Vec2 point, float radius) const {
+    // A point that deep inside one piece holds the disc whatever the rings would find.
+    if (ClearRadius(point, std::abs(radius)) >= std::abs(radius)) return true;
     if (!Contains(point)) return false;
     // Two rings: a thin wedge of void where a turned piece's edge leaves another's (the neck
     // between a ring and the platform it encloses) slips between the points of one.
@@ -49,6 +94,68 @@ bool TurnedFloor::Holds(Vec2 point, float radius) const {
     for (int i = 0; i < 8; ++i)
         if (!Contains(point + ScanDirection(i, 8) * (radius * 0.5f))) return false;
     return true;
+}
+
+Vec2 TurnedFloor::NearestVoidDirection(Vec2 from, float limit) const {
+    // Every direction has a distance (the limit at most), so the scan always answers: +z first.
+    // A direction is looked along no farther than the nearest void found so far: beyond that
+    // it could not win, and the march's points up to there are the same whatever its limit.
+    const float clear = ClearRadius(from, limit);
+    float nearest = limit;
+    return BestDirection(32, [&](Vec2 dir) {
+        const float d = DistanceToVoid(from, dir, nearest, clear);
+        if (d < nearest) nearest = d;
+        return d;
+    });
+}
+
+Vec2 TurnedFloor::HurlDirection(Vec2 from, Vec2 facing, float radius, float clearance) const {
+    constexpr int kCount = 64;
+    const auto overFloor = [&](Vec2 dir) { return Contains(from + dir * radius, -clearance); };
+    const float facingLength = glm::length(facing);
+    if (!(facingLength > 0.5f && facingLength < 2.0f)) {
+        // A facing of no clear heading: every direction rated as it comes. One turned no less
+        // than the best found so far cannot win: its floor test is skipped.
+        float best = std::numeric_limits<float>::infinity();
+        return BestDirection(kCount, [&](Vec2 dir) {
+            const float turn = std::abs(SignedTurn(facing, dir));
+            if (!(turn < best) || overFloor(dir)) return std::numeric_limits<float>::infinity();
+            best = turn;
+            return turn;
+        });
+    }
+    // The directions in order of how far they lie from the facing, worked out from their places
+    // in the spread: the two either side of it, then outward in pairs. The first one off the
+    // floor wins, unless another within rounding of as near turns exactly less, or as little
+    // and comes first in the spread; the exact turn is worked out for those alone.
+    constexpr double kSpacing = 360.0 / kCount;
+    constexpr double kRounding = 0.01;  // degrees: far more than the turn's own rounding
+    double heading = std::atan2(static_cast<double>(facing.x), static_cast<double>(facing.y)) * (180.0 / 3.14159265358979323846);
+    if (heading < 0) heading += 360;
+    const double at = heading / kSpacing;
+    const int below = static_cast<int>(std::floor(at)) % kCount;
+    const double past = at - std::floor(at);  // how far past `below` toward the next one
+    int best = -1;
+    float bestTurn = 0;
+    double within = std::numeric_limits<double>::infinity();
+    for (int m = 0; m < kCount / 2; ++m) {
+        const int back = (below - m + kCount) % kCount, ahead = (below + 1 + m) % kCount;
+        const double backOff = (past + m) * kSpacing, aheadOff = (1 - past + m) * kSpacing;
+        const bool backFirst = backOff <= aheadOff;
+        for (const int i : {backFirst ? back : ahead, backFirst ? ahead : back}) {
+            const double off = i == back ? backOff : aheadOff;
+            if (off > within) return best < 0 ? Vec2(0, 0) : ScanDirection(best, kCount);
+            const Vec2 dir = ScanDirection(i, kCount);
+            if (overFloor(dir)) continue;
+            const float turn = std::abs(SignedTurn(facing, dir));
+            if (best < 0 || turn < bestTurn || (turn == bestTurn && i < best)) {
+                best = i;
+                bestTurn = turn;
+            }
+            if (within == std::numeric_limits<double>::infinity()) within = off + 2 * kRounding;
+        }
+    }
+    return best < 0 ? Vec2(0, 0) : ScanDirection(best, kCount);
 }
 
 bool OnFloor(std::span<const FloorPiece> floor, Vec2 point, float margin) { return TurnedFloor(floor).Contains(point, margin); }
@@ -94,28 +201,11 @@ Vec2 ScanDirection(int i, int count) {
 }
 
 Vec2 NearestVoidDirection(std::span<const FloorPiece> floor, Vec2 from, float limit) {
-    // Every direction has a distance (the limit at most), so the scan always answers: +z first.
-    // A direction is looked along no farther than the nearest void found so far: beyond that
-    // it could not win, and the march's points up to there are the same whatever its limit.
-    const TurnedFloor turned(floor);
-    float nearest = limit;
-    return BestDirection(32, [&](Vec2 dir) {
-        const float d = turned.DistanceToVoid(from, dir, nearest);
-        if (d < nearest) nearest = d;
-        return d;
-    });
+    return TurnedFloor(floor).NearestVoidDirection(from, limit);
 }
 
 Vec2 HurlDirection(std::span<const FloorPiece> floor, Vec2 from, Vec2 facing, float radius, float clearance) {
-    // A direction turned no less than the best found so far cannot win: its floor test is skipped.
-    const TurnedFloor turned(floor);
-    float best = std::numeric_limits<float>::infinity();
-    return BestDirection(64, [&](Vec2 dir) {
-        const float turn = std::abs(SignedTurn(facing, dir));
-        if (!(turn < best) || turned.Contains(from + dir * radius, -clearance)) return std::numeric_limits<float>::infinity();
-        best = turn;
-        return turn;
-    });
+    return TurnedFloor(floor).HurlDirection(from, facing, radius, clearance);
 }
 
 float SignedTurn(Vec2 from, Vec2 to) {

@@ -21,15 +21,27 @@ struct FloorPiece {
 // as the free functions below, which use it.
 class TurnedFloor {
 public:
-    explicit TurnedFloor(std::span<const FloorPiece> floor);
+    explicit TurnedFloor(std::span<const FloorPiece> floor = {});
     bool Contains(Vec2 point, float margin = 0) const;
+    // How far round `point` the floor surely reaches: its depth in the piece it lies deepest in,
+    // less a little for rounding, so that every point nearer than that passes Contains. Zero or
+    // less promises nothing. The look stops at the first piece that gives `enough`.
+    float ClearRadius(Vec2 point, float enough = std::numeric_limits<float>::infinity()) const;
     float DistanceToVoid(Vec2 from, Vec2 dir, float limit) const;
+    // The same march, with the floor already known to reach `clear` round `from`: the points it
+    // would test that near are passed over, and so are those near any point found deep inside.
+    float DistanceToVoid(Vec2 from, Vec2 dir, float limit, float clear) const;
     bool Holds(Vec2 point, float radius) const;
+    Vec2 NearestVoidDirection(Vec2 from, float limit = 40) const;
+    Vec2 HurlDirection(Vec2 from, Vec2 facing, float radius, float clearance) const;
 
 private:
+    Vec2 Local(size_t piece, Vec2 point) const;
+
     std::span<const FloorPiece> floor_;
     std::array<Vec2, 32> turns_{};  // cosine, sine
     bool turned_ = false;           // a floor of more pieces turns point by point
+    float slack_ = 0;               // what rounding may take off a depth, with room to spare
 };
 
 // Whether (x, z) lies on any piece, `margin` inside its edges.

@@ -26,7 +26,10 @@ bool SamePiece(const FloorPiece& a, const FloorPiece& b) {
 void FloorRoute::See(std::span<const FloorPiece> floor) {
     if (width_ > 0 && std::equal(floor.begin(), floor.end(), seen_.begin(), seen_.end(), SamePiece)) return;
     seen_.assign(floor.begin(), floor.end());
+    turned_ = TurnedFloor(seen_);
     spreadNear_ = -1;
+    spreadHead_ = 0;
+    frontier_.clear();
     if (floor.empty()) {
         width_ = height_ = 0;
         return;
@@ -51,8 +54,7 @@ void FloorRoute::See(std::span<const FloorPiece> floor) {
     height_ = std::min(static_cast<int>(std::ceil((hi.y - lo.y) / cell_)) + 2, kMaxSide);
     const int cells = width_ * height_;
     walkable_.assign(cells, 0);
-    const TurnedFloor turned(floor);
-    for (int i = 0; i < cells; ++i) walkable_[i] = turned.Holds(CentreOf(i), kMargin) ? 1 : 0;
+    for (int i = 0; i < cells; ++i) walkable_[i] = turned_.Holds(CentreOf(i), kMargin) ? 1 : 0;
     steps_.assign(cells, -1);
     frontier_.clear();
     frontier_.reserve(cells);
@@ -84,12 +86,11 @@ bool FloorRoute::ClearLine(Vec2 from, Vec2 to) const {
 }
 
 bool FloorRoute::FloorLine(Vec2 from, Vec2 to) const {
-    const TurnedFloor floor(seen_);
     constexpr float kStep = 0.1f;
     const float length = glm::distance(from, to);
     for (float d = 0; d < length; d += kStep)
-        if (!floor.Contains(from + (to - from) * (d / length))) return false;
-    return floor.Contains(to);
+        if (!turned_.Contains(from + (to - from) * (d / length))) return false;
+    return turned_.Contains(to);
 }
 
 void FloorRoute::Spread(Vec2 goal, float near) {
@@ -108,9 +109,15 @@ void FloorRoute::Spread(Vec2 goal, float near) {
                 frontier_.push_back(cell);
             }
         }
+    spreadHead_ = 0;
+}
+
+void FloorRoute::SpreadTo(int target) {
     // Breadth first over the eight neighbours; a corner is cut only with both sides walkable.
-    for (std::size_t head = 0; head < frontier_.size(); ++head) {
-        const int cell = frontier_[head];
+    // A cell's distance is final once it is found, and every cell one step nearer the goal has
+    // been found by then: the walk down from it needs no more.
+    while (spreadHead_ < frontier_.size() && (target < 0 || steps_[target] < 0)) {
+        const int cell = frontier_[spreadHead_++];
         const int x = cell % width_, z = cell / width_;
         for (int n = 0; n < 8; ++n) {
             const int nx = x + kNeighbourX[n], nz = z + kNeighbourZ[n];
@@ -124,8 +131,11 @@ void FloorRoute::Spread(Vec2 goal, float near) {
     }
 }
 
-int FloorRoute::Start(Vec2 from) const {
-    if (const int cell = CellOf(from); cell >= 0 && walkable_[cell] && steps_[cell] >= 0) return cell;
+int FloorRoute::Start(Vec2 from) {
+    if (const int cell = CellOf(from); cell >= 0 && walkable_[cell]) {
+        SpreadTo(cell);
+        if (steps_[cell] >= 0) return cell;
+    }
     int best = -1;
     float bestDistance = std::numeric_limits<float>::max();
     const int fx = static_cast<int>(std::floor((from.x - origin_.x) / cell_));
@@ -133,6 +143,8 @@ int FloorRoute::Start(Vec2 from) const {
     for (int z = std::max(0, fz - kStartSearch); z <= std::min(height_ - 1, fz + kStartSearch); ++z)
         for (int x = std::max(0, fx - kStartSearch); x <= std::min(width_ - 1, fx + kStartSearch); ++x) {
             const int cell = z * width_ + x;
+            if (!walkable_[cell]) continue;
+            SpreadTo(cell);
             if (steps_[cell] < 0) continue;
             // Only one it can step to over the floor: a platform across a gap is no start.
             if (const float d = glm::distance(CentreOf(cell), from); d < bestDistance && FloorLine(from, CentreOf(cell))) {

@@ -18,9 +18,18 @@ public:
     static constexpr int kMaxSide = 400;    // the most cells along either side of the grid
     static constexpr float kMargin = 0.7f;  // a walkable cell lies this far inside the floor
 
+    FloorRoute() = default;
+    // Moved, not copied: the floor's turns look at the pieces this one keeps.
+    FloorRoute(const FloorRoute&) = delete;
+    FloorRoute& operator=(const FloorRoute&) = delete;
+    FloorRoute(FloorRoute&&) noexcept = default;
+    FloorRoute& operator=(FloorRoute&&) noexcept = default;
+
     // Lays the grid over `floor`; the same floor again costs only its comparison. Storage is
     // kept from one floor to the next.
     void See(std::span<const FloorPiece> floor);
+    // The floor last seen, with its pieces' turns worked out.
+    const TurnedFloor& Floor() const { return turned_; }
     bool Walkable(Vec2 point) const;
     // Whether the straight walk from `from` to `to` stays on walkable cells all the way.
     bool ClearLine(Vec2 from, Vec2 to) const;
@@ -31,20 +40,25 @@ public:
 private:
     int CellOf(Vec2 point) const;  // -1 off the grid
     Vec2 CentreOf(int cell) const;
-    // Walking distances, in steps, from every cell to the goal's cells (-1: no way there).
+    // Walking distances, in steps, from every cell to the goal's cells (-1: no way there, or
+    // not found yet). Laid out breadth first from the goal, only as far as asked for.
     void Spread(Vec2 goal, float near);
+    // Goes on spreading until `cell` has its distance, or every cell that has one has it.
+    void SpreadTo(int cell);
     // The walkable, reachable cell nearest `from` when `from` itself is not one (at the rim),
     // with floor all the way to it.
-    int Start(Vec2 from) const;
+    int Start(Vec2 from);
     bool FloorLine(Vec2 from, Vec2 to) const;
 
     std::vector<FloorPiece> seen_;
+    TurnedFloor turned_;
     Vec2 origin_{0, 0};  // the corner of cell 0
     float cell_ = kCell;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> walkable_;
     std::vector<std::int32_t> steps_;
     std::vector<std::int32_t> frontier_;
+    std::size_t spreadHead_ = 0;  // the next cell of the frontier to spread from
     // The goal the distances were spread from; spread again when the goal moves or changes size.
     Vec2 spreadGoal_{0, 0};
     float spreadNear_ = -1;

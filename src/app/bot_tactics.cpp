@@ -27,7 +27,7 @@ Stick Tactics::Decide(const View& view) {
                 if (view.holding) {
                     Enter(Phase::Aim, view.time);
                     stick = Aim(view);
-                } else if (!view.lashing && Dodge(view) != Vec2(0, 0)) {
+                } else if (!view.lashing && Dodge(view, route_.Floor()) != Vec2(0, 0)) {
                     // A lash at nothing is no reason to stand in someone else's.
                     Enter(Phase::Hunt, view.time);
                     stick = Hunt(view);
@@ -45,7 +45,9 @@ Stick Tactics::Decide(const View& view) {
     return stick;
 }
 
-Vec2 Tactics::Dodge(const View& view) {
+Vec2 Tactics::Dodge(const View& view) { return Dodge(view, TurnedFloor(view.floor)); }
+
+Vec2 Tactics::Dodge(const View& view, const TurnedFloor& floor) {
     for (const OpponentSeen& o : view.opponents) {
         if (!o.lashing || o.down) continue;
         const Vec2 offset = view.position - o.position;
@@ -54,8 +56,8 @@ Vec2 Tactics::Dodge(const View& view) {
         if (ahead <= 0 || ahead > kOpponentReach || std::abs(side) > kOpponentHalfWidth) continue;
         // Out of its line, on the side with the more floor; the side already taken if both are fine.
         const Vec2 right = Rotated(o.facing, 90), left = -right;
-        const float roomRight = DistanceToVoid(view.floor, view.position, right, 4);
-        const float roomLeft = DistanceToVoid(view.floor, view.position, left, 4);
+        const float roomRight = floor.DistanceToVoid(view.position, right, 4);
+        const float roomLeft = floor.DistanceToVoid(view.position, left, 4);
         const bool enoughBoth = roomRight >= 3 && roomLeft >= 3;
         const bool goRight = enoughBoth ? side >= 0 : roomRight >= roomLeft;
         return goRight ? right : left;
@@ -63,20 +65,23 @@ Vec2 Tactics::Dodge(const View& view) {
     return {0, 0};
 }
 
-Vec2 Tactics::AwayFromEdge(const View& view) {
+Vec2 Tactics::AwayFromEdge(const View& view) { return AwayFromEdge(view, TurnedFloor(view.floor)); }
+
+Vec2 Tactics::AwayFromEdge(const View& view, const TurnedFloor& floor) {
     bool threatened = false;
     for (const OpponentSeen& o : view.opponents)
         threatened = threatened || (!o.down && glm::distance(o.position, view.position) <= kOpponentReach);
     if (!threatened) return {0, 0};
-    const Vec2 voidDir = NearestVoidDirection(view.floor, view.position, kEdgeWary);
-    if (DistanceToVoid(view.floor, view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
+    const Vec2 voidDir = floor.NearestVoidDirection(view.position, kEdgeWary);
+    if (floor.DistanceToVoid(view.position, voidDir, kEdgeWary) >= kEdgeWary) return {0, 0};
     // On a strip narrower than that (a bridge, a ring) there is no inside to step into: stepping
     // from one edge only brings the other near, and the bot would dither there and never hunt.
-    if (DistanceToVoid(view.floor, view.position, -voidDir, kEdgeWary) < kEdgeWary) return {0, 0};
+    if (floor.DistanceToVoid(view.position, -voidDir, kEdgeWary) < kEdgeWary) return {0, 0};
     return -voidDir;
 }
 
 Stick Tactics::Hunt(const View& view) {
+    const TurnedFloor& floor = route_.Floor();
     Stick stick;
     if (view.holding) {
         // Caught something without lashing for it (a press can land on a whip still out).
@@ -88,7 +93,7 @@ Stick Tactics::Hunt(const View& view) {
         return stick;
     }
     // A lash on its way at us comes first.
-    if (const Vec2 away = Dodge(view); away != Vec2(0, 0)) {
+    if (const Vec2 away = Dodge(view, floor); away != Vec2(0, 0)) {
         stick.pressed = true;
         stick.direction = away;
         return stick;
@@ -98,7 +103,7 @@ Stick Tactics::Hunt(const View& view) {
     for (const OpponentSeen& o : view.opponents) {
         const float d = glm::distance(o.position, view.position);
         // Well out over the void it is flying or falling: not worth a step.
-        if (!OnFloor(view.floor, o.position, -kOverTheEdge)) continue;
+        if (!floor.Contains(o.position, -kOverTheEdge)) continue;
         if (d < nearest) {
             nearest = d;
             target = &o.position;
@@ -127,13 +132,13 @@ Stick Tactics::Hunt(const View& view) {
     const float aside = std::abs(view.facing.x * offset.y - view.facing.y * offset.x);
     // At the brink the whole reach is used: there is no stepping closer.
     const Vec2 dir = Unit(offset);
-    const float voidAhead = DistanceToVoid(view.floor, view.position, dir, kEdgeMargin + 0.5f);
+    const float voidAhead = floor.DistanceToVoid(view.position, dir, kEdgeMargin + 0.5f);
     const bool edgeAhead = voidAhead < kEdgeMargin + 0.5f;
     const float lashReach = view.reach * (edgeAhead ? 1.0f : kReachShare);
     // A catch is worth it when the captive, held at its distance, can be swung out over the void.
     // The captive stays held at the distance it was caught from, so the void must lie that far
     // out in some direction: a void close by but narrow (a gap between bridges) is no use.
-    const bool canHurl = HurlDirection(view.floor, view.position, view.facing, nearest, -kHurlShortfall) != Vec2(0, 0);
+    const bool canHurl = floor.HurlDirection(view.position, view.facing, nearest, -kHurlShortfall) != Vec2(0, 0);
     // Each hurl that came down on the floor makes it pickier about lashing from a poor spot.
     const bool impatient = view.time - since_ >= kImpatience * (1 + failedHurls_);
     if (wasPressed_ && ahead > 0.3f && ahead <= lashReach && aside <= kLashHalfWidth && (canHurl || impatient)) {
@@ -143,7 +148,7 @@ Stick Tactics::Hunt(const View& view) {
     }
     stick.pressed = true;
     // Not on the edge while someone could catch and fling us: a fling's worth of floor behind.
-    if (const Vec2 away = AwayFromEdge(view); away != Vec2(0, 0)) {
+    if (const Vec2 away = AwayFromEdge(view, floor); away != Vec2(0, 0)) {
         stick.direction = away;
         return stick;
     }
@@ -151,7 +156,7 @@ Stick Tactics::Hunt(const View& view) {
     const bool closeEnough = nearest <= view.reach * kReachShare;
     if (closeEnough && !canHurl && !impatient) {
         // Too far from any edge to hurl what we would catch: take it toward the nearest.
-        stick.direction = NearestVoidDirection(view.floor, view.position, 20);
+        stick.direction = floor.NearestVoidDirection(view.position, 20);
         return stick;
     }
     if (!closeEnough) {
@@ -165,14 +170,14 @@ Stick Tactics::Hunt(const View& view) {
         // No walk there (it lies beyond the floor we stand on): as straight at it as the floor
         // allows. Creeping on would walk it off the edge.
         if (edgeAhead)
-            if (const Vec2 detour = SafeDirectionToward(view, dir); detour != Vec2(0, 0)) {
+            if (const Vec2 detour = SafeDirectionToward(view, floor, dir); detour != Vec2(0, 0)) {
                 stick.direction = detour;
                 return stick;
             }
     }
     stick.direction = dir * (closeEnough || edgeAhead ? 0.08f : 1.0f);
     // Even a light touch creeps: on the brink, back off instead.
-    if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -NearestVoidDirection(view.floor, view.position, kEdgeMargin) * 0.3f;
+    if (voidAhead < kEdgeMargin * 0.5f) stick.direction = -floor.NearestVoidDirection(view.position, kEdgeMargin) * 0.3f;
     return stick;
 }
 
@@ -221,13 +226,12 @@ const Vec2* Tactics::PickupWorthIt(const View& view, float nearestTarget) {
     return chosen;
 }
 
-Vec2 Tactics::SafeDirectionToward(const View& view, Vec2 wanted) {
+Vec2 Tactics::SafeDirectionToward(const View& view, const TurnedFloor& floor, Vec2 wanted) {
     constexpr float kClear = kEdgeMargin + 0.5f;
     constexpr float kRimStep = 0.4f;
-    const TurnedFloor turned(view.floor);
     return BestDirection(32, [&](Vec2 d) {
         // Judged from a short step ahead: standing on the very rim, the floor starts there.
-        return turned.DistanceToVoid(view.position + d * kRimStep, d, kClear) >= kClear
+        return floor.DistanceToVoid(view.position + d * kRimStep, d, kClear) >= kClear
                    ? -glm::dot(d, wanted)
                    : std::numeric_limits<float>::infinity();
     });
@@ -239,11 +243,12 @@ Stick Tactics::Aim(const View& view) {
         Enter(Phase::Hunt, view.time);
         return stick;
     }
+    const TurnedFloor& floor = route_.Floor();
     const float radius = view.captiveDistance > 0 ? view.captiveDistance : view.reach;
     // Well clear of the edge if the captive reaches that far; else as near it as it gets.
-    Vec2 outward = HurlDirection(view.floor, view.position, view.facing, radius, kHurlClearance);
-    if (outward == Vec2(0, 0)) outward = HurlDirection(view.floor, view.position, view.facing, radius, -kHurlShortfall);
-    Vec2 aim = outward != Vec2(0, 0) ? outward : NearestVoidDirection(view.floor, view.position);
+    Vec2 outward = floor.HurlDirection(view.position, view.facing, radius, kHurlClearance);
+    if (outward == Vec2(0, 0)) outward = floor.HurlDirection(view.position, view.facing, radius, -kHurlShortfall);
+    Vec2 aim = outward != Vec2(0, 0) ? outward : floor.NearestVoidDirection(view.position);
     // A bomb goes the way of the nearest opponent instead.
     if (view.captiveIsBomb) {
         float nearest = std::numeric_limits<float>::max();

@@ -89,6 +89,9 @@ public:
     static Vec2 AwayFromEdge(const View& view);
 
 private:
+    // The same, over the floor with its turns already worked out.
+    static Vec2 Dodge(const View& view, const TurnedFloor& floor);
+    static Vec2 AwayFromEdge(const View& view, const TurnedFloor& floor);
     Stick Hunt(const View& view);
     // The pickup worth walking to while no fight is at hand, or none: on walkable floor, with
     // a way there, not given up on. `nearestTarget` is how far the nearest body to lash is.
@@ -98,7 +101,7 @@ private:
     Vec2 WalkToward(const View& view, Vec2 goal, float near);
     Stick Aim(const View& view);
     // The unit direction closest to `wanted` that keeps clear of the void for a step; zero if none.
-    static Vec2 SafeDirectionToward(const View& view, Vec2 wanted);
+    static Vec2 SafeDirectionToward(const View& view, const TurnedFloor& floor, Vec2 wanted);
     void Enter(Phase phase, double time) {
         phase_ = phase;
         since_ = time;

@@ -83,6 +83,30 @@ TEST(BotRoute, GoesRoundTheVoidByTheNearerBridgeToWhereTheGoalIsNearEnough) {
     }
 }
 
+TEST(BotRoute, AWalkSetOffBeforeTheDistancesReachEveryCellIsTheWalkOfTheWholeLayout) {
+    // The distances are laid out from the goal only as far as a walk asks. One route has laid
+    // them out everywhere (a walk from an island it cannot reach asked for all of them); the
+    // other lays them out afresh for every start. From every start, at the rim and off the
+    // floor too, both must set off the same way.
+    std::vector<FloorPiece> floor = kTwinBridges;
+    floor.push_back({{14, 0}, {2, 2}, 20});  // the island
+    const Vec2 goal{-3, 9};
+    const float near = 1.5f;
+    FloorRoute whole, fresh;
+    whole.See(floor);
+    fresh.See(floor);
+    ASSERT_EQ(whole.Toward({14, 0}, goal, near), Vec2(0, 0));
+    int walks = 0;
+    for (float x = -8; x <= 8; x += 0.37f)
+        for (float z = -12; z <= 12.5f; z += 0.53f) {
+            fresh.Toward({0, -7}, {5, -7}, near);  // somewhere else first: a fresh layout for the next
+            const Vec2 step = fresh.Toward({x, z}, goal, near);
+            ASSERT_EQ(step, whole.Toward({x, z}, goal, near)) << x << ", " << z;
+            walks += step != Vec2(0, 0);
+        }
+    EXPECT_GT(walks, 500) << "most starts have a walk";
+}
+
 TEST(BotRoute, AnswersZeroWithNoWayThereOrWhenAlreadyThere) {
     // Two islands with nothing between: from one the other cannot be walked to.
     const std::vector<FloorPiece> islands = {{{0, 0}, {4, 4}, 0}, {{12, 0}, {4, 4}, 0}};

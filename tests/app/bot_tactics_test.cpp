@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -59,6 +60,69 @@ TEST(BotFloor, ScansAgreeWithThePointTestOnFloorsOfFewAndOfManyTurnedPieces) {
     }
 }
 
+
+// The scans as plain marches of the point test, every point and every direction: what the
+// quick ones, which pass over what the floor's depth vouches for, must answer to the bit.
+float PlainDistanceToVoid(std::span<const FloorPiece> floor, Vec2 from, Vec2 dir, float limit) {
+    for (float d = 0; d < limit; d += 0.2f)
+        if (!OnFloor(floor, from + dir * d)) return d;
+    return limit;
+}
+
+bool PlainHolds(std::span<const FloorPiece> floor, Vec2 point, float radius) {
+    bool holds = OnFloor(floor, point);
+    for (int i = 0; i < 16; ++i) holds = holds && OnFloor(floor, point + ScanDirection(i, 16) * radius);
+    for (int i = 0; i < 8; ++i) holds = holds && OnFloor(floor, point + ScanDirection(i, 8) * (radius * 0.5f));
+    return holds;
+}
+
+TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersIncluded) {
+    std::vector<FloorPiece> turned = {
+        {{0, 0}, {4, 2}, 30}, {{3, 3}, {1, 5}, 73}, {{-4, 1}, {2, 2}, -20}, {{0, -5}, {6, 0.8f}, 10}};
+    std::vector<FloorPiece> tiles;  // more pieces than the turns worked out once: turned point by point
+    for (int i = 0; i < 40; ++i) tiles.push_back({Vec2(0.35f, 0.35f) * static_cast<float>(i - 20), {0.6f, 0.9f}, 45});
+    const std::vector<FloorPiece> none;
+    // Facings on a direction of the spread, between two (at 149.0625 degrees, and the last just
+    // short of straight ahead, the two turns come out exactly equal: the first of the spread
+    // wins), short, long and of no heading.
+    const Vec2 facings[] = {{0, 1}, Rotated({0, 1}, 2.8125f), Rotated({0, 1}, 149.0625f), {-0.0490686037f, 0.998813272f},
+                            Rotated({0, 1}, -39.375f), glm::normalize(Vec2(-0.92f, -0.38f)), {0, 1.3f}, {0, 0}, {1e-3f, 0}};
+    const std::vector<FloorPiece>* floors[] = {&none, &kRing, &kDiamond, &kTwinBridges, &turned, &tiles};
+    for (const std::vector<FloorPiece>* floor : floors) {
+        SCOPED_TRACE(testing::Message() << floor->size() << " pieces");
+        std::vector<Vec2> points;
+        for (float x = -12; x <= 12; x += 0.71f)
+            for (float z = -12; z <= 12; z += 0.71f) points.push_back({x, z});
+        // Each piece's corners and the middles of its edges, on them and a hair either side.
+        for (const FloorPiece& p : *floor)
+            for (const Vec2 at : {Vec2(1, 1), Vec2(1, -1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, 0), Vec2(0, -1)})
+                for (const float out : {0.0f, 1e-4f, -1e-4f, 0.02f, -0.02f})
+                    points.push_back(p.centre + Rotated(at * (p.halfExtents + out), p.yaw));
+        const TurnedFloor quick(*floor);
+        int n = 0;
+        for (const Vec2 at : points) {
+            SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+            ASSERT_EQ(quick.Holds(at, 0.7f), PlainHolds(*floor, at, 0.7f));
+            for (const Vec2 dir : {ScanDirection(n % 8, 8), Vec2(0.3f, 1.7f), Vec2(0, 0)})
+                ASSERT_EQ(quick.DistanceToVoid(at, dir, 4), PlainDistanceToVoid(*floor, at, dir, 4));
+            for (const float limit : {2.6f, n % 4 ? 0.0f : 8.0f}) {
+                const Vec2 plain = BestDirection(32, [&](Vec2 dir) { return PlainDistanceToVoid(*floor, at, dir, limit); });
+                ASSERT_EQ(quick.NearestVoidDirection(at, limit), plain) << "limit " << limit;
+            }
+            const Vec2 facing = facings[n % std::size(facings)];
+            for (const float radius : {1.0f, 3.0f, 6.6f})
+                for (const float clearance : {1.0f, -0.5f}) {
+                    const Vec2 plain = BestDirection(64, [&](Vec2 dir) {
+                        return OnFloor(*floor, at + dir * radius, -clearance) ? std::numeric_limits<float>::infinity()
+                                                                               : std::abs(SignedTurn(facing, dir));
+                    });
+                    ASSERT_EQ(quick.HurlDirection(at, facing, radius, clearance), plain)
+                        << "facing " << facing.x << ", " << facing.y << "; radius " << radius << ", clearance " << clearance;
+                }
+            ++n;
+        }
+    }
+}
 
 TEST(BotFloor, AHurlAimsWhereTheCaptiveAtItsDistanceHangsClearOfTheFloor) {
     struct Case {

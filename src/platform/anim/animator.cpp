@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/anim_module.h"
 #include "platform/core/field_traits.h"
@@ -41,8 +42,13 @@ void Animator::Awake() {
     const size_t n = controller_->bones.size();
     bones_.assign(n, Ref<Transform>());
     bind_.assign(n, BindPose{});
+    rest_.assign(n, BindPose{});
     poseA_.assign(n, BoneOffset{});
     poseB_.assign(n, BoneOffset{});
+    size_t tracks = 0;
+    for (const AnimationClip& clip : controller_->clips) tracks = std::max(tracks, clip.tracks.size());
+    hintsA_.assign(2 * tracks, 0);
+    hintsB_.assign(2 * tracks, 0);
     params_.assign(controller_->parameters.size(), false);
     for (size_t i = 0; i < params_.size(); ++i) params_[i] = controller_->parameters[i].defaultValue;
     receivers_.reserve(controller_->eventMethods.size() * 2);
@@ -131,6 +137,7 @@ void Animator::Rebind() {
         bones_[i] = bone;
     }
     bindTaken_ = true;
+    TakeRestPoses();
     for (size_t i = 0; i < params_.size(); ++i)
         if (controller_->parameters[i].type == AnimParamType::Trigger) params_[i] = false;
     receiversFor_ = static_cast<size_t>(-1);
@@ -155,6 +162,7 @@ void Animator::Enter(int state, float fade) {
         fromTime_ = time_;
         fade_ = fade;
         fadeElapsed_ = 0;
+        hintsA_.swap(hintsB_);  // the clip faded out goes on from where it was
     } else {
         fromState_ = -1;
     }
@@ -274,15 +282,37 @@ bool Animator::CallEvent(int method) {
 
 // ---------------------------------------------------------------- pose
 
+namespace {
+
+// A zero offset, bit for bit (a bone its clip does not key, or keys to no turn and no shift).
+bool AnimIsZeroOffset(const BoneOffset& o) {
+    static const BoneOffset zero{};
+    return std::memcmp(&o.rotation, &zero.rotation, sizeof(Quat)) == 0 && std::memcmp(&o.position, &zero.position, sizeof(Vec3)) == 0;
+}
+
+// A bone's local pose: its bind pose turned by the offset about the pivot (which stays put in
+// the parent), then shifted in the parent.
+void AnimPoseOf(const Vec3& bindPosition, const Quat& bindRotation, const Vec3& pivot, const BoneOffset& o, Vec3& position, Quat& rotation) {
+    position = bindPosition + bindRotation * (pivot - o.rotation * pivot) + o.position;
+    rotation = bindRotation * o.rotation;
+}
+
+}  // namespace
+
+void Animator::TakeRestPoses() {
+    for (size_t i = 0; i < bind_.size(); ++i)
+        AnimPoseOf(bind_[i].position, bind_[i].rotation, controller_->bones[i].pivot, BoneOffset{}, rest_[i].position, rest_[i].rotation);
+}
+
 void Animator::WritePose() {
     const size_t n = bones_.size();
     std::fill(poseB_.begin(), poseB_.end(), BoneOffset{});
-    controller_->ClipOf(state_).Sample(controller_->ClipOf(state_).LocalTime(time_), poseB_);
+    controller_->ClipOf(state_).Sample(controller_->ClipOf(state_).LocalTime(time_), poseB_, hintsB_);
     float weight = 1;
     if (fromState_ >= 0) {
         std::fill(poseA_.begin(), poseA_.end(), BoneOffset{});
         const AnimationClip& from = controller_->ClipOf(fromState_);
-        from.Sample(from.LocalTime(fromTime_), poseA_);
+        from.Sample(from.LocalTime(fromTime_), poseA_, hintsA_);
         weight = fade_ > 0 ? std::clamp(fadeElapsed_ / fade_, 0.0f, 1.0f) : 1.0f;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -293,11 +323,16 @@ void Animator::WritePose() {
             o.rotation = glm::slerp(poseA_[i].rotation, o.rotation, weight);
             o.position = math::Lerp(poseA_[i].position, o.position, weight);
         }
-        const BindPose& b = bind_[i];
-        const Vec3& pivot = controller_->bones[i].pivot;
-        // Turned about the pivot (which stays put in the parent), then shifted in the parent.
-        bone->SetLocalPositionAndRotation(b.position + b.rotation * (pivot - o.rotation * pivot) + o.position,
-                                          b.rotation * o.rotation);
+        // A bone at rest needs no working out (and, when it stayed at rest, no writing: the
+        // transform keeps a pose that has not changed).
+        if (AnimIsZeroOffset(o)) {
+            bone->SetLocalPositionAndRotation(rest_[i].position, rest_[i].rotation);
+            continue;
+        }
+        Vec3 position;
+        Quat rotation;
+        AnimPoseOf(bind_[i].position, bind_[i].rotation, controller_->bones[i].pivot, o, position, rotation);
+        bone->SetLocalPositionAndRotation(position, rotation);
     }
 }
 

@@ -108,6 +108,7 @@ private:
     bool CallEvent(int method);
     void BindReceivers();
     void WritePose();
+    void TakeRestPoses();
     int Param(std::string_view name, AnimParamType type) const;
     // True when `key` (a parameter, bone, state or event name) was warned about before.
     bool Warned(std::string_view key) const;
@@ -116,6 +117,7 @@ private:
     const AnimatorController* controller_ = nullptr;
     std::vector<Ref<Transform>> bones_;
     std::vector<BindPose> bind_;
+    std::vector<BindPose> rest_;  // each bone's pose under a zero offset: its bind pose turned by nothing
     bool bindTaken_ = false;
     bool enabledBefore_ = false;
     std::vector<bool> params_;
@@ -128,6 +130,8 @@ private:
     float fadeElapsed_ = 0;
     std::uint32_t epoch_ = 0;  // counts restarts (Rebind, Play), so handlers that restart stop the firing
     std::vector<BoneOffset> poseA_, poseB_;
+    // Where each track of the faded-out (A) and the current (B) clip found its keys last frame.
+    std::vector<std::uint32_t> hintsA_, hintsB_;
     std::vector<Receiver> receivers_;
     size_t receiversFor_ = static_cast<size_t>(-1);  // the object's component count they were found for
     std::string stateName_;

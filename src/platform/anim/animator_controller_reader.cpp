@@ -148,6 +148,7 @@ Result<> AnimParseClip(const std::string& where, const json& j, AnimatorControll
         }
         std::stable_sort(clip.events.begin(), clip.events.end(), [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
     }
+    clip.Prepare();
     return {};
 }
 

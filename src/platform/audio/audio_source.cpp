@@ -126,7 +126,14 @@ bool AudioSource::MixVoice(Voice& v, float* out, int frames, float gain) {
     return true;
 }
 
-void AudioSource::Advance_(int frames) { MixInto_(nullptr, frames); }
+void AudioSource::Advance_(int frames) {
+    // Nothing is heard, so the gain (a walk up the mixer groups) does not matter: only the clips move.
+    if (!isPlaying_) return;
+    if (main_.clip && !MixVoice(main_, nullptr, frames, 0)) main_ = Voice{};
+    for (Voice& v : oneShots_)
+        if (v.clip && !MixVoice(v, nullptr, frames, 0)) v = Voice{};
+    isPlaying_ = IsPlaying();
+}
 
 void AudioSource::MixInto_(float* out, int frames) {
     const AudioMixerGroup* group = output.Get();

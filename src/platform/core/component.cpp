@@ -14,6 +14,12 @@ void Component::SetEnabled(bool enabled) {
     if (World* w = owner_ ? owner_->GetWorld() : nullptr) w->ComponentEnabledChanged(*this);
 }
 
+void Component::SetIdle(bool idle) {
+    if (idle == idle_) return;
+    idle_ = idle;
+    if (World* w = owner_ ? owner_->GetWorld() : nullptr) w->SyncHooks(*this);
+}
+
 bool Component::IsActiveAndEnabled() const { return Alive() && enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
 RoutineId Component::StartCoroutine(Routine routine) {

@@ -68,6 +68,16 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // Whether it sits out the frame hooks for now (SetIdle).
+    bool Idle() const { return idle_; }
+
+protected:
+    // An idle component stays enabled but is left out of the FixedUpdate, Update and LateUpdate
+    // passes until it is set busy again: for one that has nothing to do for a while (an effect
+    // with nothing in flight), so the passes do not visit it. Set busy during a pass, it is
+    // reached in that pass when its place is still ahead.
+    void SetIdle(bool idle);
+
 private:
     friend class GameObject;
     friend class World;
@@ -76,19 +86,25 @@ private:
     std::uint32_t order_ = 0;       // its place among its object's components (GameObject::AddComponent)
     std::uint8_t hooksJoined_ = 0;  // the frame hooks whose lists it is in (World::SyncHooks)
     bool enabled_ = true;
+    bool idle_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable has run without a matching OnDisable
 };
 
-// Whether T leaves a frame hook as Component has it (an empty body). A name T cannot be asked
-// about (a private override, an overload) counts as overridden.
+// Whether T leaves a frame hook as Component has it (an empty body): its hook without
+// arguments is Component's own, also when T adds overloads of the name beside it (an
+// Animator's Update(seconds)). A name T cannot be asked about (a private override) counts as
+// overridden.
+// Takes only a hook of Component itself: an override elsewhere has another class's type, and
+// among overloads the one of exactly this type is picked.
+void ComponentOwnHook(void (Component::*)());
 template <class T>
-concept KeepsBaseFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+concept KeepsBaseFixedUpdate = requires { ComponentOwnHook(&T::FixedUpdate); };
 template <class T>
-concept KeepsBaseUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+concept KeepsBaseUpdate = requires { ComponentOwnHook(&T::Update); };
 template <class T>
-concept KeepsBaseLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+concept KeepsBaseLateUpdate = requires { ComponentOwnHook(&T::LateUpdate); };
 
 template <class T>
 constexpr std::uint8_t FrameHooksOf() {
@@ -104,6 +120,8 @@ concept DeclaresOwnType = std::is_same_v<decltype(&T::Type), const TypeInfo& (T:
 // dynamic_cast<T*>(c) for an interface T, remembered by the component's class: for one class
 // the interface always lies at the same offset from its Component part, so only the first
 // component of each class pays for the walk of the C++ type tables (and their name compares).
+// Each class may sit in any of a few slots from its hashed home, so classes asked about in
+// turn (the components of one object) do not keep pushing each other out.
 template <class T>
 T* InterfaceOf(Component* c) {
     struct Seen {
@@ -111,17 +129,22 @@ T* InterfaceOf(Component* c) {
         std::ptrdiff_t offset = 0;
         bool is = false;
     };
-    static thread_local std::array<Seen, 16> seen;
+    constexpr std::size_t kSlots = 64, kProbes = 4;
+    static thread_local std::array<Seen, kSlots> seen;
     const std::type_info* type = &typeid(*c);
-    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
-    if (s.type != type) {
-        T* t = dynamic_cast<T*>(c);
-        s.type = type;
-        s.is = t != nullptr;
-        s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
-        return t;
+    const std::size_t home = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+    Seen* free = nullptr;
+    for (std::size_t k = 0; k < kProbes; ++k) {
+        Seen& s = seen[(home + k) % kSlots];
+        if (s.type == type) return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+        if (!s.type && !free) free = &s;
     }
-    return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    Seen& s = free ? *free : seen[home];
+    s.type = type;
+    s.is = t != nullptr;
+    s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+    return t;
 }
 
 // `c` as a T, or null: what dynamic_cast answers, through the component's own type chain when

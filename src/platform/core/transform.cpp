@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -43,8 +44,11 @@ void Transform::SetLocalRotation(const Quat& q) {
     MarkChanged();
 }
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    const Quat n = glm::normalize(q);
+    // The same pose, bit for bit, makes nothing stale (a bone held still, a body at rest).
+    if (std::memcmp(&p, &localPosition_, sizeof(Vec3)) == 0 && std::memcmp(&n, &localRotation_, sizeof(Quat)) == 0) return;
     localPosition_ = p;
-    localRotation_ = glm::normalize(q);
+    localRotation_ = n;
     MarkChanged();
 }
 void Transform::SetLocalScale(const Vec3& s) {

@@ -363,7 +363,7 @@ void World::FlushStarts() {
 }
 
 void World::SyncHooks(Component& c) {
-    const bool member = c.started_ && c.enabledCalled_ && c.Alive();
+    const bool member = c.started_ && c.enabledCalled_ && !c.idle_ && c.Alive();
     const std::uint8_t want = member ? c.Type().hooks : 0;
     const std::uint8_t change = want ^ c.hooksJoined_;
     if (!change) return;

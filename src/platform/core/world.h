@@ -128,7 +128,7 @@ private:
 
     void FlushStarts();
     // A component is in the list of each frame hook its type overrides while it is started,
-    // enabled on an active object and alive; called wherever one of those changes.
+    // enabled on an active object, not idle and alive; called wherever one of those changes.
     void SyncHooks(Component& c);
     void AdoptObject(std::unique_ptr<GameObject> object);  // joins objects_, in creation order
     void ActivateTree(GameObject& object);  // Awake/OnEnable for what just became active

@@ -94,15 +94,21 @@ Mat4 Camera::ProjectionMatrix() const {
 
 Quat Camera::ViewRotation() const { return transform().Rotation(); }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-    const Vec4 eye = ViewMatrix() * Vec4(world, 1);
-    const Vec4 clip = ProjectionMatrix() * eye;
+ScreenProjection Camera::Projection() const {
+    return {ViewMatrix(), ProjectionMatrix(), Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()))};
+}
+
+Vec3 ScreenProjection::operator()(const Vec3& world) const {
+    const Vec4 eye = view * Vec4(world, 1);
+    const Vec4 clip = projection * eye;
     // Points behind the camera mirror through the centre, as clip space does; z tells them apart.
     const float w = std::fabs(clip.w) > 1e-12f ? clip.w : 1e-12f;
-    const float sx = (clip.x / w * 0.5f + 0.5f) * static_cast<float>(Screen::Width());
-    const float sy = (clip.y / w * 0.5f + 0.5f) * static_cast<float>(Screen::Height());
+    const float sx = (clip.x / w * 0.5f + 0.5f) * screen.x;
+    const float sy = (clip.y / w * 0.5f + 0.5f) * screen.y;
     return {sx, sy, eye.z};
 }
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return Projection()(world); }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
     // The eye-space direction through the pixel, scaled so that its forward part is screen.z.

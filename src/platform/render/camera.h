@@ -11,6 +11,15 @@
 
 namespace lf {
 
+// The camera's view and projection at one moment, for mapping many points with one set of
+// matrices; maps exactly as Camera::WorldToScreenPoint does.
+struct ScreenProjection {
+    Mat4 view{1};
+    Mat4 projection{1};
+    Vec2 screen{0, 0};  // pixels
+    Vec3 operator()(const Vec3& world) const;
+};
+
 class Camera : public Component, public IScreenCamera {
     LF_COMPONENT(Camera, Component)
 public:
@@ -37,6 +46,9 @@ public:
     int EventMask() const;
 
     float Aspect() const;
+    // The view and projection as they are now: valid until the camera, its object or the
+    // screen size changes.
+    ScreenProjection Projection() const;
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix() const;
 

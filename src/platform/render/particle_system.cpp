@@ -52,6 +52,7 @@ void ParticleSystem::Play() {
     emitCarry_ = 0;
     ++playCount_;
     Emit(burstCount);
+    SetIdle(false);
 }
 
 void ParticleSystem::Stop() { isPlaying_ = false; }
@@ -118,6 +119,8 @@ void ParticleSystem::Update() {
         particles_[static_cast<size_t>(kept++)] = p;
     }
     count_ = kept;
+    // Nothing to emit and nothing in flight: out of the frame's passes until the next Play.
+    if (!isPlaying_ && count_ == 0) SetIdle(true);
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {

@@ -71,10 +71,12 @@ void OffScreenIndicator::LateUpdate() {
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     const Vec2 areaMin(margin * scale), areaMax = screen - Vec2(margin * scale, (margin + topInset) * scale);
+    // The camera's matrices once a frame, not once a target.
+    const ScreenProjection project = camera ? camera->Projection() : ScreenProjection{};
     int shown = 0;
     for (OffScreenTarget* t = OffScreenTarget::First(); t && camera && shown < made_; t = t->Next()) {
         if (t->gameObject().GetWorld() != gameObject().GetWorld() || !t->IsActiveAndEnabled()) continue;
-        const EdgeArrow place = PlaceEdgeArrow(camera->WorldToScreenPoint(t->Aim()), screen, areaMin, areaMax);
+        const EdgeArrow place = PlaceEdgeArrow(project(t->Aim()), screen, areaMin, areaMax);
         if (!place.shown) continue;
         Image* image = arrows_[shown].Get();
         if (!image) continue;

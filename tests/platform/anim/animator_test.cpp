@@ -267,6 +267,24 @@ TEST_F(AnimatorTest, ThePoseTurnsAboutThePivotShiftsAndCrossFades) {
     EXPECT_NEAR(arm->TransformPoint({0, 0.5f, 0}).y, 1.7f, 1e-4f);
 }
 
+TEST_F(AnimatorTest, ABoneAtRestIsHeldInItsBindPoseEvenWhenMovedBetweenFrames) {
+    // Rest keys the arm to no turn and no shift: the bind pose, frame after frame.
+    Frames(2);
+    EXPECT_EQ(arm->LocalPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(arm->LocalRotation(), math::Identity());
+    arm->SetLocalPositionAndRotation({4, 0, 0}, math::AngleAxis(30, math::Up));  // a tween, a script
+    Frames(1);
+    EXPECT_EQ(arm->LocalPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(arm->LocalRotation(), math::Identity());
+    // Off rest (the swing) and back to it (its fade ends at rest).
+    anim->SetTrigger("Go");
+    Frames(16);
+    ASSERT_EQ(anim->CurrentState(), "Rest");
+    ASSERT_FALSE(anim->IsInTransition());
+    EXPECT_EQ(arm->LocalPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(arm->LocalRotation(), math::Identity());
+}
+
 TEST_F(AnimatorTest, UpdateByZeroWritesThePoseAtOnceAndMovesNothingElse) {
     anim->SetTrigger("Go");
     Frames(5);  // swing at 0.2 s

@@ -224,6 +224,30 @@ TEST_F(MixerTest, OnTheSilentDeviceAClipEndsWhenItsGameTimeIsUp) {
     EXPECT_EQ(frames, 60);
 }
 
+TEST_F(MixerTest, OnTheSilentDeviceEveryKindOfVoiceKeepsGameTime) {
+    // The source's own clip, a loop and a muted group run their course unheard, like one-shots.
+    struct Case {
+        const char* name;
+        bool loop, muted;
+        int framesToEnd;  // 0: still playing after two seconds
+    };
+    const Case cases[] = {{"own clip", false, false, 60}, {"muted group", false, true, 60}, {"loop", true, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->Stop();
+        ASSERT_TRUE(mixer->SetFloat("SFXVolume", c.muted ? -80.0f : 0.0f));
+        source->clip = TestTone();
+        source->loop = c.loop;
+        source->Play();
+        int frames = 0;
+        while (source->IsPlaying() && frames < 120) {
+            world.Step(1.0f / 60);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToEnd ? c.framesToEnd : 120);
+    }
+}
+
 // SDL's disk driver writes what the device played to a file; we queue the tone through the
 // SFX group at -10.47 dB and measure the file.
 TEST_F(MixerTest, TheSdlDeviceOnTheDiskDriverPlaysTheMixAtItsLevel) {

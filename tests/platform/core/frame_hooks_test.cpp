@@ -19,7 +19,7 @@ std::vector<std::string>& HookTrace() {
 class HookRecorder : public Component {
     LF_COMPONENT(HookRecorder, Component)
 public:
-    enum class Act { None, Disable, Enable, DestroyNow, DestroyLater, Deactivate, ToggleSelf, AddRecorder };
+    enum class Act { None, Disable, Enable, DestroyNow, DestroyLater, Deactivate, ToggleSelf, AddRecorder, Idle, Busy };
     Act act = Act::None;
     Component* target = nullptr;
     GameObject* targetObject = nullptr;
@@ -41,9 +41,12 @@ public:
                 SetEnabled(true);
                 break;
             case Act::AddRecorder: targetObject->AddComponent<HookRecorder>(); break;
+            case Act::Idle: static_cast<HookRecorder*>(target)->SetIdle(true); break;
+            case Act::Busy: static_cast<HookRecorder*>(target)->SetIdle(false); break;
         }
     }
     void LateUpdate() override { Record("Late"); }
+    using Component::SetIdle;
 
 private:
     void Record(const char* hook) { HookTrace().push_back(gameObject().name + "." + hook); }
@@ -75,12 +78,32 @@ class NoHooks : public Component {
 };
 LF_REGISTER_COMPONENT(NoHooks)
 
+// An overload of the name beside the base's hook (an animator's Update(seconds)) is no hook.
+class OverloadsUpdate : public Component {
+    LF_COMPONENT(OverloadsUpdate, Component)
+public:
+    using Component::Update;
+    void Update(float) {}
+};
+LF_REGISTER_COMPONENT(OverloadsUpdate)
+
+// Beside an override it inherits, the override still counts.
+class OverloadsInheritedUpdate : public UpdateOnly {
+    LF_COMPONENT(OverloadsInheritedUpdate, UpdateOnly)
+public:
+    using UpdateOnly::Update;
+    void Update(float) {}
+};
+LF_REGISTER_COMPONENT(OverloadsInheritedUpdate)
+
 TEST(FrameHooks, ATypeAnswersTheHooksItOverridesItselfOrThroughABase) {
     EXPECT_EQ(HookRecorder::StaticType().hooks, kFixedUpdateHook | kUpdateHook | kLateUpdateHook);
     EXPECT_EQ(UpdateOnly::StaticType().hooks, kUpdateHook);
     EXPECT_EQ(InheritsUpdate::StaticType().hooks, kUpdateHook);
     EXPECT_EQ(PrivateLate::StaticType().hooks, kLateUpdateHook);
     EXPECT_EQ(NoHooks::StaticType().hooks, 0);
+    EXPECT_EQ(OverloadsUpdate::StaticType().hooks, 0);
+    EXPECT_EQ(OverloadsInheritedUpdate::StaticType().hooks, kUpdateHook);
     EXPECT_EQ(Component::StaticType().hooks, kEveryFrameHook);  // not registered: asked everything
 }
 
@@ -140,6 +163,12 @@ TEST_F(FrameHooksTest, ComponentsComingAndGoingDuringAPass) {
         {"switched off and on in its own Update: called once, and on", HookRecorder::Act::ToggleSelf, 1, 1,
          {"A.Fixed", "B.Fixed", "C.Fixed", "A.Update", "B.Update", "C.Update", "A.Late", "B.Late", "C.Late"},
          {"A.Fixed", "B.Fixed", "C.Fixed", "A.Update", "B.Update", "C.Update", "A.Late", "B.Late", "C.Late"}},
+        {"an earlier one sets a later one idle: it sits out from that moment on", HookRecorder::Act::Idle, 0, 1,
+         {"A.Fixed", "B.Fixed", "C.Fixed", "A.Update", "C.Update", "A.Late", "C.Late"},
+         {"A.Fixed", "C.Fixed", "A.Update", "C.Update", "A.Late", "C.Late"}},
+        {"idle from its own Update: no LateUpdate either", HookRecorder::Act::Idle, 1, 1,
+         {"A.Fixed", "B.Fixed", "C.Fixed", "A.Update", "B.Update", "C.Update", "A.Late", "C.Late"},
+         {"A.Fixed", "C.Fixed", "A.Update", "C.Update", "A.Late", "C.Late"}},
         {"a new component waits for its Start at the next frame", HookRecorder::Act::AddRecorder, 2, 0,
          {"A.Fixed", "B.Fixed", "C.Fixed", "A.Update", "B.Update", "C.Update", "A.Late", "B.Late", "C.Late"},
          {"A.Fixed", "A.Fixed", "B.Fixed", "C.Fixed", "A.Update", "A.Update", "B.Update", "C.Update", "A.Late",
@@ -180,6 +209,38 @@ TEST_F(FrameHooksTest, SwitchedBackOnDuringAPassAheadOfItIsReachedBehindItWaits)
     c->act = HookRecorder::Act::Enable;
     c->target = a;
     EXPECT_EQ(Frame(), (Calls{"B.Fixed", "C.Fixed", "B.Update", "C.Update", "A.Late", "B.Late", "C.Late"}));
+}
+
+TEST_F(FrameHooksTest, AnIdleComponentSitsOutUntilBusyAgainAndThenTakesItsOwnPlace) {
+    HookRecorder* a = Add("A");
+    HookRecorder* b = Add("B");
+    HookRecorder* c = Add("C");
+    HookRecorder* d = Add("D");
+    d->SetIdle(true);  // idle before its Start: it starts, but joins no pass
+    Frame();
+    b->SetIdle(true);
+    EXPECT_EQ(Frame(), (Calls{"A.Fixed", "C.Fixed", "A.Update", "C.Update", "A.Late", "C.Late"}));
+    // Switched off and on, and its object too, while idle: still idle.
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    b->gameObject().SetActive(false);
+    b->gameObject().SetActive(true);
+    EXPECT_EQ(Frame(), (Calls{"A.Fixed", "C.Fixed", "A.Update", "C.Update", "A.Late", "C.Late"}));
+    // Made busy by one ahead of it: reached in that pass, in its place.
+    a->act = HookRecorder::Act::Busy;
+    a->target = b;
+    EXPECT_EQ(Frame(), (Calls{"A.Fixed", "C.Fixed", "A.Update", "B.Update", "C.Update", "A.Late", "B.Late", "C.Late"}));
+    // Made busy by one behind it: its turn has passed; it is back from the next hook on.
+    a->SetIdle(true);
+    c->act = HookRecorder::Act::Busy;
+    c->target = a;
+    EXPECT_EQ(Frame(), (Calls{"B.Fixed", "C.Fixed", "B.Update", "C.Update", "A.Late", "B.Late", "C.Late"}));
+    // Destroyed at once while idle, then the others' passes go on without it.
+    b->SetIdle(true);
+    world.DestroyImmediate(b);
+    d->SetIdle(false);
+    EXPECT_EQ(Frame(), (Calls{"A.Fixed", "C.Fixed", "D.Fixed", "A.Update", "C.Update", "D.Update", "A.Late", "C.Late",
+                              "D.Late"}));
 }
 
 TEST_F(FrameHooksTest, InactiveAtStartThenActivatedJoinsInItsPlace) {

@@ -107,5 +107,27 @@ TEST(TransformWorld, WritesWithNoReadBetweenAllReachTheLeaves) {
     ExpectPoseOfWalk(hat, "hat beside it");
 }
 
+// A pose written again bit for bit (a bone held still, a body at rest) makes nothing below it
+// stale; any other bits are a change, even a zero whose sign flipped.
+TEST(TransformWorld, RewritingTheSamePoseMarksNothing) {
+    World world;
+    Transform& bone = world.CreateObject("Bone")->transform();
+    Transform& tip = world.CreateObject("Tip", &bone)->transform();
+    tip.SetLocalPosition({0, 1, 0});
+    const Quat turn = math::Euler({0, 40, 0});
+    bone.SetLocalPositionAndRotation({1, 0, 2}, turn * 2.0f);  // stored normalised
+    ExpectPoseOfWalk(tip, "posed");
+    bone.hasChanged = tip.hasChanged = false;
+    bone.SetLocalPositionAndRotation({1, 0, 2}, turn * 2.0f);
+    EXPECT_FALSE(bone.hasChanged);
+    EXPECT_FALSE(tip.hasChanged);
+    bone.SetLocalPositionAndRotation({1, -0.0f, 2}, turn * 2.0f);
+    EXPECT_TRUE(tip.hasChanged);
+    bone.hasChanged = tip.hasChanged = false;
+    bone.SetLocalPositionAndRotation({1, -0.0f, 2.5f}, turn);
+    EXPECT_TRUE(tip.hasChanged);
+    ExpectPoseOfWalk(tip, "moved");
+}
+
 }  // namespace
 }  // namespace lf

@@ -48,6 +48,30 @@ TEST_F(ParticleTest, AFullPoolDropsItsOldestAndOneShotsStopEmitting) {
     EXPECT_EQ(fx.ParticleCount(), 0);
 }
 
+TEST_F(ParticleTest, AnEffectWithNothingInFlightSitsOutTheFramesUntilPlayedAgain) {
+    Load(R"({"objects":[{"name":"Fx","components":[{"type":"ParticleSystem","fields":{
+      "burstCount":3,"duration":0.05,"startLifetime":0.1,"gravityModifier":0,"startSpeed":1,"spread":0}}]}]})");
+    ParticleSystem& fx = Get<ParticleSystem>("Fx");
+    Frames(1);
+    EXPECT_TRUE(fx.Idle()) << "never played";
+    fx.Play();
+    EXPECT_FALSE(fx.Idle());
+    Frames(4);  // stopped emitting; the burst still flies
+    EXPECT_FALSE(fx.IsPlaying());
+    EXPECT_FALSE(fx.Idle());
+    Frames(4);
+    EXPECT_EQ(fx.ParticleCount(), 0);
+    EXPECT_TRUE(fx.Idle());
+    // Hidden and shown again while idle, then played: its particles age and fly once a frame.
+    Find("Fx").SetActive(false);
+    Find("Fx").SetActive(true);
+    fx.Play();
+    const float y = fx.GetParticle(0).position.y;
+    Frames(1);
+    EXPECT_FLOAT_EQ(fx.GetParticle(0).age, 1.0f / 60);
+    EXPECT_GT(fx.GetParticle(0).position.y, y);
+}
+
 TEST_F(ParticleTest, EffectsNeverDrawFromTheGamesRandomSequence) {
     Load(R"({"objects":[{"name":"Fx","components":[{"type":"ParticleSystem","fields":{"emissionRate":100,"looping":true}}]}]})");
     Random::InitState(42);
