@@ -253,10 +253,9 @@ void EventSystem::Move(PointerState& s, const Vec2& p) {
     if (!s.down || (delta.x == 0 && delta.y == 0)) return;
     if (!s.dragTarget && !s.beginDragTarget && !s.endDragTarget) return;
 
+    // No hit test for a movement: a drag goes to the pressed object wherever the pointer is,
+    // and the joystick is dragged every frame (pointerEnter stays empty; HitTest answers it).
     PointerEventData e;
-    IScreenCamera* camera = nullptr;
-    e.pointerEnter = Raycast(p, &camera);
-    e.enterEventCamera = camera;
     if (!s.dragging) {
         if (glm::length(p - s.pressPosition) < pixelDragThreshold) return;
         s.dragging = true;
