@@ -26,7 +26,8 @@ bool SamePiece(const FloorPiece& a, const FloorPiece& b) {
 void FloorRoute::See(std::span<const FloorPiece> floor) {
     if (width_ > 0 && std::equal(floor.begin(), floor.end(), seen_.begin(), seen_.end(), SamePiece)) return;
     seen_.assign(floor.begin(), floor.end());
-    turned_ = TurnedFloor(seen_);
+    turned_.Bind(seen_);
+    turned_.Index();
     spreadNear_ = -1;
     spreadHead_ = 0;
     frontier_.clear();

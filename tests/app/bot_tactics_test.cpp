@@ -98,16 +98,28 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
             for (const Vec2 at : {Vec2(1, 1), Vec2(1, -1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, 0), Vec2(0, -1)})
                 for (const float out : {0.0f, 1e-4f, -1e-4f, 0.02f, -0.02f})
                     points.push_back(p.centre + Rotated(at * (p.halfExtents + out), p.yaw));
+        // Each as it is and indexed (a floor of more pieces than the turns worked out once has no index).
         const TurnedFloor quick(*floor);
+        TurnedFloor indexing(*floor);
+        indexing.Index();
+        const TurnedFloor& indexed = indexing;
         int n = 0;
         for (const Vec2 at : points) {
             SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
-            ASSERT_EQ(quick.Holds(at, 0.7f), PlainHolds(*floor, at, 0.7f));
-            for (const Vec2 dir : {ScanDirection(n % 8, 8), Vec2(0.3f, 1.7f), Vec2(0, 0)})
-                ASSERT_EQ(quick.DistanceToVoid(at, dir, 4), PlainDistanceToVoid(*floor, at, dir, 4));
+            for (const TurnedFloor* f : {&quick, &indexed}) {
+                SCOPED_TRACE(f == &quick ? "not indexed" : "indexed");
+                // Margins within the index's reach and beyond it, inside and outside the edges.
+                for (const float margin : {-TurnedFloor::kIndexReach - 0.5f, -3.0f, -1.0f, 0.0f, 0.5f})
+                    ASSERT_EQ(f->Contains(at, margin), OnFloor(*floor, at, margin)) << "margin " << margin;
+                ASSERT_EQ(f->Holds(at, 0.7f), PlainHolds(*floor, at, 0.7f));
+            }
+            for (const Vec2 dir : {ScanDirection(n % 8, 8), Vec2(0.3f, 1.7f), Vec2(0, 0)}) {
+                const float plain = PlainDistanceToVoid(*floor, at, dir, 4);
+                for (const TurnedFloor* f : {&quick, &indexed}) ASSERT_EQ(f->DistanceToVoid(at, dir, 4), plain);
+            }
             for (const float limit : {2.6f, n % 4 ? 0.0f : 8.0f}) {
                 const Vec2 plain = BestDirection(32, [&](Vec2 dir) { return PlainDistanceToVoid(*floor, at, dir, limit); });
-                ASSERT_EQ(quick.NearestVoidDirection(at, limit), plain) << "limit " << limit;
+                for (const TurnedFloor* f : {&quick, &indexed}) ASSERT_EQ(f->NearestVoidDirection(at, limit), plain) << "limit " << limit;
             }
             const Vec2 facing = facings[n % std::size(facings)];
             for (const float radius : {1.0f, 3.0f, 6.6f})
@@ -116,8 +128,9 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
                         return OnFloor(*floor, at + dir * radius, -clearance) ? std::numeric_limits<float>::infinity()
                                                                                : std::abs(SignedTurn(facing, dir));
                     });
-                    ASSERT_EQ(quick.HurlDirection(at, facing, radius, clearance), plain)
-                        << "facing " << facing.x << ", " << facing.y << "; radius " << radius << ", clearance " << clearance;
+                    for (const TurnedFloor* f : {&quick, &indexed})
+                        ASSERT_EQ(f->HurlDirection(at, facing, radius, clearance), plain)
+                            << "facing " << facing.x << ", " << facing.y << "; radius " << radius << ", clearance " << clearance;
                 }
             ++n;
         }
