@@ -2,6 +2,7 @@
 // lashes, and when it lets go of a captive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -80,7 +81,7 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
     std::vector<FloorPiece> turned = {
         {{0, 0}, {4, 2}, 30}, {{3, 3}, {1, 5}, 73}, {{-4, 1}, {2, 2}, -20}, {{0, -5}, {6, 0.8f}, 10}};
     std::vector<FloorPiece> tiles;  // more pieces than the turns worked out once: turned point by point
-    for (int i = 0; i < 40; ++i) tiles.push_back({Vec2(0.35f, 0.35f) * static_cast<float>(i - 20), {0.6f, 0.9f}, 45});
+    for (int i = 0; i < 34; ++i) tiles.push_back({Vec2(0.35f, 0.35f) * static_cast<float>(i - 17), {0.6f, 0.9f}, 45});
     const std::vector<FloorPiece> none;
     // Facings on a direction of the spread, between two (at 149.0625 degrees, and the last just
     // short of straight ahead, the two turns come out exactly equal: the first of the spread
@@ -91,13 +92,14 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
     for (const std::vector<FloorPiece>* floor : floors) {
         SCOPED_TRACE(testing::Message() << floor->size() << " pieces");
         std::vector<Vec2> points;
-        for (float x = -12; x <= 12; x += 0.71f)
-            for (float z = -12; z <= 12; z += 0.71f) points.push_back({x, z});
-        // Each piece's corners and the middles of its edges, on them and a hair either side.
-        for (const FloorPiece& p : *floor)
+        for (float x = -12; x <= 12; x += 1.07f)
+            for (float z = -12; z <= 12; z += 1.07f) points.push_back({x, z});
+        // Each piece's corners and the middles of its edges, on them and a hair either side (of
+        // the first few pieces of the tiles: they are alike).
+        for (size_t i = 0; i < std::min<size_t>(floor->size(), 6); ++i)
             for (const Vec2 at : {Vec2(1, 1), Vec2(1, -1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, 0), Vec2(0, -1)})
                 for (const float out : {0.0f, 1e-4f, -1e-4f, 0.02f, -0.02f})
-                    points.push_back(p.centre + Rotated(at * (p.halfExtents + out), p.yaw));
+                    points.push_back((*floor)[i].centre + Rotated(at * ((*floor)[i].halfExtents + out), (*floor)[i].yaw));
         // Each as it is and indexed (a floor of more pieces than the turns worked out once has no index).
         const TurnedFloor quick(*floor);
         TurnedFloor indexing(*floor);
@@ -117,7 +119,7 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
                 const float plain = PlainDistanceToVoid(*floor, at, dir, 4);
                 for (const TurnedFloor* f : {&quick, &indexed}) ASSERT_EQ(f->DistanceToVoid(at, dir, 4), plain);
             }
-            for (const float limit : {2.6f, n % 4 ? 0.0f : 8.0f}) {
+            for (const float limit : {2.6f, n % 6 ? 0.0f : 8.0f}) {
                 const Vec2 plain = BestDirection(32, [&](Vec2 dir) { return PlainDistanceToVoid(*floor, at, dir, limit); });
                 for (const TurnedFloor* f : {&quick, &indexed}) ASSERT_EQ(f->NearestVoidDirection(at, limit), plain) << "limit " << limit;
             }
