@@ -11,21 +11,28 @@
 
 namespace lf {
 
+// What every step reads and writes (the motion, the Bullet body, the flags, the poses kept)
+// comes first, so a step's passes touch few cache lines of each slot.
 struct BodySlot {
     BodyHandle handle = kNoBody;
     BodyDesc desc;  // kept current: the bare copy and rebuilds read it
-    std::shared_ptr<bullet::ShapeSet> shape;
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
     bool movedStatic = false;  // a static body that has followed its transform at least once
     bool badFeed = false;      // its transform's pose was broken at the last feed (logged once)
     bool faultReported = false;  // caught gone wrong once: later catches reset it without a word
     bool boxStale = false;     // moved since the last step; its broadphase box lags (Impl::staleBoxes)
-    btTransform lastGood;
-    btTransform previous;  // pose after the step before the last
     btTransform current;   // pose after the last step (or as fed)
+    btTransform previous;  // pose after the step before the last
     btVector3 linearBefore{0, 0, 0};  // velocities as the last step began, for impact speeds
     btVector3 angularBefore{0, 0, 0};
+    btTransform lastGood;
+    std::shared_ptr<bullet::ShapeSet> shape;
+
+    BodySlot() = default;
+    BodySlot(const BodySlot&) = delete;
+    BodySlot& operator=(const BodySlot&) = delete;
+    ~BodySlot() { body.reset(); }  // the body goes before the shape it holds
 
     btVector3 VelocityBefore(const btVector3& worldPoint) const {
         return linearBefore + angularBefore.cross(worldPoint - body->getCenterOfMassPosition());

@@ -61,6 +61,9 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     overlapIds_.reserve(256);  // a blast's first sphere finds a room ready
     bodies_.reserve(256);
     joints_.reserve(256);
+    stepBodies_.reserve(256);
+    stepColliders_.reserve(512);
+    builtPlaces_.reserve(768);
     byId_.reserve(1024);
     // Components enabled before the module existed.
     for (const auto& o : world.Objects()) {
@@ -503,13 +506,24 @@ void PhysicsModule::BuildStepLists() {
         stepColliders_.push_back({c, &c->transform(), slot, c->mover_, c->attached_ != nullptr});
     }
     stepListVersion_ = backend_.BodyListVersion();
+
+    // Their objects once each (a limb's body and collider share one).
+    builtPlaces_.clear();
+    for (const Rigidbody* rb : bodies_) builtPlaces_.push_back({&rb->gameObject(), rb->builtParent_, rb->builtLayer_});
+    for (const Collider* c : colliders_) builtPlaces_.push_back({&c->gameObject(), c->builtParent_, c->builtLayer_});
+    std::sort(builtPlaces_.begin(), builtPlaces_.end(), [](const BuiltPlace& a, const BuiltPlace& b) {
+        return a.object < b.object || (a.object == b.object && (a.parent < b.parent || (a.parent == b.parent && a.layer < b.layer)));
+    });
+    builtPlaces_.erase(std::unique(builtPlaces_.begin(), builtPlaces_.end(),
+                                   [](const BuiltPlace& a, const BuiltPlace& b) {
+                                       return a.object == b.object && a.parent == b.parent && a.layer == b.layer;
+                                   }),
+                       builtPlaces_.end());
 }
 
 bool PhysicsModule::HierarchyMoved() const {
-    for (const Rigidbody* rb : bodies_)
-        if (rb->transform().Parent() != rb->builtParent_ || rb->gameObject().layer != rb->builtLayer_) return true;
-    for (const Collider* c : colliders_)
-        if (c->transform().Parent() != c->builtParent_ || c->gameObject().layer != c->builtLayer_) return true;
+    for (const BuiltPlace& b : builtPlaces_)
+        if (b.object->transform().Parent() != b.parent || b.object->layer != b.layer) return true;
     return false;
 }
 

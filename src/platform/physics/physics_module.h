@@ -20,6 +20,7 @@ namespace lf {
 
 class CharacterMover;
 class Collider;
+class GameObject;
 class ConfigurableJoint;
 class Joint;
 class Rigidbody;
@@ -127,6 +128,13 @@ private:
         bool mover = false;
         bool attached = false;
     };
+    // An object with a body or collider on it, with its parent and layer as built: a step
+    // compares these to know whether the hierarchy moved under the bodies.
+    struct BuiltPlace {
+        GameObject* object = nullptr;
+        const Transform* parent = nullptr;
+        int layer = 0;
+    };
     // After every rebuild, and when the backend made or destroyed a body behind our back.
     void BuildStepLists();
     void FeedPoses();
@@ -157,6 +165,7 @@ private:
     std::int64_t steps_ = 0;
     std::vector<StepBody> stepBodies_;
     std::vector<StepCollider> stepColliders_;
+    std::vector<BuiltPlace> builtPlaces_;  // one per object, in no particular order
     std::uint64_t stepListVersion_ = ~std::uint64_t{0};  // the backend's body list they were made from
 };
 

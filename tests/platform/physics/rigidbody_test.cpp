@@ -94,6 +94,14 @@ TEST_F(Bodies, TheLayerTableAndQueryMasksDecideWhatMeets) {
     EXPECT_EQ(&hit.collider->gameObject(), &Get("Ground"));
 }
 
+TEST_F(Bodies, AnObjectMovedToAnotherLayerInPlayMeetsWhatThatLayerMeets) {
+    Steps(40);
+    ASSERT_NEAR(Get("Ball").transform().Position().y, 0.5f, 0.03f);
+    Get("Ball").layer = NameToLayer("Ragdoll");  // nothing else tells the physics
+    Steps(30);
+    EXPECT_LT(Get("Ball").transform().Position().y, -1.0f);
+}
+
 TEST_F(Bodies, ADestroyedObjectsBodyLeavesTheWorldAtOnce) {
     Steps(2);
     const int before = physics().BackendInternal().BodiesInSimulation();
