@@ -19,12 +19,18 @@ namespace lf {
 
 LF_REGISTER_COMPONENT(OffScreenIndicator)
 
+namespace {
+// In front of the camera and within the screen: no arrow.
+bool PointOnScreen(const Vec3& screenPoint, Vec2 screenSize) {
+    return screenPoint.z > 0 && screenPoint.x >= 0 && screenPoint.x <= screenSize.x && screenPoint.y >= 0 &&
+           screenPoint.y <= screenSize.y;
+}
+}  // namespace
+
 EdgeArrow PlaceEdgeArrow(const Vec3& screenPoint, Vec2 screenSize, Vec2 areaMin, Vec2 areaMax) {
     EdgeArrow arrow;
+    if (PointOnScreen(screenPoint, screenSize)) return arrow;
     const bool inFront = screenPoint.z > 0;
-    if (inFront && screenPoint.x >= 0 && screenPoint.x <= screenSize.x && screenPoint.y >= 0 &&
-        screenPoint.y <= screenSize.y)
-        return arrow;
     const Vec2 centre = screenSize * 0.5f;
     Vec2 dir = Vec2(screenPoint.x, screenPoint.y) - centre;
     if (!inFront) dir = -dir;  // behind the camera the projection is mirrored through the centre
@@ -66,17 +72,26 @@ void OffScreenIndicator::Start() {
 
 void OffScreenIndicator::LateUpdate() {
     const Camera* camera = Camera::Main();
-    const RectTransform* rect = GetComponent<RectTransform>();
-    const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
-    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    const Vec2 areaMin(margin * scale), areaMax = screen - Vec2(margin * scale, (margin + topInset) * scale);
+    // The area the arrows keep to, in the canvas's scale: looked up once a target is off the screen.
+    bool areaKnown = false;
+    Vec2 areaMin(0), areaMax(0);
     // The camera's matrices once a frame, not once a target.
     const ScreenProjection project = camera ? camera->Projection() : ScreenProjection{};
     int shown = 0;
     for (OffScreenTarget* t = OffScreenTarget::First(); t && camera && shown < made_; t = t->Next()) {
         if (t->gameObject().GetWorld() != gameObject().GetWorld() || !t->IsActiveAndEnabled()) continue;
-        const EdgeArrow place = PlaceEdgeArrow(project(t->Aim()), screen, areaMin, areaMax);
+        const Vec3 point = project(t->Aim());
+        if (PointOnScreen(point, screen)) continue;
+        if (!areaKnown) {
+            const RectTransform* rect = GetComponent<RectTransform>();
+            const Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+            const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+            areaMin = Vec2(margin * scale);
+            areaMax = screen - Vec2(margin * scale, (margin + topInset) * scale);
+            areaKnown = true;
+        }
+        const EdgeArrow place = PlaceEdgeArrow(point, screen, areaMin, areaMax);
         if (!place.shown) continue;
         Image* image = arrows_[shown].Get();
         if (!image) continue;
