@@ -13,6 +13,7 @@ void CameraMovement::Reflect(Reflector& r) {
     r.State("newCameraPos", newCameraPos);
     r.State("followingObject", followingObject);
     r.State("playerTransform", playerTransform);
+    r.State("floorHeight", floorHeight_);
 }
 
 void CameraMovement::Awake() {
@@ -25,6 +26,7 @@ void CameraMovement::Start() {
     PrepareRoutineFrames<kFollowsAtOnce>([this] { return _FollowObject(Ref<Transform>()); });
     if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
+    if (const Transform* hip = playerTransform.Get()) floorHeight_ = hip->Position().y - kFollowFloorDrop;
 }
 
 void CameraMovement::ChangeFollowingObject(Transform* target) { StartCoroutine(_FollowObject(Ref<Transform>(target))); }
@@ -38,7 +40,7 @@ Routine CameraMovement::_FollowObject(Ref<Transform> target) {
 void CameraMovement::LateUpdate() {
     const Transform* f = followingObject.Get();
     if (!f) return;
-    const Vec3 p = f->Position();
+    const Vec3 p = HeldAboveFloor(f->Position(), floorHeight_);
     newCameraPos = Vec3(p.x, p.y + CamYOffset, p.z + CamZOffset);
     transform().SetPosition(GlideToward(transform().Position(), newCameraPos, kGlideRate, Time::DeltaTime()));
 }

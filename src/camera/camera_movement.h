@@ -3,6 +3,8 @@
 // and follows another body for a second when asked (a body just thrown) before it returns to
 // the player. It never turns. It moves its own object; put the Camera on a child so that a
 // shake of the main camera's local position rides on top of the follow.
+#include <limits>
+
 #include "platform/core/component.h"
 #include "platform/core/static_instance.h"
 #include "platform/core/math.h"
@@ -37,11 +39,24 @@ public:
 
 private:
     WaitForSeconds followDuration_{kFollowSeconds};
+    float floorHeight_ = std::numeric_limits<float>::lowest();  // no floor until a player is seen
 };
 
 // One frame of a follow camera's glide: position + (goal - position) * clamp(rate * dt, 0, 1).
 inline Vec3 GlideToward(const Vec3& position, const Vec3& goal, float rate, float dt) {
     return position + (goal - position) * math::Clamp01(rate * dt);
+}
+
+// A followed point this far below where the player's hip stood when the camera started has left
+// the arena (a player lying on the floor has its hip well above that). From there the follow
+// cameras keep their height and follow across only: the arena stays in view as the body drops
+// out of it past an edge or down a hole, instead of the view sinking until the floor fills it.
+inline constexpr float kFollowFloorDrop = 1.5f;
+
+// The point a follow camera aims at for `followed`: the same, but never below `floorHeight`.
+inline Vec3 HeldAboveFloor(Vec3 followed, float floorHeight) {
+    if (followed.y < floorHeight) followed.y = floorHeight;
+    return followed;
 }
 
 }  // namespace lf

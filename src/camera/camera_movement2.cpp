@@ -19,6 +19,7 @@ void CameraMovement2::Reflect(Reflector& r) {
     r.State("playerTransform", playerTransform);
     r.State("offset", offset);
     r.State("activeCam", activeCam);
+    r.State("floorHeight", floorHeight_);
     r.Method("ActiveCamera", &CameraMovement2::ActiveCamera);
 }
 
@@ -28,7 +29,10 @@ void CameraMovement2::Start() {
     PrepareRoutineFrames<kFollowsAtOnce>([this] { return _FollowObject(Ref<Transform>()); });
     if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
-    if (const Transform* hip = playerTransform.Get()) offset = transform().Position() - hip->Position();
+    if (const Transform* hip = playerTransform.Get()) {
+        offset = transform().Position() - hip->Position();
+        floorHeight_ = hip->Position().y - kFollowFloorDrop;
+    }
     const Transform* opening = targetPos.Get();
     if (!opening) return;  // no opening mark: the camera stays where the scene put it
     transform().SetPosition(opening->LocalPosition());
@@ -48,7 +52,7 @@ Routine CameraMovement2::_FollowObject(Ref<Transform> target) {
 void CameraMovement2::LateUpdate() {
     const Transform* f = followingObject.Get();
     if (!f || !activeCam) return;
-    newCameraPos = f->Position() + offset;
+    newCameraPos = HeldAboveFloor(f->Position(), floorHeight_) + offset;
     transform().SetPosition(GlideToward(transform().Position(), newCameraPos, kGlideRate, Time::DeltaTime()));
 }
 

@@ -2,6 +2,8 @@
 // A follow camera that keeps the offset the scene placed it at from the player's hip. It opens
 // at the position marked by targetPos, holds it for 2 s, then glides in behind the player,
 // twice as fast as CameraMovement. A temporary follow lasts half a second.
+#include <limits>
+
 #include "platform/core/math.h"
 #include "platform/core/singleton.h"
 
@@ -34,6 +36,7 @@ public:
 
 protected:
     WaitForSeconds followDuration_{kFollowSeconds};
+    float floorHeight_ = std::numeric_limits<float>::lowest();  // no floor until a player is seen
 };
 
 // As CameraMovement2, and when following begins it also tilts down to xRot degrees over 0.5 s.

@@ -11,17 +11,20 @@
 namespace lf {
 namespace {
 
-bool AnyKey(KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b); }
+// Asked of the module the controls belong to, not looked up again for every key.
+bool AnyKey(const InputModule& in, KeyCode a, KeyCode b) { return in.GetKey(a) || in.GetKey(b); }
 
 // The direction the keys held point in, each axis -1, 0 or 1.
-Vec2 KeyDirection() {
-    return {static_cast<float>(AnyKey(KeyCode::D, KeyCode::RightArrow)) - static_cast<float>(AnyKey(KeyCode::A, KeyCode::LeftArrow)),
-            static_cast<float>(AnyKey(KeyCode::W, KeyCode::UpArrow)) - static_cast<float>(AnyKey(KeyCode::S, KeyCode::DownArrow))};
+Vec2 KeyDirection(const InputModule& in) {
+    return {static_cast<float>(AnyKey(in, KeyCode::D, KeyCode::RightArrow)) -
+                static_cast<float>(AnyKey(in, KeyCode::A, KeyCode::LeftArrow)),
+            static_cast<float>(AnyKey(in, KeyCode::W, KeyCode::UpArrow)) -
+                static_cast<float>(AnyKey(in, KeyCode::S, KeyCode::DownArrow))};
 }
 
-bool AnyDirectionKey() {
-    return AnyKey(KeyCode::W, KeyCode::UpArrow) || AnyKey(KeyCode::A, KeyCode::LeftArrow) ||
-           AnyKey(KeyCode::S, KeyCode::DownArrow) || AnyKey(KeyCode::D, KeyCode::RightArrow);
+bool AnyDirectionKey(const InputModule& in) {
+    return AnyKey(in, KeyCode::W, KeyCode::UpArrow) || AnyKey(in, KeyCode::A, KeyCode::LeftArrow) ||
+           AnyKey(in, KeyCode::S, KeyCode::DownArrow) || AnyKey(in, KeyCode::D, KeyCode::RightArrow);
 }
 
 }  // namespace
@@ -76,7 +79,8 @@ void DesktopControls::Release(Joystick& j) {
 
 void DesktopControls::BeforeUpdate(float) {
     // This frame's keys, whichever module came first.
-    InputModule::For(world_).ProcessQueued();
+    InputModule& in = InputModule::For(world_);
+    in.ProcessQueued();
     Joystick* j = Joystick::Instance();
     // A switched-off joystick (a won level) receives nothing more, and stays as it was.
     if (!j || !j->Enabled() || !j->gameObject().ActiveInHierarchy()) {
@@ -90,8 +94,8 @@ void DesktopControls::BeforeUpdate(float) {
         holder_ = Source::None;
     }
 
-    const bool keys = AnyDirectionKey() || Input::GetKey(KeyCode::Space);
-    const Vec2 stick = Input::GamepadStick();
+    const bool keys = AnyDirectionKey(in) || in.GetKey(KeyCode::Space);
+    const Vec2 stick = in.GamepadStick();
     const float stickLength = glm::length(stick);
     const bool stickOut = holder_ == Source::Stick ? stickLength >= kStickRelease : stickLength > kStickPress;
 
@@ -100,7 +104,8 @@ void DesktopControls::BeforeUpdate(float) {
         if (!j->IsPointerUp) return;
         if (keys) {
             holder_ = Source::Keys;
-            Press(*j, KeyDirection() == Vec2(0) ? Vec2(0) : glm::normalize(KeyDirection()));
+            const Vec2 d = KeyDirection(in);
+            Press(*j, d == Vec2(0) ? Vec2(0) : glm::normalize(d));
         } else if (stickOut) {
             holder_ = Source::Stick;
             Press(*j, stickLength > 1 ? stick / stickLength : stick);
@@ -112,8 +117,9 @@ void DesktopControls::BeforeUpdate(float) {
             Release(*j);
             return;
         }
-        const Vec2 d = KeyDirection() == Vec2(0) ? Vec2(0) : glm::normalize(KeyDirection());
-        if (Input::GetKeyDown(KeyCode::Space)) {
+        const Vec2 held = KeyDirection(in);
+        const Vec2 d = held == Vec2(0) ? Vec2(0) : glm::normalize(held);
+        if (in.GetKeyDown(KeyCode::Space)) {
             // Space while walking: let go (the lash) and take hold again.
             Release(*j);
             if (!j->gameObject().ActiveInHierarchy() || Joystick::Instance() != j) return;

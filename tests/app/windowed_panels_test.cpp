@@ -1,83 +1,115 @@
 // The game in a real window (under Xvfb, with Mesa's software OpenGL): a level won through the
-// death zone's win sequence shows the reward panel, a lost one the fail panel, as the GL
-// renderer draws them. Without a display these tests skip; ctest runs them under xvfb-run.
+// death zone's win sequence shows the reward panel, a lost one the fail panel, as the GL renderer
+// draws them. The game runs as its own process and ends through its normal shutdown, as a
+// player's session does, with every sanitizer check on. Its levels are the first level with the
+// opponents (or the player) placed in the death zone, in a build list of the test's own, so the
+// win or the loss comes at once. Skipped where there is no xvfb-run.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
-#include "app/game_runner.h"
-#include "app/options.h"
-#include "flow/death_zone.h"
-#include "platform/audio/audio_module.h"
+#include "app/engine_setup.h"
+#include "flow/flow_fixture.h"
 #include "platform/core/world.h"
-#include "platform/render/gl_renderer.h"
-#include "platform/render/png_file.h"
-#include "platform/render/window.h"
+#include "platform/render/png_read.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
+#include "support/succeeded.h"
+#include "support/xvfb.h"
 
 namespace lf {
 namespace {
 
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int kWidth = 540, kHeight = 960;
+// Build indices of the test's list: 0 the game's loader, then the two levels.
+constexpr int kWonLevel = 1, kLostLevel = 2;
+// A window's first frames are long (the level's load counts, up to the frame clock's limit of a
+// quarter second each), so the fall comes up to this much later in game time than headless.
+constexpr float kLate = 0.6f;
+
+std::string WholeFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The first level with the named fighters moved down into its death zone (10 below the arena),
+// each keeping its place over the floor.
+json FirstLevelWithFallen(bool opponents, bool player) {
+    json level = json::parse(WholeFile(FindAssetsDir() / "scenes" / "level1.json"));
+    for (json& o : level["objects"]) {
+        if (o["name"] != "ApponentManager") continue;
+        for (json& fighter : o["children"]) {
+            const bool isPlayer = fighter["name"] == "Player";
+            if (isPlayer ? player : opponents) fighter["position"][1] = -10;
+        }
+    }
+    return level;
+}
+
 class WindowedPanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display: ctest runs this under xvfb-run";
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        dataDir = std::filesystem::temp_directory_path() / ("lashfall_windowed_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-        Options o;
-        o.dataDir = dataDir.string();
-        o.seed = 3;
-        game = std::make_unique<GameRunner>(o);
-        ASSERT_EQ(game->Start(), 0) << game->Error();
-        std::string error;
-        window = Window::Open(WindowOptions{}, error);
-        ASSERT_TRUE(window) << error;
-        ASSERT_TRUE(renderer->Init(error)) << error;
-        Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-        Frames(3);  // the loader opens level 1
-        ASSERT_EQ(game->world().ActiveScene()->buildIndex, 1);
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+        dir = fs::temp_directory_path() / ("lashfall_windowed_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "won.json") << FirstLevelWithFallen(true, false).dump();
+        std::ofstream(dir / "lost.json") << FirstLevelWithFallen(false, true).dump();
+        std::ofstream(dir / "build.json") << json::array({(FindAssetsDir() / "scenes" / "loader.json").string(), "won.json", "lost.json"}).dump();
     }
-    void TearDown() override {
-        renderer.reset();  // while its context is alive
-        window.reset();
-        game.reset();
-        unsetenv("SDL_AUDIODRIVER");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        Screen::SetSize(540, 960);
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Plays build index `scene` in a window for `seconds` of game time and reads back the game's
+    // screenshot of its last frame; false (with the game's log) when the game did not end well.
+    ::testing::AssertionResult Play(int scene, float seconds, const std::string& name) {
+        const fs::path data = dir / (name + "_data"), shot = dir / (name + ".png"), log = dir / (name + ".log");
+        fs::create_directories(data);
+        const std::string command = std::string(test::kXvfbRun) + " -s '-screen 0 " + std::to_string(kWidth + 64) + "x" +
+                                    std::to_string(kHeight + 64) + "x24' env SDL_AUDIODRIVER=dummy " + LASHFALL_BINARY +
+                                    " --build " + (dir / "build.json").string() + " --scene " + std::to_string(scene) +
+                                    " --seconds " + std::to_string(seconds) + " --seed 3 --width " + std::to_string(kWidth) +
+                                    " --height " + std::to_string(kHeight) + " --data-dir " + data.string() + " --screenshot " +
+                                    shot.string() + " >" + log.string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        lastLog = WholeFile(log);
+        if (status != 0) return ::testing::AssertionFailure() << name << " ended with status " << status << ":\n" << lastLog;
+        const Result<> read = ReadPngBottomUp(shot, w, h, pixels);
+        if (!read) return ::testing::AssertionFailure() << read.Message();
+        if (w != kWidth || h != kHeight) return ::testing::AssertionFailure() << "a " << w << "x" << h << " picture";
+        if (const char* keep = std::getenv("LASHFALL_UI_SNAPSHOTS"))
+            fs::copy_file(shot, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
+        return ::testing::AssertionSuccess();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            window->PumpEvents(nullptr);
-            game->StepFrame(1.0f / 60);  // drawn only when a test looks (software GL is slow)
-        }
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-    // The last frame drawn, read back before the swap.
-    void Draw(const char* name) {
-        renderer->Render(game->world(), Screen::Width(), Screen::Height());
-        ASSERT_TRUE(renderer->ReadPixels(w, h, pixels));
-        if (const char* dir = std::getenv("LASHFALL_UI_SNAPSHOTS")) {
-            const Result<> written = WritePngBottomUp(std::string(dir) + "/" + name + ".png", w, h, pixels);
-            EXPECT_TRUE(written.Ok()) << written.Message();
-        }
-        window->Swap();
-    }
-    // Mean colour over the middle half of an element's screen rectangle.
-    std::array<float, 3> MeanColour(const char* path) {
-        GameObject* o = game->world().Find(path);
-        EXPECT_NE(o, nullptr) << path;
-        std::array<float, 3> mean{0, 0, 0};
-        if (!o) return mean;
+    // Where the layout puts an element once the same level has run `seconds` headless.
+    std::array<float, 4> LaidOut(int scene, float seconds, const char* path) {
+        Screen::SetSize(kWidth, kHeight);
+        testing::FlowWorld flow{dir / "build.json"};
+        InstallModules(flow.world);
+        EXPECT_TRUE(Succeeded(flow.world.LoadSceneNow(scene)));
+        flow.Seconds(seconds);
+        std::array<float, 4> rect{0, 0, 0, 0};
+        const GameObject* o = flow.world.Find(path);
+        EXPECT_TRUE(o && o->ActiveInHierarchy()) << path << " is shown";
+        if (!o) return rect;
         Vec3 c[4];
         o->GetComponent<RectTransform>()->GetWorldCorners(c);
-        const int x0 = int(c[0].x), y0 = int(c[0].y), x1 = int(c[2].x), y1 = int(c[2].y);
+        return {c[0].x, c[0].y, c[2].x, c[2].y};
+    }
+    // Mean colour of the last screenshot over the middle half of a screen rectangle.
+    std::array<float, 3> MeanColour(const std::array<float, 4>& r) const {
+        std::array<float, 3> mean{0, 0, 0};
+        const int x0 = int(r[0]), y0 = int(r[1]), x1 = int(r[2]), y1 = int(r[3]);
         int n = 0;
         for (int y = y0 + (y1 - y0) / 4; y < y1 - (y1 - y0) / 4; ++y)
             for (int x = x0 + (x1 - x0) / 4; x < x1 - (x1 - x0) / 4; ++x) {
@@ -89,41 +121,32 @@ protected:
         for (float& m : mean) m /= static_cast<float>(std::max(n, 1));
         return mean;
     }
-    DeathZone& Zone() { return *game->world().Find("DeathZone")->GetComponent<DeathZone>(); }
 
-    std::filesystem::path dataDir;
-    std::unique_ptr<GameRunner> game;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<GlRenderer> renderer = std::make_unique<GlRenderer>();
+    fs::path dir;
+    std::string lastLog;
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
 };
 
 TEST_F(WindowedPanelsTest, AWonLevelDrawsTheRewardPanel) {
-    Draw("windowed_level");
-    const auto before = MeanColour("Canvas/EndLevelPanel/ClaimButton");
-    DeathZone& zone = Zone();
-    zone.StartCoroutine(zone._WinGame());
-    Seconds(2.9f);
-    EXPECT_FALSE(game->world().Find("Canvas/EndLevelPanel")->ActiveSelf()) << "3 s after the last fall";
-    Seconds(2.0f);  // the panel, then its buttons
-    Draw("windowed_reward_panel");
-    const auto claim = MeanColour("Canvas/EndLevelPanel/ClaimButton");
+    const std::array<float, 4> claimButton = LaidOut(kWonLevel, kLate + 5, "Canvas/EndLevelPanel/ClaimButton");
+    // 3 s after the last fall the panel comes; just before, the level shows where it will be.
+    ASSERT_TRUE(Play(kWonLevel, 2.9f, "windowed_level"));
+    const auto before = MeanColour(claimButton);
+    EXPECT_EQ(lastLog.find("playing without sound"), std::string::npos) << "a window plays sound:\n" << lastLog;
+    ASSERT_TRUE(Play(kWonLevel, kLate + 5, "windowed_reward_panel"));  // the panel, then its buttons
+    const auto claim = MeanColour(claimButton);
     EXPECT_GT(claim[1], claim[0] + 0.2f) << "the green claim button is drawn";
     // Whatever lay there before (the void or the arena's floor), the button now covers it.
     const float change = std::abs(claim[0] - before[0]) + std::abs(claim[1] - before[1]) + std::abs(claim[2] - before[2]);
     EXPECT_GT(change, 0.3f) << before[0] << " " << before[1] << " " << before[2] << " -> " << claim[0] << " " << claim[1] << " " << claim[2];
-    EXPECT_NE(game->world().GetModule<AudioModule>()->Device().Name(), std::string("silent")) << "a window plays sound";
 }
 
 TEST_F(WindowedPanelsTest, ALostLevelDrawsTheFailPanel) {
-    DeathZone& zone = Zone();
-    zone.StartCoroutine(zone._FailGame());
-    Seconds(2.2f);
-    Draw("windowed_fail_panel");
-    const auto replay = MeanColour("Canvas/FailedPanel/ReplayButton");
+    const std::array<float, 4> replayButton = LaidOut(kLostLevel, kLate + 2.2f, "Canvas/FailedPanel/ReplayButton");
+    ASSERT_TRUE(Play(kLostLevel, kLate + 2.2f, "windowed_fail_panel"));
+    const auto replay = MeanColour(replayButton);
     EXPECT_GT(replay[0], replay[2] + 0.3f) << "the orange replay button is drawn";
-    EXPECT_FALSE(game->world().Find("Canvas/EndLevelPanel")->ActiveSelf());
 }
 
 }  // namespace

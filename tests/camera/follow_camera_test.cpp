@@ -6,8 +6,10 @@
 #include "camera/camera_movement2.h"
 #include "combat/fight_scene.h"
 #include "platform/core/clock.h"
+#include "platform/core/scene_dump.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/screen.h"
 
 namespace lf::test {
 namespace {
@@ -160,6 +162,67 @@ TEST_F(FollowCameras, TheThirdVariantTiltsDownAsItStartsToFollow) {
     Frames(20);
     EXPECT_NEAR(t.EulerAngles().x, 36, 1e-3f);
     EXPECT_NEAR(t.EulerAngles().y, 0, 1e-3f);
+}
+
+// The floor height a follow camera measured at its start, as the scene dump shows it.
+float FloorHeightOf(const GameObject& rig, const char* type) {
+    const nlohmann::json dump = DumpObject(rig);
+    for (const nlohmann::json& c : dump["components"])
+        if (c["type"] == type) return c["fields"]["floorHeight"].get<float>();
+    ADD_FAILURE() << "no " << type;
+    return 0;
+}
+
+// A point more than 1.5 m below where the player's hip stood is aimed at from that height: the
+// camera follows it across and keeps its height. Up to there it is followed exactly.
+TEST_F(FollowCameras, BothVariantsAimAtAPointBelowTheFloorFromTheFloorsHeight) {
+    nlohmann::json extra = SecondCamera("CameraMovement2", true);
+    extra.push_back({{"name", "Marker"}});
+    Arena(extra);
+    const float hipAtStart = Hip().y;
+    Frames(130);  // the second variant follows
+    Transform& marker = Get("Marker").transform();
+    CameraMovement& first = Get<CameraMovement>("CameraRig");
+    CameraMovement2& second = Get<CameraMovement2>("Cam2");
+    ASSERT_TRUE(second.activeCam);
+    const float floors[] = {FloorHeightOf(Get("CameraRig"), "CameraMovement"), FloorHeightOf(Get("Cam2"), "CameraMovement2")};
+    for (float floor : floors) EXPECT_NEAR(floor, hipAtStart - kFollowFloorDrop, 0.02f);
+    for (float below : {-0.05f, 0.05f, 0.5f, 40.0f}) {
+        SCOPED_TRACE(below);
+        marker.SetPosition({3, floors[0] - below, 5});
+        first.followingObject = &marker;
+        second.followingObject = &marker;
+        const Vec3 firstFrom = rig().Position(), secondFrom = Get("Cam2").transform().Position();
+        world.Step(0.2f);
+        const Vec3 firstGoal = Vec3(3, floors[0] - std::min(below, 0.0f), 5) + Vec3(0, 19, -20);
+        const Vec3 secondGoal = Vec3(3, floors[1] - std::min(below, 0.0f), 5) + second.offset;
+        EXPECT_NEAR(math::Distance(rig().Position(), GlideToward(firstFrom, firstGoal, CameraMovement::kGlideRate, 0.2f)), 0, 1e-4f);
+        EXPECT_NEAR(math::Distance(Get("Cam2").transform().Position(), GlideToward(secondFrom, secondGoal, CameraMovement2::kGlideRate, 0.2f)), 0, 1e-4f);
+    }
+}
+
+// The player walks off the far edge: while it drops past the edge the view glides after it
+// across and keeps its height, so the arena stays on the screen instead of filling it.
+TEST_F(FollowCameras, APlayerWalkingOffTheFarEdgeIsFollowedAcrossAtTheFloorsHeight) {
+    ASSERT_TRUE(LoadFight({"Player", {0, 0, 6}}, {}));
+    const float floor = FloorHeightOf(Get("CameraRig"), "CameraMovement");
+    stick().Press({0, 1});
+    ASSERT_TRUE(RunUntil([&] { return Hip().y < floor; }, 5)) << "the player never dropped off the edge";
+    stick().Release();
+    const float edgeZ = 8;
+    for (int frame = 0; frame < 60 && player().hip; ++frame) {
+        const Vec3 before = rig().Position();
+        Frames(1);
+        if (!player().hip) break;
+        const Vec3 goal(Hip().x, floor + CameraMovement::CamYOffset, Hip().z + CameraMovement::CamZOffset);
+        ASSERT_NEAR(math::Distance(rig().Position(), GlideToward(before, goal, CameraMovement::kGlideRate, 1.0f / 60)), 0, 1e-4f) << frame;
+    }
+    EXPECT_LT(Hip().y, floor - 5) << "fell for the second";
+    EXPECT_GT(Hip().z, edgeZ);
+    // The floor's far edge is still on the screen, above the bottom.
+    const Vec3 edge = Camera::Main()->WorldToScreenPoint({0, 0, edgeZ});
+    EXPECT_GT(edge.y, 0);
+    EXPECT_LT(edge.y, Screen::Height());
 }
 
 }  // namespace

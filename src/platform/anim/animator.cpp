@@ -41,8 +41,9 @@ void Animator::Awake() {
     controller_ = *found;
     const size_t n = controller_->bones.size();
     bones_.assign(n, Ref<Transform>());
-    bind_.assign(n, BindPose{});
-    rest_.assign(n, BindPose{});
+    bind_.assign(n, LocalPose{});
+    rest_.assign(n, LocalPose{});
+    pose_.assign(n, LocalPose{});
     poseA_.assign(n, BoneOffset{});
     poseB_.assign(n, BoneOffset{});
     size_t tracks = 0;
@@ -138,6 +139,7 @@ void Animator::Rebind() {
     }
     bindTaken_ = true;
     TakeRestPoses();
+    heldState_ = -1;  // new bones, or new bind poses: the pose is worked out again
     for (size_t i = 0; i < params_.size(); ++i)
         if (controller_->parameters[i].type == AnimParamType::Trigger) params_[i] = false;
     receiversFor_ = static_cast<size_t>(-1);
@@ -305,9 +307,22 @@ void Animator::TakeRestPoses() {
 }
 
 void Animator::WritePose() {
-    const size_t n = bones_.size();
+    const AnimationClip& clip = controller_->ClipOf(state_);
+    const float t = clip.LocalTime(time_);
+    // The same clip at the same time (one held at its end, a frame that moved no time) is last
+    // frame's pose again: nothing to work out, and only bones something else moved are written.
+    if (fromState_ >= 0 || heldState_ != state_ || heldTime_ != t) {
+        WorkOutPose(clip, t);
+        heldState_ = fromState_ >= 0 ? -1 : state_;
+        heldTime_ = t;
+    }
+    for (size_t i = 0; i < bones_.size(); ++i)
+        if (Transform* bone = bones_[i].Get()) bone->SetLocalPositionAndRotation(pose_[i].position, pose_[i].rotation);
+}
+
+void Animator::WorkOutPose(const AnimationClip& clip, float t) {
     std::fill(poseB_.begin(), poseB_.end(), BoneOffset{});
-    controller_->ClipOf(state_).Sample(controller_->ClipOf(state_).LocalTime(time_), poseB_, hintsB_);
+    clip.Sample(t, poseB_, hintsB_);
     float weight = 1;
     if (fromState_ >= 0) {
         std::fill(poseA_.begin(), poseA_.end(), BoneOffset{});
@@ -315,24 +330,16 @@ void Animator::WritePose() {
         from.Sample(from.LocalTime(fromTime_), poseA_, hintsA_);
         weight = fade_ > 0 ? std::clamp(fadeElapsed_ / fade_, 0.0f, 1.0f) : 1.0f;
     }
-    for (size_t i = 0; i < n; ++i) {
-        Transform* bone = bones_[i].Get();
-        if (!bone) continue;
+    for (size_t i = 0; i < bones_.size(); ++i) {
+        if (!bones_[i]) continue;
         BoneOffset o = poseB_[i];
         if (weight < 1) {
             o.rotation = glm::slerp(poseA_[i].rotation, o.rotation, weight);
             o.position = math::Lerp(poseA_[i].position, o.position, weight);
         }
-        // A bone at rest needs no working out (and, when it stayed at rest, no writing: the
-        // transform keeps a pose that has not changed).
-        if (AnimIsZeroOffset(o)) {
-            bone->SetLocalPositionAndRotation(rest_[i].position, rest_[i].rotation);
-            continue;
-        }
-        Vec3 position;
-        Quat rotation;
-        AnimPoseOf(bind_[i].position, bind_[i].rotation, controller_->bones[i].pivot, o, position, rotation);
-        bone->SetLocalPositionAndRotation(position, rotation);
+        // A bone at rest needs no working out.
+        if (AnimIsZeroOffset(o)) pose_[i] = rest_[i];
+        else AnimPoseOf(bind_[i].position, bind_[i].rotation, controller_->bones[i].pivot, o, pose_[i].position, pose_[i].rotation);
     }
 }
 

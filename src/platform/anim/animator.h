@@ -94,7 +94,7 @@ private:
         MethodPtr method = nullptr;
         int event = -1;
     };
-    struct BindPose {
+    struct LocalPose {
         Vec3 position{0};
         Quat rotation{1, 0, 0, 0};
     };
@@ -108,6 +108,7 @@ private:
     bool CallEvent(int method);
     void BindReceivers();
     void WritePose();
+    void WorkOutPose(const AnimationClip& clip, float t);
     void TakeRestPoses();
     int Param(std::string_view name, AnimParamType type) const;
     // True when `key` (a parameter, bone, state or event name) was warned about before.
@@ -116,8 +117,11 @@ private:
 
     const AnimatorController* controller_ = nullptr;
     std::vector<Ref<Transform>> bones_;
-    std::vector<BindPose> bind_;
-    std::vector<BindPose> rest_;  // each bone's pose under a zero offset: its bind pose turned by nothing
+    std::vector<LocalPose> bind_;
+    std::vector<LocalPose> rest_;  // each bone's pose under a zero offset: its bind pose turned by nothing
+    std::vector<LocalPose> pose_;  // each bone's pose as last worked out (its rotation not yet normalised)
+    int heldState_ = -1;           // the state and clip time pose_ was worked out for, without a fade
+    float heldTime_ = 0;
     bool bindTaken_ = false;
     bool enabledBefore_ = false;
     std::vector<bool> params_;

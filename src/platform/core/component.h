@@ -120,6 +120,8 @@ concept DeclaresOwnType = std::is_same_v<decltype(&T::Type), const TypeInfo& (T:
 // dynamic_cast<T*>(c) for an interface T, remembered by the component's class: for one class
 // the interface always lies at the same offset from its Component part, so only the first
 // component of each class pays for the walk of the C++ type tables (and their name compares).
+// Each class may sit in any of a few slots from its hashed home, so classes asked about in
+// turn (the components of one object) do not keep pushing each other out.
 template <class T>
 T* InterfaceOf(Component* c) {
     struct Seen {
@@ -127,17 +129,22 @@ T* InterfaceOf(Component* c) {
         std::ptrdiff_t offset = 0;
         bool is = false;
     };
-    static thread_local std::array<Seen, 16> seen;
+    constexpr std::size_t kSlots = 64, kProbes = 4;
+    static thread_local std::array<Seen, kSlots> seen;
     const std::type_info* type = &typeid(*c);
-    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) % seen.size()];
-    if (s.type != type) {
-        T* t = dynamic_cast<T*>(c);
-        s.type = type;
-        s.is = t != nullptr;
-        s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
-        return t;
+    const std::size_t home = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+    Seen* free = nullptr;
+    for (std::size_t k = 0; k < kProbes; ++k) {
+        Seen& s = seen[(home + k) % kSlots];
+        if (s.type == type) return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+        if (!s.type && !free) free = &s;
     }
-    return s.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    Seen& s = free ? *free : seen[home];
+    s.type = type;
+    s.is = t != nullptr;
+    s.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+    return t;
 }
 
 // `c` as a T, or null: what dynamic_cast answers, through the component's own type chain when

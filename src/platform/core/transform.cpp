@@ -14,25 +14,34 @@ const std::shared_ptr<Life>& Transform::GetLife() const { return owner_.GetLife(
 void Transform::MarkChanged() {
     // A stale transform's descendants are stale too (a refresh brings the parents up first), so
     // a pose written bone by bone walks each bone's subtree once, not once per bone above it.
-    if (worldStale_ && hasChanged) return;
+    if (stale_ == kAllStale && hasChanged) return;
     hasChanged = true;
-    worldStale_ = true;
+    stale_ = kAllStale;
     for (Transform* c : children_) c->MarkChanged();
 }
 
-void Transform::RefreshWorld() const {
-    if (!worldStale_) return;
+void Transform::RefreshMatrix() const {
+    if (!(stale_ & kMatrixStale)) return;
     if (parent_) {
-        parent_->RefreshWorld();
+        parent_->RefreshMatrix();
         world_ = parent_->world_ * LocalMatrix();
+    } else {
+        world_ = LocalMatrix();
+    }
+    stale_ &= static_cast<std::uint8_t>(~kMatrixStale);
+}
+
+void Transform::RefreshRotationAndScale() const {
+    if (!(stale_ & kRotationStale)) return;
+    if (parent_) {
+        parent_->RefreshRotationAndScale();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = LocalMatrix();
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    worldStale_ = false;
+    stale_ &= static_cast<std::uint8_t>(~kRotationStale);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -66,24 +75,33 @@ Mat4 Transform::LocalMatrix() const {
 }
 
 Mat4 Transform::LocalToWorld() const {
-    RefreshWorld();
+    RefreshMatrix();
     return world_;
 }
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+    // Kept too: the children of one parent placed in world space in a row (a ragdoll written
+    // back limb by limb) share it.
+    if (stale_ & kInverseStale) {
+        RefreshMatrix();
+        inverse_ = glm::inverse(world_);
+        stale_ &= static_cast<std::uint8_t>(~kInverseStale);
+    }
+    return inverse_;
+}
 
 Vec3 Transform::Position() const {
     if (!parent_) return localPosition_;
-    parent_->RefreshWorld();
+    parent_->RefreshMatrix();
     return Vec3(parent_->world_ * Vec4(localPosition_, 1));
 }
 Quat Transform::Rotation() const {
     if (!parent_) return localRotation_;
-    RefreshWorld();
+    RefreshRotationAndScale();
     return worldRotation_;
 }
 Vec3 Transform::LossyScale() const {
     if (!parent_) return localScale_;
-    RefreshWorld();
+    RefreshRotationAndScale();
     return worldScale_;
 }
 

@@ -2,7 +2,10 @@
 // Position, rotation and scale of an object, with its parent and ordered children. Local
 // values are stored; world values are derived from the parent chain on demand and kept until
 // this transform or an ancestor changes (a limb deep in a skeleton reads its pose without a
-// walk to the root each time).
+// walk to the root each time). The world matrix, the rotation and scale, and the inverse matrix
+// are each brought up to date on their own, when read: a collider's rotation multiplies no
+// matrices.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <algorithm>
@@ -87,9 +90,10 @@ private:
     friend class World;
     void MarkChanged();
     void DetachFromParent();
-    // Brings the kept world values up to date, parents first; computed exactly as a walk from
-    // the root would (the same products in the same order), so caching changes no result.
-    void RefreshWorld() const;
+    // Bring one kept world value up to date, parents first; computed exactly as a walk from the
+    // root would (the same products in the same order), so keeping them changes no result.
+    void RefreshMatrix() const;
+    void RefreshRotationAndScale() const;
 
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
@@ -97,10 +101,16 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    enum : std::uint8_t { kMatrixStale = 1, kRotationStale = 2, kInverseStale = 4, kAllStale = 7 };  // the rotation bit covers the scale too
     mutable Mat4 world_{1.0f};
+    mutable Mat4 inverse_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
-    mutable bool worldStale_ = true;  // set for this transform and every descendant by MarkChanged
+    // Which kept values are out of date: all of them for this transform and every descendant
+    // after MarkChanged. A refresh clears its bit here and in the ancestors (the inverse's
+    // refresh brings the matrices above up first), so a transform with every bit set has no
+    // descendant with one clear, and MarkChanged may stop there.
+    mutable std::uint8_t stale_ = kAllStale;
 };
 
 }  // namespace lf

@@ -217,6 +217,43 @@ struct SweptRay {
     }
 };
 
+// A capsule swept straight down onto the flat top of an unturned box, its lowest point above
+// that top and over it, clear of the rounded rim: the first contact is that lowest point on
+// the top, so it is found in closed form instead of by Bullet's iterative cast (the cast is most
+// of what a step of walking costs). False, leaving the body to Bullet, in any other case.
+bool SweepDownOntoBoxTop(const btCapsuleShape& capsule, const btVector3& from, btScalar drop,
+                         const btCollisionObject& body, SweepCallback& cb) {
+    const btCollisionShape* shape = body.getCollisionShape();
+    btTransform place = body.getWorldTransform();
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() != 1) return false;
+        place = place * compound->getChildTransform(0);
+        shape = compound->getChildShape(0);
+    }
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btMatrix3x3& basis = place.getBasis();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (basis[i][j] != (i == j ? 1 : 0)) return false;
+    const auto* box = static_cast<const btBoxShape*>(shape);
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btScalar rim = box->getMargin();
+    const btVector3& centre = place.getOrigin();
+    if (!(std::fabs(from.x() - centre.x()) < half.x() - rim && std::fabs(from.z() - centre.z()) < half.z() - rim))
+        return false;
+    const btScalar top = centre.y() + half.y();
+    const btScalar gap = from.y() - capsule.getHalfHeight() - capsule.getRadius() - top;
+    if (!(gap > 0)) return false;  // touching or in it: Bullet's cast tells how
+    if (gap > drop) return true;   // out of reach
+    const btScalar fraction = gap / drop;
+    if (!(fraction < cb.m_closestHitFraction)) return true;
+    btCollisionWorld::LocalConvexResult hit(&body, nullptr, btVector3(0, 1, 0), btVector3(from.x(), top, from.z()),
+                                            fraction);
+    cb.addSingleResult(hit, true);
+    return true;
+}
+
 }  // namespace
 
 bool BulletWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
@@ -272,6 +309,7 @@ bool BulletWorld::SweepCapsuleAmong(std::span<const BodyHandle> near, float radi
     btVector3 castMin, castMax;
     capsule.getAabb(btTransform::getIdentity(), castMin, castMax);
     const SweptRay ray(a.getOrigin(), b.getOrigin());
+    const bool straightDown = from.x == to.x && from.z == to.z && to.y < from.y;
     // In the gather's order, the broadphase's own: the first of two bodies met at the very
     // same fraction is the one reported, as by the whole-world sweep.
     for (const BodyHandle h : near) {
@@ -280,6 +318,7 @@ bool BulletWorld::SweepCapsuleAmong(std::span<const BodyHandle> near, float radi
         if (!slot || !(*slot)->inWorld) continue;
         const btCollisionObject* body = (*slot)->body.get();
         if (!ray.Meets(BroadphaseBox(*body), castMin, castMax)) continue;
+        if (straightDown && SweepDownOntoBoxTop(capsule, a.getOrigin(), from.y - to.y, *body, cb)) continue;
         btCollisionWorld::objectQuerySingle(&capsule, a, b, const_cast<btCollisionObject*>(body),
                                             body->getCollisionShape(), body->getWorldTransform(), cb, 0.0f);
     }

@@ -46,12 +46,13 @@ void Deliver(const Ref<GameObject>& target, Fn&& fn) {
 // Front to back: overlay canvases over the others, then sorting order, then draw order.
 int Layer(const Canvas& c) { return c.renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0; }
 
+// Gathers the graphics that take raycasts, in draw order; whether the point falls on them is
+// asked afterwards, front to back, so a hit test stops at the topmost.
 struct RaycastWalk {
-    const Vec2& point;
     IScreenCamera* camera;
     Canvas* canvas;
     int canvasOrder;
-    std::vector<RaycastResult>& hits;
+    std::vector<RaycastCandidate>& out;
     int depth = 0;
 
     void Visit(GameObject& o, bool blocked) {
@@ -67,13 +68,16 @@ struct RaycastWalk {
             if (!g) continue;
             const int order = depth++;
             if (blocked || !g->raycastTarget) continue;
-            const RectTransform* rt = g->rectTransform();
-            if (rt && RectTransformUtility::RectangleContainsScreenPoint(*rt, point, camera))
-                hits.push_back({g, canvas, order, canvasOrder});
+            out.push_back({{g, canvas, order, canvasOrder}, camera});
         }
         for (Transform* child : o.transform().Children()) Visit(child->gameObject(), blocked);
     }
 };
+
+bool Contains(const RaycastCandidate& c, const Vec2& point) {
+    const RectTransform* rt = c.result.graphic->rectTransform();
+    return rt && RectTransformUtility::RectangleContainsScreenPoint(*rt, point, c.camera);
+}
 
 }  // namespace
 
@@ -82,7 +86,7 @@ EventSystem::EventSystem(World& world) : world_(world) {
     processing_.reserve(16);
     pointers_.reserve(10);
     canvases_.reserve(8);
-    hits_.reserve(32);
+    candidates_.reserve(64);
 }
 
 EventSystem* EventSystem::Get() {
@@ -159,8 +163,8 @@ GameObject* EventSystem::PressedObject(int pointerId) const {
     return s && s->down ? s->pressTarget.Get() : nullptr;
 }
 
-void EventSystem::RaycastAll(const Vec2& screenPos, std::vector<RaycastResult>& out) const {
-    out.clear();
+void EventSystem::GatherCandidates() const {
+    candidates_.clear();
     Canvas::EnabledCanvases(&world_, canvases_);
     for (size_t i = 0; i < canvases_.size(); ++i) {
         Canvas* canvas = canvases_[i];
@@ -171,11 +175,12 @@ void EventSystem::RaycastAll(const Vec2& screenPos, std::vector<RaycastResult>& 
         if (canvas->renderMode == RenderMode::WorldSpace && !camera) continue;
         const Transform* parent = canvas->transform().Parent();
         bool blocked = parent && !CanvasGroup::EffectOn(parent->gameObject()).blocksRaycasts;
-        RaycastWalk walk{screenPos, camera, canvas, static_cast<int>(i), out};
+        RaycastWalk walk{camera, canvas, static_cast<int>(i), candidates_};
         walk.Visit(canvas->gameObject(), blocked);
     }
-    // Every key differs between two hits, so a plain sort (which allocates nothing) is exact.
-    std::sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    // Every key differs between two candidates, so a plain sort (which allocates nothing) is exact.
+    std::sort(candidates_.begin(), candidates_.end(), [](const RaycastCandidate& ca, const RaycastCandidate& cb) {
+        const RaycastResult &a = ca.result, &b = cb.result;
         if (Layer(*a.canvas) != Layer(*b.canvas)) return Layer(*a.canvas) > Layer(*b.canvas);
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder > b.canvas->sortingOrder;
         if (a.canvasOrder != b.canvasOrder) return a.canvasOrder > b.canvasOrder;
@@ -183,14 +188,22 @@ void EventSystem::RaycastAll(const Vec2& screenPos, std::vector<RaycastResult>& 
     });
 }
 
+void EventSystem::RaycastAll(const Vec2& screenPos, std::vector<RaycastResult>& out) const {
+    out.clear();
+    GatherCandidates();
+    for (const RaycastCandidate& c : candidates_)
+        if (Contains(c, screenPos)) out.push_back(c.result);
+}
+
 GameObject* EventSystem::Raycast(const Vec2& screenPos, IScreenCamera** camera) const {
-    RaycastAll(screenPos, hits_);
-    if (hits_.empty()) {
-        if (camera) *camera = nullptr;
-        return nullptr;
+    GatherCandidates();
+    for (const RaycastCandidate& c : candidates_) {
+        if (!Contains(c, screenPos)) continue;
+        if (camera) *camera = c.camera;
+        return &c.result.graphic->gameObject();
     }
-    if (camera) *camera = hits_.front().canvas->EventCamera();
-    return &hits_.front().graphic->gameObject();
+    if (camera) *camera = nullptr;
+    return nullptr;
 }
 
 GameObject* EventSystem::HitTest(const Vec2& screenPos) const { return Raycast(screenPos, nullptr); }
@@ -240,10 +253,9 @@ void EventSystem::Move(PointerState& s, const Vec2& p) {
     if (!s.down || (delta.x == 0 && delta.y == 0)) return;
     if (!s.dragTarget && !s.beginDragTarget && !s.endDragTarget) return;
 
+    // No hit test for a movement: a drag goes to the pressed object wherever the pointer is,
+    // and the joystick is dragged every frame (pointerEnter stays empty; HitTest answers it).
     PointerEventData e;
-    IScreenCamera* camera = nullptr;
-    e.pointerEnter = Raycast(p, &camera);
-    e.enterEventCamera = camera;
     if (!s.dragging) {
         if (glm::length(p - s.pressPosition) < pixelDragThreshold) return;
         s.dragging = true;

@@ -29,6 +29,12 @@ struct RaycastResult {
     int canvasOrder = 0;  // among canvases of equal sorting order, later ones draw on top
 };
 
+// A graphic that takes raycasts, before the point is tested against it.
+struct RaycastCandidate {
+    RaycastResult result;
+    IScreenCamera* camera = nullptr;  // its canvas's event camera; null for an overlay
+};
+
 class EventSystem : public WorldModule {
 public:
     // The event system of the current world, added to it on first use.
@@ -84,6 +90,8 @@ private:
     void Down(PointerState& s, const Vec2& p);
     void Move(PointerState& s, const Vec2& p);
     void Up(PointerState& s, const Vec2& p);
+    // The raycast targets of every enabled root canvas, topmost first (candidates_).
+    void GatherCandidates() const;
     GameObject* Raycast(const Vec2& screenPos, IScreenCamera** camera) const;
     void FillEvent(PointerEventData& e, const PointerState& s, const Vec2& delta) const;
 
@@ -92,7 +100,7 @@ private:
     std::vector<QueuedPointer> processing_;
     std::vector<PointerState> pointers_;
     mutable std::vector<Canvas*> canvases_;
-    mutable std::vector<RaycastResult> hits_;
+    mutable std::vector<RaycastCandidate> candidates_;
 };
 
 }  // namespace lf

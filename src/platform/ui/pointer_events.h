@@ -16,12 +16,14 @@ struct PointerEventData {
     Vec2 delta{0, 0};          // movement since the previous event of this pointer
     bool dragging = false;     // a drag has begun and not ended
     bool eligibleForClick = false;
-    GameObject* pointerEnter = nullptr;     // what the pointer is over now (the hit element)
+    // What the pointer is over now (the hit element), for a press and a release; empty in drag
+    // events, which are not hit-tested (EventSystem::HitTest(position) answers it there).
+    GameObject* pointerEnter = nullptr;
     GameObject* pointerPress = nullptr;     // the object that received the press
     GameObject* rawPointerPress = nullptr;  // the element hit at the press
     GameObject* pointerDrag = nullptr;      // the object receiving drags
     IScreenCamera* pressEventCamera = nullptr;  // null for overlay canvases
-    IScreenCamera* enterEventCamera = nullptr;
+    IScreenCamera* enterEventCamera = nullptr;  // pointerEnter's canvas camera, likewise
 };
 
 class IPointerDownHandler {

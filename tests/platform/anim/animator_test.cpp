@@ -285,6 +285,27 @@ TEST_F(AnimatorTest, ABoneAtRestIsHeldInItsBindPoseEvenWhenMovedBetweenFrames) {
     EXPECT_EQ(arm->LocalRotation(), math::Identity());
 }
 
+TEST_F(AnimatorTest, ABoneFoundOnlyByARebindTakesItsPoseAtOnce) {
+    // The puppet with a hand its scene lacks at first; rest shifts the hand up by 0.25.
+    json controller = PuppetController(), clips = PuppetClips();
+    controller["skeleton"]["Arm/Hand"] = json::object();
+    clips["rest"]["bones"]["Arm/Hand"] = json::parse(R"({"position": [[0, [0, 0.25, 0]]]})");
+    World handWorld;
+    auto c = std::make_unique<AnimatorController>();
+    ASSERT_TRUE(ParseAnimatorController("handed.json", controller, InlineClips(clips), *c));
+    AnimModule::For(handWorld).Provide("handed", std::move(c));
+    ASSERT_TRUE(handWorld.LoadSceneJson(json::parse(R"({"objects": [{"name": "Puppet",
+        "components": [{"type": "Animator", "fields": {"controller": "handed"}}], "children": [{"name": "Arm"}]}]})"),
+                                        "handed", 1));
+    Animator* handed = handWorld.Find("Puppet")->GetComponent<Animator>();
+    handed->Update(0);  // rest at its time 0, without the hand
+    Transform& hand = handWorld.CreateObject("Hand", &handWorld.Find("Puppet/Arm")->transform())->transform();
+    hand.SetLocalPosition({0, 0.5f, 0});
+    handed->Rebind();
+    handed->Update(0);  // rest at its time 0 again, now with the hand
+    EXPECT_EQ(hand.LocalPosition(), Vec3(0, 0.75f, 0));
+}
+
 TEST_F(AnimatorTest, UpdateByZeroWritesThePoseAtOnceAndMovesNothingElse) {
     anim->SetTrigger("Go");
     Frames(5);  // swing at 0.2 s

@@ -2,6 +2,10 @@
 // an interface through the language's casts, and both must answer as a cast would.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "platform/core/world.h"
 
 namespace lf {
@@ -68,6 +72,42 @@ TEST(GetComponent, FindsClassesThroughTheirChainAndInterfacesByCast) {
     EXPECT_EQ(ComponentAs<Puppy>(static_cast<Component*>(dog)), nullptr);
     EXPECT_EQ(ComponentAs<const Dog>(static_cast<const Component*>(dog)), dog);
     EXPECT_EQ(ComponentAs<Rock>(static_cast<Component*>(nullptr)), nullptr);
+}
+
+// Many classes, each with the interface at its own offset (or without it), asked about in turn:
+// more classes than the remembered answers have room for, so answers are pushed out and asked
+// again, and each must still be the class's own.
+template <int N>
+struct Padding {
+    char bytes[8 * N + 8] = {};
+};
+template <int N>
+class Numbered : public Component, public Padding<N>, public Shouts {
+public:
+    int Volume() const override { return N; }
+};
+template <int N>
+class Mute : public Component, public Padding<N> {};
+
+template <int... N>
+void MakeNumbered(std::vector<std::unique_ptr<Component>>& out, std::integer_sequence<int, N...>) {
+    ((out.push_back(std::make_unique<Numbered<N>>()), out.push_back(std::make_unique<Mute<N>>())), ...);
+}
+
+TEST(GetComponent, InterfacesOfManyClassesAskedInTurnAnswerEachClassesOwn) {
+    std::vector<std::unique_ptr<Component>> choir;
+    MakeNumbered(choir, std::make_integer_sequence<int, 80>{});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 0; i < choir.size(); ++i) {
+            Shouts* s = ComponentAs<Shouts>(choir[i].get());
+            ASSERT_EQ(s, dynamic_cast<Shouts*>(choir[i].get()));
+            ASSERT_EQ(s != nullptr, i % 2 == 0);
+            if (s) {
+                EXPECT_EQ(s->Volume(), static_cast<int>(i / 2));
+            }
+        }
+    }
 }
 
 }  // namespace

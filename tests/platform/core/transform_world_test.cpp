@@ -107,6 +107,39 @@ TEST(TransformWorld, WritesWithNoReadBetweenAllReachTheLeaves) {
     ExpectPoseOfWalk(hat, "hat beside it");
 }
 
+// Each kept value (matrix, rotation, scale, inverse) read on its own between changes, so the
+// others stay stale meanwhile: each must still follow, and a later change must reach them all.
+TEST(TransformWorld, EachKeptValueFollowsWhenReadAlone) {
+    World world;
+    Transform& root = world.CreateObject("Root")->transform();
+    Transform& mid = world.CreateObject("Mid", &root)->transform();
+    Transform& leaf = world.CreateObject("Leaf", &mid)->transform();
+    mid.SetLocalPositionAndRotation({0, 1, 0}, math::Euler({0, 30, 0}));
+    leaf.SetLocalPosition({0.5f, 0, 0});
+    ExpectPoseOfWalk(leaf, "built");
+    auto expectNear = [](const Mat4& a, const Mat4& b, const char* what) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-4f) << what << " " << c << "," << r;
+    };
+    auto expectRotation = [](const Quat& a, const Quat& b, const char* what) {
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << what;
+    };
+    root.SetLocalPosition({2, 0, 0});
+    expectNear(leaf.WorldToLocal(), glm::inverse(WalkFromRoot(leaf)), "inverse alone after a shift");
+    root.SetLocalRotation(math::Euler({0, 0, 90}));
+    expectRotation(leaf.Rotation(), math::Euler({0, 0, 90}) * math::Euler({0, 30, 0}), "rotation alone after a turn");
+    mid.SetLocalScale({1, 3, 1});
+    EXPECT_NEAR(leaf.LossyScale().y, 3, 1e-6f) << "scale alone";
+    root.SetLocalPosition({-1, 0, 0});
+    expectNear(leaf.WorldToLocal(), glm::inverse(WalkFromRoot(leaf)), "inverse again after another shift");
+    expectNear(mid.WorldToLocal(), glm::inverse(WalkFromRoot(mid)), "the middle's inverse, never read before");
+    root.SetLocalScale({2, 2, 2});
+    EXPECT_NEAR(leaf.LossyScale().y, 6, 1e-5f);
+    ExpectPoseOfWalk(leaf, "everything read again");
+    const Vec3 p(1, 2, 3);
+    EXPECT_LT(glm::distance(leaf.InverseTransformPoint(leaf.TransformPoint(p)), p), 1e-4f);
+}
+
 // A pose written again bit for bit (a bone held still, a body at rest) makes nothing below it
 // stale; any other bits are a change, even a zero whose sign flipped.
 TEST(TransformWorld, RewritingTheSamePoseMarksNothing) {

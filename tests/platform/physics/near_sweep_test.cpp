@@ -1,6 +1,7 @@
 // A mover's sweeps test only the bodies gathered near its move. They must meet exactly what a
 // sweep through the whole world meets (the same body, fraction, normal and point, to the bit),
-// or a character would walk differently for the shortcut.
+// or a character would walk differently for the shortcut; only a drop straight onto the flat top
+// of an unturned box is answered in closed form, as near as float rounding allows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,7 +31,8 @@ BodyDesc Slab(const char* name, MotionType motion, Vec3 at, Vec3 half, std::uint
 
 // A tiny course: floor, wall, step, slope, a kinematic box moved since the last step, a
 // trigger before a block, a block switched off, one on a layer the mover passes through, the
-// mover's own limb inside its capsule, and two blocks whose tops meet at one height.
+// mover's own limb inside its capsule, two blocks whose tops meet at one height, a plinth whose
+// box sits off its body's origin and a bench of two boxes.
 class NearSweepCourse : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,6 +60,15 @@ protected:
         (void)w.CreateBody(limb);
         (void)w.CreateBody(Slab("Left", MotionType::Static, {8, 0.25f, 8}, Vec3(0.5f), 11));
         (void)w.CreateBody(Slab("Right", MotionType::Static, {9, 0.25f, 8}, Vec3(0.5f), 12));
+        BodyDesc plinth = Slab("Plinth", MotionType::Static, {4, 0, 8}, {1, 0.25f, 1}, 13);
+        plinth.parts[0].position = {0, 0.25f, 0};
+        (void)w.CreateBody(plinth);
+        BodyDesc bench = Slab("Bench", MotionType::Static, {-4, 0, 8}, {1, 0.25f, 1}, 14);
+        bench.parts[0].position = {0, 0.25f, 0};
+        bench.parts.push_back(bench.parts[0]);
+        bench.parts[1].position = {0, 0.25f, 3};
+        bench.parts[1].id = 15;
+        (void)w.CreateBody(bench);
         w.Step(1.0f / 60);
         w.MovePose(crate, {-3, 0.5f, 3}, math::Identity());  // fed, no step since
         w.SetInWorld(off, false);
@@ -82,13 +93,20 @@ TEST_F(NearSweepCourse, MeetsExactlyWhatTheWholeWorldSweepMeets) {
         Vec3 from, to;
         bool hits;
         Vec3 normal;  // roughly, when checked
+        bool closedForm = false;  // a drop onto a flat top: equal within rounding, not to the bit
     };
     const Vec3 slopeUp = glm::angleAxis(20 * math::Deg2Rad, Vec3(1, 0, 0)) * Vec3(0, 1, 0);
     const Case cases[] = {
         {"the wall, straight on", {0, stand, 0}, {4, stand, 0}, true, {-1, 0, 0}},
         {"the wall, at an angle", {0, stand, 0}, {4, stand, 2}, true, {-1, 0, 0}},
         {"the step's riser", {0, stand, 2}, {0, stand, 5}, true, none},
-        {"down onto the step", {0, 1.6f, 4}, {0, 0.8f, 4}, true, {0, 1, 0}},
+        {"down onto the step", {0, 1.6f, 4}, {0, 0.8f, 4}, true, {0, 1, 0}, true},
+        {"down onto the step by its rounded rim", {0, 1.6f, 4.495f}, {0, 0.8f, 4.495f}, true, none},
+        {"down, the step's top out of reach", {0, 1.6f, 4}, {0, 1.2f, 4}, false, none},
+        {"down from sunk into the step's top", {0, 1.1f, 4}, {0, 0.9f, 4}, true, none},
+        {"down onto the moved crate", {-3, 2.5f, 3}, {-3, 1.5f, 3}, true, {0, 1, 0}, true},
+        {"down onto the plinth's box off its origin", {4.5f, 2, 8.5f}, {4.5f, 1, 8.5f}, true, {0, 1, 0}, true},
+        {"down onto the bench of two boxes", {-4, 2, 8}, {-4, 1, 8}, true, {0, 1, 0}},
         {"down onto the slope", {0, 3.5f, -8}, {0, 0, -8}, true, slopeUp},
         {"the crate where it was moved", {-3, stand, 0}, {-3, stand, 4}, true, {0, 0, -1}},
         {"where the crate stood", {-4, stand, -2}, {-4, stand, 2}, false, none},
@@ -108,6 +126,12 @@ TEST_F(NearSweepCourse, MeetsExactlyWhatTheWholeWorldSweepMeets) {
         }
         ASSERT_EQ(NearSweep(c.from, c.to, nearHit), wholeHits);
         if (!wholeHits) continue;
+        if (c.closedForm) {
+            EXPECT_NEAR(nearHit.fraction, whole.fraction, 1e-6f);
+            EXPECT_LT(glm::length(nearHit.normal - whole.normal), 1e-5f);
+            EXPECT_LT(glm::length(nearHit.point - whole.point), 1e-5f);
+            continue;
+        }
         EXPECT_EQ(nearHit.fraction, whole.fraction);
         EXPECT_EQ(nearHit.normal, whole.normal);
         EXPECT_EQ(nearHit.point, whole.point);
