@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace lf::bot {
@@ -13,7 +14,10 @@ Vec2 Rotated(Vec2 v, float degrees) {
     return {v.x * c + v.y * s, -v.x * s + v.y * c};
 }
 
-TurnedFloor::TurnedFloor(std::span<const FloorPiece> floor) : floor_(floor) {
+void TurnedFloor::Bind(std::span<const FloorPiece> floor) {
+    floor_ = floor;
+    width_ = height_ = 0;
+    turned_ = false;
     // Rounding in a depth grows with the size of the numbers: the farthest piece sets it.
     float extent = 0;
     for (const FloorPiece& p : floor)
@@ -35,21 +39,54 @@ Vec2 TurnedFloor::Local(size_t piece, Vec2 point) const {
     return {v.x * t.x + v.y * t.y, -v.x * t.y + v.y * t.x};
 }
 
+bool TurnedFloor::PieceContains(size_t piece, Vec2 point, float margin) const {
+    const FloorPiece& p = floor_[piece];
+    const Vec2 local = Local(piece, point);  // into the piece's own axes
+    return std::abs(local.x) <= p.halfExtents.x - margin && std::abs(local.y) <= p.halfExtents.y - margin;
+}
+
+float TurnedFloor::PieceDepth(size_t piece, Vec2 point) const {
+    const FloorPiece& p = floor_[piece];
+    const Vec2 local = Local(piece, point);
+    return std::min(p.halfExtents.x - std::abs(local.x), p.halfExtents.y - std::abs(local.y));
+}
+
+inline const TurnedFloor::IndexCell* TurnedFloor::CellAt(Vec2 point) const {
+    const Vec2 at = (point - origin_) / step_;
+    // NaN falls out here too.
+    if (!(at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(width_) && at.y < static_cast<float>(height_))) return nullptr;
+    const int x = std::min(static_cast<int>(at.x), width_ - 1), z = std::min(static_cast<int>(at.y), height_ - 1);
+    return &cells_[static_cast<size_t>(z) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
 bool TurnedFloor::Contains(Vec2 point, float margin) const {
-    for (size_t i = 0; i < floor_.size(); ++i) {
-        const FloorPiece& p = floor_[i];
-        const Vec2 local = Local(i, point);  // into the piece's own axes
-        if (std::abs(local.x) <= p.halfExtents.x - margin && std::abs(local.y) <= p.halfExtents.y - margin) return true;
+    if (width_ > 0 && margin >= -kIndexReach) {
+        // Off the grid it is off every piece; on it, only the pieces near its cell can hold it.
+        const IndexCell* cell = CellAt(point);
+        if (!cell) return false;
+        if (margin <= 0 && cell->clear > 0) return true;
+        for (std::uint32_t near = cell->near; near; near &= near - 1)
+            if (PieceContains(static_cast<size_t>(std::countr_zero(near)), point, margin)) return true;
+        return false;
     }
+    for (size_t i = 0; i < floor_.size(); ++i)
+        if (PieceContains(i, point, margin)) return true;
     return false;
 }
 
 float TurnedFloor::ClearRadius(Vec2 point, float enough) const {
+    if (width_ > 0) {
+        // What the cell vouches for, and a deeper look into the pieces near it if that is not enough.
+        const IndexCell* cell = CellAt(point);
+        if (!cell) return -std::numeric_limits<float>::infinity();
+        float deepest = cell->clear;
+        for (std::uint32_t near = cell->near; near && deepest < enough; near &= near - 1)
+            deepest = std::max(deepest, PieceDepth(static_cast<size_t>(std::countr_zero(near)), point) - slack_);
+        return deepest;
+    }
     float deepest = -std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < floor_.size(); ++i) {
-        const FloorPiece& p = floor_[i];
-        const Vec2 local = Local(i, point);
-        const float depth = std::min(p.halfExtents.x - std::abs(local.x), p.halfExtents.y - std::abs(local.y));
+        const float depth = PieceDepth(i, point);
         if (depth > deepest) {
             deepest = depth;
             if (deepest - slack_ >= enough) break;

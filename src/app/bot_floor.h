@@ -2,8 +2,10 @@
 // The arena as the autoplayer sees it from above: floor pieces, and scans of the directions
 // around a point for the void, a throw's line or a safe step.
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -21,7 +23,14 @@ struct FloorPiece {
 // as the free functions below, which use it.
 class TurnedFloor {
 public:
-    explicit TurnedFloor(std::span<const FloorPiece> floor = {});
+    explicit TurnedFloor(std::span<const FloorPiece> floor = {}) { Bind(floor); }
+    // Looks at another floor (its pieces must outlive this); any index is dropped, its storage kept.
+    void Bind(std::span<const FloorPiece> floor);
+    // Lays a grid of cells over the floor, once a level: which pieces come near each cell, and
+    // how far from the void its points surely lie. The tests and scans then look only at those
+    // pieces, and pass over what the cell vouches for, with the same answers. Nothing on a
+    // floor of more pieces than the turns worked out once, or of pieces of no sensible size.
+    void Index();
     bool Contains(Vec2 point, float margin = 0) const;
     // How far round `point` the floor surely reaches: its depth in the piece it lies deepest in,
     // less a little for rounding, so that every point nearer than that passes Contains. Zero or
@@ -35,13 +44,29 @@ public:
     Vec2 NearestVoidDirection(Vec2 from, float limit = 40) const;
     Vec2 HurlDirection(Vec2 from, Vec2 facing, float radius, float clearance) const;
 
+    // A margin down to this far outside the pieces is answered from the index's cells.
+    static constexpr float kIndexReach = 3.5f;
+
 private:
+    struct IndexCell {
+        float clear = 0;         // every point of the cell lies at least this far from the void
+        std::uint32_t near = 0;  // the pieces that come within the reach of the cell, one bit each
+    };
     Vec2 Local(size_t piece, Vec2 point) const;
+    bool PieceContains(size_t piece, Vec2 point, float margin) const;
+    float PieceDepth(size_t piece, Vec2 point) const;
+    const IndexCell* CellAt(Vec2 point) const;  // null off the grid
 
     std::span<const FloorPiece> floor_;
     std::array<Vec2, 32> turns_{};  // cosine, sine
     bool turned_ = false;           // a floor of more pieces turns point by point
     float slack_ = 0;               // what rounding may take off a depth, with room to spare
+    // The index: cells of `step_` from `origin_`, none while `width_` is zero.
+    std::vector<IndexCell> cells_;
+    Vec2 origin_{0, 0};
+    float step_ = 1;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> apart_;  // scratch of Index: cells from the nearest not wholly on the floor
 };
 
 // Whether (x, z) lies on any piece, `margin` inside its edges.

@@ -26,7 +26,8 @@ bool SamePiece(const FloorPiece& a, const FloorPiece& b) {
 void FloorRoute::See(std::span<const FloorPiece> floor) {
     if (width_ > 0 && std::equal(floor.begin(), floor.end(), seen_.begin(), seen_.end(), SamePiece)) return;
     seen_.assign(floor.begin(), floor.end());
-    turned_ = TurnedFloor(seen_);
+    turned_.Bind(seen_);
+    turned_.Index();
     spreadNear_ = -1;
     spreadHead_ = 0;
     frontier_.clear();
@@ -55,6 +56,10 @@ void FloorRoute::See(std::span<const FloorPiece> floor) {
     const int cells = width_ * height_;
     walkable_.assign(cells, 0);
     for (int i = 0; i < cells; ++i) walkable_[i] = turned_.Holds(CentreOf(i), kMargin) ? 1 : 0;
+    // The grid is laid a cell wider than the floor all round: its outer ring, kept shut, lets a
+    // spread step to a neighbour without asking whether it is still on the grid.
+    for (int x = 0; x < width_; ++x) walkable_[x] = walkable_[(height_ - 1) * width_ + x] = 0;
+    for (int z = 0; z < height_; ++z) walkable_[z * width_] = walkable_[z * width_ + width_ - 1] = 0;
     steps_.assign(cells, -1);
     frontier_.clear();
     frontier_.reserve(cells);
@@ -116,16 +121,16 @@ void FloorRoute::SpreadTo(int target) {
     // Breadth first over the eight neighbours; a corner is cut only with both sides walkable.
     // A cell's distance is final once it is found, and every cell one step nearer the goal has
     // been found by then: the walk down from it needs no more.
+    int ahead[8];
+    for (int n = 0; n < 8; ++n) ahead[n] = kNeighbourZ[n] * width_ + kNeighbourX[n];
     while (spreadHead_ < frontier_.size() && (target < 0 || steps_[target] < 0)) {
         const int cell = frontier_[spreadHead_++];
-        const int x = cell % width_, z = cell / width_;
+        const int step = steps_[cell] + 1;
         for (int n = 0; n < 8; ++n) {
-            const int nx = x + kNeighbourX[n], nz = z + kNeighbourZ[n];
-            if (nx < 0 || nz < 0 || nx >= width_ || nz >= height_) continue;
-            const int next = nz * width_ + nx;
+            const int next = cell + ahead[n];
             if (!walkable_[next] || steps_[next] >= 0) continue;
-            if (n >= 4 && !(walkable_[z * width_ + nx] && walkable_[nz * width_ + x])) continue;
-            steps_[next] = steps_[cell] + 1;
+            if (n >= 4 && !(walkable_[cell + kNeighbourX[n]] && walkable_[cell + kNeighbourZ[n] * width_])) continue;
+            steps_[next] = step;
             frontier_.push_back(next);
         }
     }

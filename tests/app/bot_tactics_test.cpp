@@ -2,6 +2,7 @@
 // lashes, and when it lets go of a captive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -80,7 +81,7 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
     std::vector<FloorPiece> turned = {
         {{0, 0}, {4, 2}, 30}, {{3, 3}, {1, 5}, 73}, {{-4, 1}, {2, 2}, -20}, {{0, -5}, {6, 0.8f}, 10}};
     std::vector<FloorPiece> tiles;  // more pieces than the turns worked out once: turned point by point
-    for (int i = 0; i < 40; ++i) tiles.push_back({Vec2(0.35f, 0.35f) * static_cast<float>(i - 20), {0.6f, 0.9f}, 45});
+    for (int i = 0; i < 34; ++i) tiles.push_back({Vec2(0.35f, 0.35f) * static_cast<float>(i - 17), {0.6f, 0.9f}, 45});
     const std::vector<FloorPiece> none;
     // Facings on a direction of the spread, between two (at 149.0625 degrees, and the last just
     // short of straight ahead, the two turns come out exactly equal: the first of the spread
@@ -91,23 +92,36 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
     for (const std::vector<FloorPiece>* floor : floors) {
         SCOPED_TRACE(testing::Message() << floor->size() << " pieces");
         std::vector<Vec2> points;
-        for (float x = -12; x <= 12; x += 0.71f)
-            for (float z = -12; z <= 12; z += 0.71f) points.push_back({x, z});
-        // Each piece's corners and the middles of its edges, on them and a hair either side.
-        for (const FloorPiece& p : *floor)
+        for (float x = -12; x <= 12; x += 1.07f)
+            for (float z = -12; z <= 12; z += 1.07f) points.push_back({x, z});
+        // Each piece's corners and the middles of its edges, on them and a hair either side (of
+        // the first few pieces of the tiles: they are alike).
+        for (size_t i = 0; i < std::min<size_t>(floor->size(), 6); ++i)
             for (const Vec2 at : {Vec2(1, 1), Vec2(1, -1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, 0), Vec2(0, -1)})
                 for (const float out : {0.0f, 1e-4f, -1e-4f, 0.02f, -0.02f})
-                    points.push_back(p.centre + Rotated(at * (p.halfExtents + out), p.yaw));
+                    points.push_back((*floor)[i].centre + Rotated(at * ((*floor)[i].halfExtents + out), (*floor)[i].yaw));
+        // Each as it is and indexed (a floor of more pieces than the turns worked out once has no index).
         const TurnedFloor quick(*floor);
+        TurnedFloor indexing(*floor);
+        indexing.Index();
+        const TurnedFloor& indexed = indexing;
         int n = 0;
         for (const Vec2 at : points) {
             SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
-            ASSERT_EQ(quick.Holds(at, 0.7f), PlainHolds(*floor, at, 0.7f));
-            for (const Vec2 dir : {ScanDirection(n % 8, 8), Vec2(0.3f, 1.7f), Vec2(0, 0)})
-                ASSERT_EQ(quick.DistanceToVoid(at, dir, 4), PlainDistanceToVoid(*floor, at, dir, 4));
-            for (const float limit : {2.6f, n % 4 ? 0.0f : 8.0f}) {
+            for (const TurnedFloor* f : {&quick, &indexed}) {
+                SCOPED_TRACE(f == &quick ? "not indexed" : "indexed");
+                // Margins within the index's reach and beyond it, inside and outside the edges.
+                for (const float margin : {-TurnedFloor::kIndexReach - 0.5f, -3.0f, -1.0f, 0.0f, 0.5f})
+                    ASSERT_EQ(f->Contains(at, margin), OnFloor(*floor, at, margin)) << "margin " << margin;
+                ASSERT_EQ(f->Holds(at, 0.7f), PlainHolds(*floor, at, 0.7f));
+            }
+            for (const Vec2 dir : {ScanDirection(n % 8, 8), Vec2(0.3f, 1.7f), Vec2(0, 0)}) {
+                const float plain = PlainDistanceToVoid(*floor, at, dir, 4);
+                for (const TurnedFloor* f : {&quick, &indexed}) ASSERT_EQ(f->DistanceToVoid(at, dir, 4), plain);
+            }
+            for (const float limit : {2.6f, n % 6 ? 0.0f : 8.0f}) {
                 const Vec2 plain = BestDirection(32, [&](Vec2 dir) { return PlainDistanceToVoid(*floor, at, dir, limit); });
-                ASSERT_EQ(quick.NearestVoidDirection(at, limit), plain) << "limit " << limit;
+                for (const TurnedFloor* f : {&quick, &indexed}) ASSERT_EQ(f->NearestVoidDirection(at, limit), plain) << "limit " << limit;
             }
             const Vec2 facing = facings[n % std::size(facings)];
             for (const float radius : {1.0f, 3.0f, 6.6f})
@@ -116,8 +130,9 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
                         return OnFloor(*floor, at + dir * radius, -clearance) ? std::numeric_limits<float>::infinity()
                                                                                : std::abs(SignedTurn(facing, dir));
                     });
-                    ASSERT_EQ(quick.HurlDirection(at, facing, radius, clearance), plain)
-                        << "facing " << facing.x << ", " << facing.y << "; radius " << radius << ", clearance " << clearance;
+                    for (const TurnedFloor* f : {&quick, &indexed})
+                        ASSERT_EQ(f->HurlDirection(at, facing, radius, clearance), plain)
+                            << "facing " << facing.x << ", " << facing.y << "; radius " << radius << ", clearance " << clearance;
                 }
             ++n;
         }

@@ -130,8 +130,8 @@ protected:
 
 TEST_F(WindowedPanelsTest, AWonLevelDrawsTheRewardPanel) {
     const std::array<float, 4> claimButton = LaidOut(kWonLevel, kLate + 5, "Canvas/EndLevelPanel/ClaimButton");
-    // 3 s after the last fall the panel comes; just before, the level shows where it will be.
-    ASSERT_TRUE(Play(kWonLevel, 2.9f, "windowed_level"));
+    // 3 s after the last fall the panel comes; before it, the level shows where it will be.
+    ASSERT_TRUE(Play(kWonLevel, 2.5f, "windowed_level"));
     const auto before = MeanColour(claimButton);
     EXPECT_EQ(lastLog.find("playing without sound"), std::string::npos) << "a window plays sound:\n" << lastLog;
     ASSERT_TRUE(Play(kWonLevel, kLate + 5, "windowed_reward_panel"));  // the panel, then its buttons

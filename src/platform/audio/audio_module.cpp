@@ -9,7 +9,10 @@
 
 namespace lf {
 
-AudioModule::AudioModule() : device_(std::make_unique<SilentAudioDevice>()), chunk_(kChunk) { sources_.reserve(64); }
+AudioModule::AudioModule() : device_(std::make_unique<SilentAudioDevice>()), chunk_(kChunk) {
+    sources_.reserve(64);
+    sounding_.reserve(64);
+}
 
 AudioModule& AudioModule::For(World& world) {
     if (AudioModule* m = world.GetModule<AudioModule>()) return *m;
@@ -24,7 +27,14 @@ void AudioModule::Register_(AudioSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
-void AudioModule::Unregister_(AudioSource* source) { std::erase(sources_, source); }
+void AudioModule::Unregister_(AudioSource* source) {
+    std::erase(sources_, source);
+    std::erase(sounding_, source);
+}
+
+void AudioModule::Sounding_(AudioSource* source) {
+    if (std::find(sounding_.begin(), sounding_.end(), source) == sounding_.end()) sounding_.push_back(source);
+}
 
 void AudioModule::Mix(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
@@ -46,8 +56,11 @@ void AudioModule::Mix(float* out, int frames) {
 void AudioModule::AfterLateUpdate(float dt) {
     int wanted = std::min(device_->FramesWanted(dt), kMaxFramesPerMix);
     if (!device_->Hears()) {
-        if (wanted > 0)
-            for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->Advance_(wanted);
+        // Each source on its own: the order does not matter when nothing is summed.
+        if (wanted > 0) {
+            for (size_t i = 0; i < sounding_.size(); ++i) sounding_[i]->Advance_(wanted);
+            std::erase_if(sounding_, [](const AudioSource* s) { return !s->IsPlaying(); });
+        }
         return;
     }
     while (wanted > 0) {

@@ -37,13 +37,16 @@ public:
 
     int SourceCount() const { return static_cast<int>(sources_.size()); }
 
-    // Engine internals: sources join while enabled.
+    // Engine internals: sources join while enabled, and are listed as sounding from when they
+    // start a clip until the device that does not hear has run it out.
     void Register_(AudioSource* source);
     void Unregister_(AudioSource* source);
+    void Sounding_(AudioSource* source);
 
 private:
     std::unique_ptr<AudioDevice> device_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> sounding_;  // a device that does not hear advances only these
     std::vector<float> chunk_;
     float limiterGain_ = 1;  // the limiter's present gain, 1 while the mix fits
 };

@@ -60,6 +60,7 @@ void AudioSource::Play() {
     if (!clip || !CanPlay()) return;
     main_ = Voice{clip, 0, 1, loop, ++started_};
     isPlaying_ = true;
+    Sounding();
 }
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
@@ -74,6 +75,11 @@ void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     }
     *slot = Voice{oneShot, 0, std::max(0.0f, volumeScale), false, ++started_};
     isPlaying_ = true;
+    Sounding();
+}
+
+void AudioSource::Sounding() {
+    if (World* world = gameObject().GetWorld()) AudioModule::For(*world).Sounding_(this);
 }
 
 void AudioSource::Stop() {
@@ -128,7 +134,6 @@ bool AudioSource::MixVoice(Voice& v, float* out, int frames, float gain) {
 
 void AudioSource::Advance_(int frames) {
     // Nothing is heard, so the gain (a walk up the mixer groups) does not matter: only the clips move.
-    if (!isPlaying_) return;
     if (main_.clip && !MixVoice(main_, nullptr, frames, 0)) main_ = Voice{};
     for (Voice& v : oneShots_)
         if (v.clip && !MixVoice(v, nullptr, frames, 0)) v = Voice{};

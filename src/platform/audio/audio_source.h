@@ -62,6 +62,7 @@ private:
         long long order = 0;  // when it started, to find the oldest
     };
     bool CanPlay();
+    void Sounding();  // tells the audio module a clip started
     static bool MixVoice(Voice& v, float* out, int frames, float gain);
 
     Voice main_;

@@ -24,6 +24,10 @@ struct BodySlot {
     bool boxStale = false;     // moved since the last step; its broadphase box lags (Impl::staleBoxes)
     btTransform current;   // pose after the last step (or as fed)
     btTransform previous;  // pose after the step before the last
+    // A dynamic body's pose as the last step left it, read once for the fault check and kept
+    // for the write-back; good while stepPoseOf is the world's step count.
+    Pose stepPose;
+    std::uint64_t stepPoseOf = 0;
     btVector3 linearBefore{0, 0, 0};  // velocities as the last step began, for impact speeds
     btVector3 angularBefore{0, 0, 0};
     btTransform lastGood;

@@ -21,6 +21,7 @@ constexpr float kContactOffset = 0.01f;
 }  // namespace
 
 void BulletWorld::Step(float dt) {
+    ++stepCount_;
     faults_.clear();
     contacts_.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
@@ -68,8 +69,10 @@ void BulletWorld::CatchFaults() {
         if (s->desc.motion != MotionType::Dynamic) continue;
         const btRigidBody& b = *s->body;
         const btTransform& t = b.getWorldTransform();
-        const PoseFault f = CheckPose(FromBt(t.getOrigin()), FromBt(t.getRotation()), FromBt(b.getLinearVelocity()),
-                                      FromBt(b.getAngularVelocity()), limits_);
+        s->stepPose = {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+        s->stepPoseOf = stepCount_;
+        const PoseFault f =
+            CheckPose(s->stepPose.position, s->stepPose.rotation, FromBt(b.getLinearVelocity()), FromBt(b.getAngularVelocity()), limits_);
         if (f == PoseFault::None) continue;
         faults_.push_back({s->handle, f});
         if (b.getIslandTag() >= 0) faultIslands_.push_back(b.getIslandTag());
@@ -98,6 +101,7 @@ void BulletWorld::ResetFaulted() {
         b.clearForces();
         impl_->world.updateSingleAabb(&b);
         s.current = s.lastGood;
+        s.stepPoseOf = 0;  // read afresh
     }
 }
 

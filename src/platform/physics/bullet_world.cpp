@@ -374,19 +374,27 @@ Pose BulletWorld::GetInterpolatedPose(BodyHandle h, float alpha) const {
 }
 
 void BulletWorld::ReadStepResult(BodyHandle h, Vec3& linear, Vec3& angular, Pose* pose) const {
-    if (const BodySlot* s = impl_->Body(h, __func__)) {
-        ReadStepResultInternal(*s, linear, angular, pose);
+    const BodySlot* s = impl_->Body(h, __func__);
+    if (!s) {
+        linear = angular = Vec3(0);
+        if (pose) *pose = {};
         return;
     }
-    linear = angular = Vec3(0);
-    if (pose) *pose = {};
+    const btRigidBody& b = *s->body;
+    linear = FromBt(b.getLinearVelocity());
+    angular = FromBt(b.getAngularVelocity());
+    if (pose) *pose = {FromBt(b.getWorldTransform().getOrigin()), FromBt(b.getWorldTransform().getRotation())};
 }
 
 void BulletWorld::ReadStepResultInternal(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const {
     const btRigidBody& b = *s.body;
     linear = FromBt(b.getLinearVelocity());
     angular = FromBt(b.getAngularVelocity());
-    if (pose) *pose = {FromBt(b.getWorldTransform().getOrigin()), FromBt(b.getWorldTransform().getRotation())};
+    if (!pose) return;
+    if (s.stepPoseOf == stepCount_)
+        *pose = s.stepPose;
+    else
+        *pose = {FromBt(b.getWorldTransform().getOrigin()), FromBt(b.getWorldTransform().getRotation())};
 }
 
 BodySlot* BulletWorld::SlotInternal(BodyHandle h) const {

@@ -124,6 +124,8 @@ public:
     std::uint64_t BodyListVersion() const { return bodyListVersion_; }
     void SetPoseInternal(BodySlot& s, const Vec3& position, const Quat& rotation);
     void MovePoseInternal(BodySlot& s, const Vec3& position, const Quat& rotation);
+    // Right after Step (the write-back): a dynamic body's pose is the one the step's fault
+    // check read, not read again.
     void ReadStepResultInternal(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const;
     int BodiesInSimulation() const;
 
@@ -196,6 +198,7 @@ private:
     std::vector<int> faultIslands_;
     int liveBodies_ = 0;
     std::uint64_t bodyListVersion_ = 0;
+    std::uint64_t stepCount_ = 0;
     int liveJoints_ = 0;
 };
 

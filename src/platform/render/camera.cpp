@@ -89,7 +89,12 @@ Mat4 Camera::ProjectionMatrix() const {
     const float n = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
     const float f = farClipPlane > n * 1.001f ? farClipPlane : n * 1.001f + 1;
     const float fov = fieldOfView > 1 && fieldOfView < 179 ? fieldOfView : 60;
-    return view::Perspective(fov, Aspect(), n, f);
+    const Vec4 key(fov, Aspect(), n, f);
+    if (key != projectionKey_) {
+        projectionKey_ = key;
+        projection_ = view::Perspective(fov, key.y, n, f);
+    }
+    return projection_;
 }
 
 Quat Camera::ViewRotation() const { return transform().Rotation(); }

@@ -58,6 +58,12 @@ public:
 
     Camera();
     ~Camera() override;
+
+private:
+    // The projection last worked out and what from (field of view, aspect, near, far): asked
+    // every frame, it changes only when one of those does.
+    mutable Vec4 projectionKey_{0};
+    mutable Mat4 projection_{1};
 };
 
 }  // namespace lf

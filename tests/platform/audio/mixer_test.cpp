@@ -248,6 +248,29 @@ TEST_F(MixerTest, OnTheSilentDeviceEveryKindOfVoiceKeepsGameTime) {
     }
 }
 
+TEST_F(MixerTest, OnTheSilentDeviceSourcesSwitchedOffOrDestroyedWhileSoundingLeaveTheirClips) {
+    AudioSource* loose = world.Find("Loose")->GetComponent<AudioSource>();
+    source->PlayOneShot(TestTone());
+    loose->PlayOneShot(TestTone());
+    world.Step(0.25f);
+    // Switched off mid-clip and on again: silent, then a fresh clip runs its full second.
+    source->SetEnabled(false);
+    source->SetEnabled(true);
+    EXPECT_FALSE(source->IsPlaying());
+    world.DestroyImmediate(&loose->gameObject());
+    source->PlayOneShot(TestTone());
+    for (int i = 0; i < 59; ++i) world.Step(1.0f / 60);
+    EXPECT_TRUE(source->IsPlaying());
+    world.Step(1.0f / 60);
+    EXPECT_FALSE(source->IsPlaying());
+    // Run out, it starts again on the next play.
+    source->PlayOneShot(TestTone());
+    for (int i = 0; i < 3; ++i) world.Step(0.25f);
+    EXPECT_TRUE(source->IsPlaying());
+    for (int i = 0; i < 2; ++i) world.Step(0.25f);
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 // SDL's disk driver writes what the device played to a file; we queue the tone through the
 // SFX group at -10.47 dB and measure the file.
 TEST_F(MixerTest, TheSdlDeviceOnTheDiskDriverPlaysTheMixAtItsLevel) {

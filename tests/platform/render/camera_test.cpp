@@ -98,6 +98,35 @@ TEST_F(CameraTest, ConversionsFollowTheCameraTurnAndTheScreenSize) {
     EXPECT_NEAR(s.y, 1440, 1e-3f);
 }
 
+TEST_F(CameraTest, TheProjectionFollowsEveryChangeOfItsFieldOfViewClipPlanesAndScreen) {
+    Load(R"({"objects":[{"name":"Cam","tag":"MainCamera","components":[{"type":"Camera"}]},
+                         {"name":"Fresh","components":[{"type":"Camera"}]}]})");
+    Camera& cam = Get<Camera>("Cam");
+    const Mat4 first = cam.ProjectionMatrix();
+    struct Case {
+        const char* name;
+        float Camera::*field;  // null: the screen changes
+        float value;
+    };
+    const Case cases[] = {{"field of view", &Camera::fieldOfView, 40},
+                          {"near plane", &Camera::nearClipPlane, 2},
+                          {"far plane", &Camera::farClipPlane, 50},
+                          {"screen", nullptr, 0}};
+    Mat4 before = first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Camera& fresh = *Find("Fresh").AddComponent<Camera>();
+        if (c.field) cam.*(c.field) = c.value;
+        else Screen::SetSize(1000, 500);
+        fresh.fieldOfView = cam.fieldOfView;
+        fresh.nearClipPlane = cam.nearClipPlane;
+        fresh.farClipPlane = cam.farClipPlane;
+        EXPECT_NE(cam.ProjectionMatrix(), before);
+        EXPECT_EQ(cam.ProjectionMatrix(), fresh.ProjectionMatrix());
+        before = cam.ProjectionMatrix();
+    }
+}
+
 TEST_F(CameraTest, ScreenRaysStartOnTheNearPlaneAndPassThroughThePixel) {
     Load(kCameraAt);
     const Camera& cam = Get<Camera>("Cam");
