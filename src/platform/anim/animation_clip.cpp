@@ -1,6 +1,7 @@
 #include "platform/anim/animation_clip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace lf {
@@ -51,6 +52,8 @@ void HalfTurn(float degrees, float& c, float& s) {
     ::sincosf(half, &s, &c);  // what the compiler makes of glm::angleAxis's sin and cos
 }
 
+bool AnimPositiveZero(float v) { return std::bit_cast<std::uint32_t>(v) == 0; }
+
 }  // namespace
 
 void AnimationClip::Prepare() {
@@ -85,6 +88,15 @@ Vec3 AnimationClip::SampleKeys(const std::vector<ClipKey>& keys, float t, std::u
 }
 
 Quat AnimationClip::KeyedTurn(const Vec3& d) {
+    // A turn about one axis alone (the other two angles +0): the products of the three half
+    // turns come to the one half turn, every zero in it +0, as long as its sine and cosine are
+    // not zero themselves.
+    const bool noX = AnimPositiveZero(d.x), noY = AnimPositiveZero(d.y), noZ = AnimPositiveZero(d.z);
+    if (noX + noY + noZ == 2) {
+        float c, s;
+        HalfTurn(noX ? (noY ? d.z : d.y) : d.x, c, s);
+        if (c != 0 && s != 0) return Quat(c, Vec3(noX ? 0.0f : s, noY ? 0.0f : s, noZ ? 0.0f : s));
+    }
     float cx, sx, cy, sy, cz, sz;
     HalfTurn(d.x, cx, sx);
     HalfTurn(d.y, cy, sy);

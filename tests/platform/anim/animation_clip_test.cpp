@@ -119,13 +119,17 @@ TEST(AnimationClip, KeyedTurnsAreTheEngineEulerTurnsBitForBit) {
     std::vector<Vec3> angles = {
         {0, 0, 0},     {-0.0f, 0, 0},   {0, -0.0f, 0}, {0, 0, -0.0f}, {-0.0f, -0.0f, -0.0f}, {30, 0, 0},
         {0, -45, 0},   {0, 0, 190},     {-200, 0, 16}, {36, 0, -10},  {8, 8, 0},             {-0.0f, 90, -0.0f},
-        {1e-30f, 0, 0}, {360, 720, -540}, {180, -180, 0}, {3, 4, 5},
+        {1e-30f, 0, 0}, {360, 720, -540}, {180, -180, 0}, {3, 4, 5},  {0, 1e-30f, 0}, {0, 0, -1e-30f},
+        {0, 0, 360},    {0, -540, 0},     {180, 0, 0},    {0, 0, -180}, {1e30f, 0, 0},
     };
     for (float a = -400; a <= 400; a += 37.3f) {
         angles.push_back({a, 0, 0});
         angles.push_back({0, a, -0.0f});
         angles.push_back({a, -a * 0.5f, 0});
         angles.push_back({0, a * 0.25f, a});
+        angles.push_back({0, a, 0});
+        angles.push_back({0, 0, a});
+        angles.push_back({-0.0f, 0, a});
     }
     for (const Vec3& d : angles) {
         const Quat keyed = AnimationClip::KeyedTurn(d);
