@@ -67,9 +67,10 @@ void FloorRoute::See(std::span<const FloorPiece> floor) {
 
 int FloorRoute::CellOf(Vec2 point) const {
     const Vec2 local = (point - origin_) / cell_;
-    if (!(local.x >= 0 && local.y >= 0)) return -1;  // NaN falls here too
-    const int x = static_cast<int>(local.x), z = static_cast<int>(local.y);
-    if (x >= width_ || z >= height_) return -1;
+    // Range-checked as floats first: a far or broken point never reaches the cast (NaN fails too).
+    if (!(local.x >= 0 && local.y >= 0 && local.x < static_cast<float>(width_) && local.y < static_cast<float>(height_)))
+        return -1;
+    const int x = std::min(static_cast<int>(local.x), width_ - 1), z = std::min(static_cast<int>(local.y), height_ - 1);
     return z * width_ + x;
 }
 
@@ -84,6 +85,7 @@ bool FloorRoute::Walkable(Vec2 point) const {
 
 bool FloorRoute::ClearLine(Vec2 from, Vec2 to) const {
     const float length = glm::distance(from, to);
+    if (!(length <= cell_ * static_cast<float>(width_ + height_))) return false;  // leaves the grid, or a broken point
     const int samples = static_cast<int>(std::ceil(length / (cell_ * 0.5f)));
     for (int i = 0; i <= samples; ++i)
         if (!Walkable(samples ? from + (to - from) * (static_cast<float>(i) / samples) : from)) return false;

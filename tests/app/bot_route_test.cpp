@@ -120,6 +120,13 @@ TEST(BotRoute, AnswersZeroWithNoWayThereOrWhenAlreadyThere) {
     const Vec2 in = route.Toward({3.8f, 0}, {-2, 0}, 0.5f);
     EXPECT_LT(in.x, -0.9f);
     EXPECT_NE(route.Toward({0, 0}, {6, 0}, 3.5f), Vec2(0, 0));
+    // A body flung far beyond the grid, or a broken position: no floor, no line, no walk.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vec2 far : {Vec2(3e9f, 0), Vec2(0, -3e9f), Vec2(inf, 0), Vec2(std::nanf(""), 0)}) {
+        EXPECT_FALSE(route.Walkable(far)) << far.x << ", " << far.y;
+        EXPECT_FALSE(route.ClearLine({0, 0}, far)) << far.x << ", " << far.y;
+        EXPECT_EQ(route.Toward(far, {0, 0}, 1), Vec2(0, 0)) << far.x << ", " << far.y;
+    }
     // Shown another floor, it lays it out afresh: the islands are joined now.
     std::vector<FloorPiece> joined = islands;
     joined.push_back({{6, 0}, {3, 1.5f}, 0});
