@@ -145,8 +145,13 @@ int FloorRoute::Start(Vec2 from) {
     }
     int best = -1;
     float bestDistance = std::numeric_limits<float>::max();
-    const int fx = static_cast<int>(std::floor((from.x - origin_.x) / cell_));
-    const int fz = static_cast<int>(std::floor((from.y - origin_.y) / cell_));
+    // Farther from the grid than the search reaches, there is no start (and a far point is never
+    // cast to a cell number out of range).
+    const float lx = std::floor((from.x - origin_.x) / cell_), lz = std::floor((from.y - origin_.y) / cell_);
+    const float reach = static_cast<float>(kStartSearch);
+    if (!(lx >= -reach && lz >= -reach && lx <= static_cast<float>(width_) + reach && lz <= static_cast<float>(height_) + reach))
+        return -1;
+    const int fx = static_cast<int>(lx), fz = static_cast<int>(lz);
     for (int z = std::max(0, fz - kStartSearch); z <= std::min(height_ - 1, fz + kStartSearch); ++z)
         for (int x = std::max(0, fx - kStartSearch); x <= std::min(width_ - 1, fx + kStartSearch); ++x) {
             const int cell = z * width_ + x;
