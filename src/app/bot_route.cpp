@@ -70,7 +70,7 @@ int FloorRoute::CellOf(Vec2 point) const {
     // Range-checked as floats first: a far or broken point never reaches the cast (NaN fails too).
     if (!(local.x >= 0 && local.y >= 0 && local.x < static_cast<float>(width_) && local.y < static_cast<float>(height_)))
         return -1;
-    const int x = std::min(static_cast<int>(local.x), width_ - 1), z = std::min(static_cast<int>(local.y), height_ - 1);
+    const int x = static_cast<int>(local.x), z = static_cast<int>(local.y);  // below width_ and height_
     return z * width_ + x;
 }
 
