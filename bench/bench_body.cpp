@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "throw_lab.h"
-#include "combat/apponent_detector.h"
 #include "combat/grab_object.h"
 #include "combat/ground_detector.h"
 #include "combat/hit_particle.h"
+#include "combat/opponent_detector.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/ragdoll_body.h"
 #include "platform/core/layers.h"
@@ -24,6 +23,7 @@
 #include "platform/render/particle_system.h"
 #include "support/alloc_counter.h"
 #include "support/report.h"
+#include "throw_lab.h"
 
 namespace lf {
 namespace {
@@ -70,7 +70,7 @@ struct Arena {
             for (auto* p : Collect<HitParticle>(*c)) combat.push_back(p);
             for (auto* p : Collect<ParticleSystem>(*c)) combat.push_back(p);
             for (auto* p : Collect<OpponentDetectorCollider>(*c)) combat.push_back(p);
-            for (auto* p : Collect<ApponentDetector>(*c)) combat.push_back(p);
+            for (auto* p : Collect<OpponentDetector>(*c)) combat.push_back(p);
             combat.push_back(body);
         }
         ok = true;

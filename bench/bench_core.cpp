@@ -11,13 +11,13 @@
 
 namespace lf {
 
-class Spinner : public Component {
-    LF_COMPONENT(Spinner, Component)
+class TickSpinner : public Component {
+    LF_COMPONENT(TickSpinner, Component)
 public:
     float speed = 90;
     void Reflect(Reflector& r) override {
         r.Field("speed", speed);
-        r.Method("Tick", &Spinner::Tick);
+        r.Method("Tick", &TickSpinner::Tick);
     }
     void Update() override {
         angle_ += speed * Time::DeltaTime();
@@ -34,7 +34,7 @@ private:
     float angle_ = 0;
     int ticks_ = 0;
 };
-LF_REGISTER_COMPONENT(Spinner)
+LF_REGISTER_COMPONENT(TickSpinner)
 
 // Half of the routines resume every frame, half wait in timed steps.
 Routine Waiter(bool everyFrame) {
@@ -49,10 +49,10 @@ Routine Waiter(bool everyFrame) {
 int main() {
     using namespace lf;
     World world;
-    std::vector<Spinner*> spinners;
+    std::vector<TickSpinner*> spinners;
     for (int i = 0; i < 1000; ++i) {
-        GameObject* o = world.CreateObject("Spinner");
-        spinners.push_back(o->AddComponent<Spinner>());
+        GameObject* o = world.CreateObject("TickSpinner");
+        spinners.push_back(o->AddComponent<TickSpinner>());
     }
     for (int i = 0; i < 100; ++i) {
         spinners[static_cast<size_t>(i)]->StartCoroutine(Waiter(i % 2 == 0));

@@ -6,8 +6,8 @@
 #include "combat/character_controller.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/player_controller.h"
-#include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
+#include "flow/opponent_manager.h"
 #include "input/joystick.h"
 #include "level_props/collectable.h"
 #include "opponents/bomb.h"
@@ -143,7 +143,7 @@ void Autoplayer::OnLevelStart(World& world) {
     propsInLevel_.clear();
     opponentsInLevel_.clear();
     rosterSeen_.clear();
-    if (ApponentManager* roster = ApponentManager::Instance()) {
+    if (OpponentManager* roster = OpponentManager::Instance()) {
         rosterSeen_.reserve(roster->transform().Children().size() + 8);
         for (Transform* child : roster->transform().Children())
             if (ICharacterController* c = child->gameObject().GetComponent<ICharacterController>();
@@ -173,7 +173,7 @@ void Autoplayer::SeeProps() {
     props_.clear();
     for (const Ref<GrabbableObjects>& ref : propsInLevel_) {
         GrabbableObjects* prop = ref.Get();
-        if (!prop || prop->PlayerState() == PlayerStateEnum::IsGrabbed) continue;
+        if (!prop || prop->State() == CharacterState::IsGrabbed) continue;
         if (const Bomb* bomb = prop->GetComponent<Bomb>(); bomb && bomb->IsSpent()) continue;
         const Rigidbody* body = prop->SelfGrabObject();
         const Vec3 at = body ? body->transform().Position() : prop->transform().Position();
@@ -204,7 +204,7 @@ const Autoplayer::RosterMember& Autoplayer::MemberOf(Transform& child, size_t hi
 }
 
 bool Autoplayer::Observe(World& world, bot::View& view) {
-    ApponentManager* roster = ApponentManager::Instance();
+    OpponentManager* roster = OpponentManager::Instance();
     if (!roster) return false;
     ICharacterController* me = nullptr;
     opponents_.clear();
@@ -226,7 +226,7 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
             const Animator* anim = member.animator.Get();
             seen.lashing = anim && anim->Enabled() && anim->GetBool("Grab");
             // Limp (flying, lying, knocked out) or on a whip: it catches nobody for now.
-            seen.down = c->IsRagdoll() || c->PlayerState() == PlayerStateEnum::IsGrabbed;
+            seen.down = c->IsRagdoll() || c->State() == CharacterState::IsGrabbed;
             opponents_.push_back(seen);
         }
     }
@@ -245,19 +245,19 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
     if (!me || me->IsDead()) return false;
     Transform& root = me->GetTransform();
     const OpponentDetectorCollider* reach = ReachOf(root);
-    const PlayerStateEnum state = me->PlayerState();
+    const CharacterState state = me->State();
     view.time = world.clock().time;
     const Transform* hip = me->HipTransform();
     view.position = Ground(hip ? hip->Position() : root.Position());
     const Vec2 facing = Ground(root.Forward());
     view.facing = glm::length(facing) > 1e-4f ? glm::normalize(facing) : Vec2(0, 1);
     view.reach = reach ? reach->whipLength : 7.0f;
-    view.free = state == PlayerStateEnum::Normal || state == PlayerStateEnum::Throw || state == PlayerStateEnum::GrabbedApponent;
+    view.free = state == CharacterState::Normal || state == CharacterState::Throw || state == CharacterState::GrabbedOpponent;
     // The captive is held once the whip has reached it (its curve is drawn to it).
     const auto* player = dynamic_cast<const PlayerController*>(me);
     const GameObject* captive = player ? player->GrabTarget() : nullptr;
-    const bool reached = state == PlayerStateEnum::GrabbedApponent && captive && player->GrabReady();
-    view.lashing = state == PlayerStateEnum::GrabbedApponent && !reached;
+    const bool reached = state == CharacterState::GrabbedOpponent && captive && player->GrabReady();
+    view.lashing = state == CharacterState::GrabbedOpponent && !reached;
     view.holding = reached;
     if (reached) {
         const Vec2 held = Ground(captive->transform().Position());

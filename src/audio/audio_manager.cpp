@@ -88,9 +88,9 @@ void AudioManager::SetSFX(bool on) {
     sfx_ = on;
 }
 
-void AudioManager::VolumeDownMusic() { StartCoroutine(_VolumeDownMusic()); }
+void AudioManager::VolumeDownMusic() { StartCoroutine(VolumeDownMusicRoutine()); }
 
-Routine AudioManager::_VolumeDownMusic() {
+Routine AudioManager::VolumeDownMusicRoutine() {
     AudioSource* music = musicAudioSource.Get();
     if (!music) co_return;
     music->SetVolume(music->Volume() - kFadeStep);
@@ -99,7 +99,7 @@ Routine AudioManager::_VolumeDownMusic() {
         co_return;
     }
     co_await WaitForSeconds(kFadeStepSeconds);
-    StartCoroutine(_VolumeDownMusic());
+    StartCoroutine(VolumeDownMusicRoutine());
 }
 
 }  // namespace lf

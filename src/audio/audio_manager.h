@@ -75,7 +75,7 @@ public:
     // Starts the music fade and returns at once.
     void VolumeDownMusic();
     // One step of the fade: lower the music by 0.2; at 0 stop it, else step again 0.1 s later.
-    Routine _VolumeDownMusic();
+    Routine VolumeDownMusicRoutine();
 
 private:
     static void PlayOnce(AudioSource* source, const AudioClip* clip);

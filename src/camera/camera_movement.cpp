@@ -23,15 +23,15 @@ void CameraMovement::Awake() {
 void CameraMovement::Start() {
     followDuration_ = WaitForSeconds{kFollowSeconds};
     // Throws in quick succession overlap their follows: frames for a few are ready in the pool.
-    PrepareRoutineFrames<kFollowsAtOnce>([this] { return _FollowObject(Ref<Transform>()); });
+    PrepareRoutineFrames<kFollowsAtOnce>([this] { return FollowObjectRoutine(Ref<Transform>()); });
     if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
     if (const Transform* hip = playerTransform.Get()) floorHeight_ = hip->Position().y - kFollowFloorDrop;
 }
 
-void CameraMovement::ChangeFollowingObject(Transform* target) { StartCoroutine(_FollowObject(Ref<Transform>(target))); }
+void CameraMovement::ChangeFollowingObject(Transform* target) { StartCoroutine(FollowObjectRoutine(Ref<Transform>(target))); }
 
-Routine CameraMovement::_FollowObject(Ref<Transform> target) {
+Routine CameraMovement::FollowObjectRoutine(Ref<Transform> target) {
     followingObject = target;
     co_await followDuration_;
     followingObject = playerTransform;

@@ -30,7 +30,7 @@ public:
 
     // Follows `target` for a second, then the player again. Returns at once.
     void ChangeFollowingObject(Transform* target);
-    Routine _FollowObject(Ref<Transform> target);
+    Routine FollowObjectRoutine(Ref<Transform> target);
 
     void Reflect(Reflector& r) override;
     void Awake() override;

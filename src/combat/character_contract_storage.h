@@ -10,8 +10,8 @@ class CharacterContractStorage : public ICharacterController {
 public:
     Event& OnGroundDetectedEvent() override { return onGroundDetectedEvent_; }
     void SetOnGroundDetectedEvent(const Event& e) override { onGroundDetectedEvent_ = e; }
-    PlayerStateEnum PlayerState() const override { return playerState_; }
-    void SetPlayerState(PlayerStateEnum s) override { playerState_ = s; }
+    CharacterState State() const override { return state_; }
+    void SetState(CharacterState s) override { state_ = s; }
     bool IsDead() const override { return isDead_; }
     void SetIsDead(bool d) override { isDead_ = d; }
     bool IsRagdoll() const override { return isRagdoll_; }
@@ -21,7 +21,7 @@ protected:
     CharacterContractStorage() = default;
 
     Event onGroundDetectedEvent_;
-    PlayerStateEnum playerState_ = PlayerStateEnum::Normal;
+    CharacterState state_ = CharacterState::Normal;
     bool isRagdoll_ = false;
     bool isDead_ = false;
 };

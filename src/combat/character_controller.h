@@ -3,7 +3,7 @@
 // through it; the roster, the detectors and the grab helpers reach a character through it too.
 // Implementers derive from Component and from this interface; GetComponent<ICharacterController>()
 // finds them.
-#include "combat/player_state.h"
+#include "combat/character_state.h"
 #include "platform/core/event.h"
 
 namespace lf {
@@ -28,8 +28,8 @@ public:
     virtual Transform& GetTransform() = 0;
 
     // Plain storage: writing has no side effect; holders write it to capture and release.
-    virtual PlayerStateEnum PlayerState() const = 0;
-    virtual void SetPlayerState(PlayerStateEnum state) = 0;
+    virtual CharacterState State() const = 0;
+    virtual void SetState(CharacterState state) = 0;
 
     // The hip bone, which travels with the limp body. A prop answers its own transform.
     virtual Transform* HipTransform() = 0;

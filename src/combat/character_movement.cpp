@@ -1,7 +1,5 @@
 #include "combat/character_movement.h"
 
-#include <algorithm>
-
 #include "combat/locomotion_step.h"
 #include "combat/player_controller.h"
 #include "flow/game_manager.h"
@@ -28,16 +26,13 @@ void CharacterMovement::Reflect(Reflector& r) {
     r.State("InputZ", step_.inputZ);
     r.State("initialPlayerPosition", step_.initialPlayerPosition);
     r.State("initialCameraPosition", step_.initialCameraPosition);
-    r.State("swimSpeed", step_.swimSpeed);
     r.State("stop", step_.stop);
-    r.State("InWater", step_.inWater);
 }
 
 void CharacterMovement::Awake() {
-    characterController_ = GetComponent<CharacterMover>();
+    characterMover_ = GetComponent<CharacterMover>();
     playerController_ = GetComponent<PlayerController>();
     mainCamera_ = Camera::Main();
-    step_.swimSpeed = runSpeed * LocomotionStep::kSwimFactor;
 }
 
 void CharacterMovement::Start() {
@@ -64,12 +59,12 @@ Camera* CharacterMovement::MainCamera() {
 
 void CharacterMovement::Update() {
     const PlayerController* player = playerController_.Get();
-    const PlayerStateEnum state = player ? player->PlayerState() : PlayerStateEnum::Normal;
-    if (state == PlayerStateEnum::IsGrabbed || state == PlayerStateEnum::Ragdoll) return;
+    const CharacterState state = player ? player->State() : CharacterState::Normal;
+    if (state == CharacterState::IsGrabbed || state == CharacterState::Ragdoll) return;
     const GameManager* game = GameManager::Instance();
     if (!game || !game->GameStarted()) return;
     speed = step_.ReadStick(game->joystick.Get());
-    const CharacterMover* mover = characterController_.Get();
+    const CharacterMover* mover = characterMover_.Get();
     const Vec3 before = mover ? transform().Position() : Vec3(0);
     if (speed > 0 && !step_.stop) {
         LocomotionStep::SetWalking(anim.Get(), true);
@@ -92,24 +87,17 @@ void CharacterMovement::MoveAndTurn() {
     step_.Turn(transform(), rotationSpeed, dt);
     step_.moveDirection.y += Physics::Gravity().y;
     const PlayerController* player = playerController_.Get();
-    if (player && player->PlayerState() != PlayerStateEnum::Normal) return;
-    if (CharacterMover* mover = characterController_.Get())
-        mover->Move(step_.moveDirection * dt * (step_.inWater ? step_.swimSpeed : runSpeed));
+    if (player && player->State() != CharacterState::Normal) return;
+    if (CharacterMover* mover = characterMover_.Get())
+        mover->Move(step_.moveDirection * dt * runSpeed);
 }
 
 void CharacterMovement::FallIfAirborne(bool moved) {
-    CharacterMover* mover = characterController_.Get();
+    CharacterMover* mover = characterMover_.Get();
     if (moved || !mover || !mover->Enabled() || mover->IsGrounded()) return;
     mover->Move(Vec3(0, Physics::Gravity().y, 0) * Time::DeltaTime() * runSpeed);
 }
 
 void CharacterMovement::StopMovement(bool stopMoving) { step_.StopMovement(anim.Get(), stopMoving); }
-
-void CharacterMovement::MoveBesideNewBuilding(const Vec3& pos, float range) {
-    step_.MoveBesideNewBuilding(transform(), characterController_.Get(), pos, range, [this](const Vec3& p) {
-        if (Camera* camera = MainCamera())
-            camera->transform().SetPosition({p.x, p.y, std::clamp(p.z, MinCamZPos, MaxCamZPos)});
-    });
-}
 
 }  // namespace lf

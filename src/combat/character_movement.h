@@ -19,17 +19,12 @@ class PlayerController;
 class CharacterMovement : public Singleton<CharacterMovement>, public IMouseHandler {
     LF_COMPONENT(CharacterMovement, Singleton<CharacterMovement>)
 public:
-    static constexpr float MinCamZPos = -100.0f;
-    static constexpr float MaxCamZPos = 20.0f;
-
     float runSpeed = 5.0f;
     float rotationSpeed = 10.0f;
     Ref<Animator> anim;
     // The squared stick deflection of the last frame it was read.
     float speed = 0;
 
-    bool InWater() const { return step_.inWater; }
-    void SetInWater(bool inWater) { step_.inWater = inWater; }
     // The joystick's, through the game state.
     bool IsPointerUp() const;
 
@@ -37,9 +32,6 @@ public:
     void OnMouseDown() override;
     // Switches walking off (true) or on again; shows "Idle" at once.
     void StopMovement(bool stop);
-    // Side-steps out of the span [pos.x - range, pos.x + range] in 0.2 s, the camera keeping
-    // its offset from the character.
-    void MoveBesideNewBuilding(const Vec3& pos, float range);
 
     const Vec3& MoveDirection() const { return step_.moveDirection; }
 
@@ -55,7 +47,7 @@ private:
     void FallIfAirborne(bool moved);
     Camera* MainCamera();
 
-    Ref<CharacterMover> characterController_;
+    Ref<CharacterMover> characterMover_;
     Ref<PlayerController> playerController_;
     Ref<Camera> mainCamera_;
     LocomotionStep step_{.initialCameraPosition = {0, 10, -1}};

@@ -1,11 +1,7 @@
 #include "combat/locomotion_step.h"
 
-#include <utility>
-
 #include "input/joystick.h"
 #include "platform/anim/animator.h"
-#include "platform/physics/character_mover.h"
-#include "platform/tween/tween.h"
 
 namespace lf {
 
@@ -38,24 +34,6 @@ float LocomotionStep::ReadStick(const Joystick* joystick) {
 void LocomotionStep::StopMovement(Animator* anim, bool stopMoving) {
     stop = stopMoving;
     SetWalking(anim, false);
-}
-
-void LocomotionStep::MoveBesideNewBuilding(Transform& self, CharacterMover* mover, const Vec3& pos, float range,
-                                           std::function<void(const Vec3&)> placeCamera) {
-    const float x = self.Position().x;
-    if (x < pos.x - range || x > pos.x + range) return;
-    if (mover) mover->SetEnabled(false);
-    const float to = pos.x > x ? pos.x - range : pos.x + range;
-    Ref<CharacterMover> moverRef(mover);
-    Tween::MoveX(self, to, kSideStepSeconds)
-        .SetEase(Ease::Linear)
-        .OnUpdate([this, &self, place = std::move(placeCamera)] {
-            newCameraPos = CameraFollowing(self.Position());
-            place(newCameraPos);
-        })
-        .OnComplete([moverRef] {
-            if (CharacterMover* m = moverRef.Get()) m->SetEnabled(true);
-        });
 }
 
 }  // namespace lf

@@ -1,31 +1,23 @@
 #pragma once
 // What the two player locomotion components share: the stick read, the turn toward the direction
-// of travel, the "Walk"/"Idle" booleans, StopMovement and the side-step out of a span of x. Each
-// component keeps its own cadence, gating, direction, push and camera rule.
-#include <functional>
-
+// of travel, the "Walk"/"Idle" booleans and StopMovement. Each component keeps its own cadence,
+// gating, direction, push and camera rule.
 #include "platform/core/math.h"
 
 namespace lf {
 
 class Animator;
-class CharacterMover;
 class Joystick;
 class Transform;
 
 struct LocomotionStep {
-    static constexpr float kSwimFactor = 0.7f;
-    static constexpr float kSideStepSeconds = 0.2f;
-
     Vec3 moveDirection{0};
     float inputX = 0;
     float inputZ = 0;
     Vec3 initialPlayerPosition{0};
     Vec3 initialCameraPosition{0};
     Vec3 newCameraPos{0};
-    float swimSpeed = 0;
     bool stop = false;
-    bool inWater = false;
 
     // A direction with y dropped, normalised; zero when it is 0.00001 long or less.
     static Vec3 Flatten(const Vec3& v);
@@ -45,10 +37,6 @@ struct LocomotionStep {
     Vec3 CameraFollowing(const Vec3& position) const {
         return initialCameraPosition + (position - initialPlayerPosition);
     }
-    // Side-steps `self` out of [pos.x - range, pos.x + range] in 0.2 s with the mover's collider
-    // off; on every update newCameraPos follows `self` and goes to placeCamera.
-    void MoveBesideNewBuilding(Transform& self, CharacterMover* mover, const Vec3& pos, float range,
-                               std::function<void(const Vec3&)> placeCamera);
 };
 
 }  // namespace lf

@@ -30,10 +30,10 @@ void PlayerController::Reflect(Reflector& r) {
     r.Field("footSign", footSign);
     r.Field("cameraShouldFollowThrowObject", cameraShouldFollowThrowObject);
     r.State("knockedOut", knockedOut_);
-    r.Method("ThowWhip", &PlayerController::ThowWhip);
+    r.Method("ThrowWhip", &PlayerController::ThrowWhip);
     r.Method("ThrowWhipAndGrab", &PlayerController::ThrowWhipAndGrab);
-    r.Method("OnMidleThrowAnimation", &PlayerController::OnMidleThrowAnimation);
-    r.Method("EndThrowAnimatioin", &PlayerController::EndThrowAnimatioin);
+    r.Method("OnMiddleThrowAnimation", &PlayerController::OnMiddleThrowAnimation);
+    r.Method("EndThrowAnimation", &PlayerController::EndThrowAnimation);
     r.Method("MakeUnragdoll", &PlayerController::MakeUnragdoll);
 }
 
@@ -52,29 +52,29 @@ void PlayerController::Start() {
 }
 
 void PlayerController::Update() {
-    const WhipHolder holder{playerState_, isRagdoll_, grabObject_ ? &grabObject_->transform() : nullptr, grabReady_};
+    const WhipHolder holder{state_, isRagdoll_, grabObject_ ? &grabObject_->transform() : nullptr, grabReady_};
     if (!whip.Step(holder, Time::FrameCount(), kLookEvery, Time::DeltaTime())) return;
-    const bool free = playerState_ == PlayerStateEnum::Normal || playerState_ == PlayerStateEnum::Throw;
+    const bool free = state_ == CharacterState::Normal || state_ == CharacterState::Throw;
     if (GameObject* sign = footSign.Get()) sign->SetActive(free);
     if (OpponentDetectorCollider* detector = opponentDetectorCollider.Get())
         if (Transform* marker = detector->killRange.Get()) marker->gameObject().SetActive(free);
 }
 
 void PlayerController::OnJoystickMouseDown() {
-    if (playerState_ == PlayerStateEnum::Normal) DisappearLine();
+    if (state_ == CharacterState::Normal) DisappearLine();
 }
 
 void PlayerController::OnJoystickMouseUp() {
     grabReady_ = false;
     char line[48];  // no heap for a line said at every release
-    std::snprintf(line, sizeof line, "PlayerState: %s", PlayerStateName(playerState_));
+    std::snprintf(line, sizeof line, "PlayerState: %s", CharacterStateName(state_));
     Log::Info(line);
-    if (playerState_ == PlayerStateEnum::GrabbedApponent) {
+    if (state_ == CharacterState::GrabbedOpponent) {
         SetAnimBool("Grab", false);
-        ThrowApponent();
+        ThrowOpponent();
         return;
     }
-    if (playerState_ != PlayerStateEnum::Normal) return;
+    if (state_ != CharacterState::Normal) return;
     SetAnimBool("Grab", false);
     OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
     GameObject* target = detector ? detector->GetOpponent() : nullptr;
@@ -90,9 +90,9 @@ void PlayerController::OnJoystickMouseUp() {
         end->SetPosition(at);
         end->SetLocalPosition(Vec3(0, 0, end->LocalPosition().z));
     }
-    playerState_ = PlayerStateEnum::GrabbedApponent;
+    state_ = CharacterState::GrabbedOpponent;
     aController_ = target->GetComponentInParent<ICharacterController>();
-    if (ICharacterController* captive = aController_.Get()) captive->SetPlayerState(PlayerStateEnum::IsGrabbed);
+    if (ICharacterController* captive = aController_.Get()) captive->SetState(CharacterState::IsGrabbed);
     grabObjectGrab_ = target->GetComponent<GrabObject>();
     if (GrabObject* grab = grabObjectGrab_.Get()) grab->SetIsGrabbed(true);
     SetAnimBool("Grab", true);
@@ -102,7 +102,7 @@ void PlayerController::ThrowWhipAndGrab() {
     // The whip arrives only at a captive still chosen: a throw before the arrival, or a captive
     // removed meanwhile, leaves nothing to catch.
     GameObject* target = grabObject_.Get();
-    if (playerState_ != PlayerStateEnum::GrabbedApponent || !target) return;
+    if (state_ != CharacterState::GrabbedOpponent || !target) return;
     PlayWhipSound();
     grabObjectRBody_ = target->GetComponent<Rigidbody>();
     if (Rigidbody* rb = grabObjectRBody_.Get()) rb->SetIsKinematic(true);
@@ -117,7 +117,7 @@ void PlayerController::ThrowWhipAndGrab() {
         tutorial->ActiveRotateTut();
 }
 
-void PlayerController::ThrowApponent() {
+void PlayerController::ThrowOpponent() {
     if (GameObject* target = grabObject_.Get()) {
         Transform& point = target->transform();
         ICharacterController* captive = aController_.Get();
@@ -125,7 +125,7 @@ void PlayerController::ThrowApponent() {
         grabObjectRBody_ = target->GetComponent<Rigidbody>();
         Rigidbody* rb = grabObjectRBody_.Get();
         if (rb) rb->SetIsKinematic(false);
-        if (captive) captive->SetPlayerState(PlayerStateEnum::Ragdoll);
+        if (captive) captive->SetState(CharacterState::Ragdoll);
         if (GrabObject* grab = grabObjectGrab_.Get()) {
             grab->followingObject.Reset();
             grab->SetIsGrabbed(false);
@@ -135,23 +135,23 @@ void PlayerController::ThrowApponent() {
         if (cameraShouldFollowThrowObject)
             if (CameraMovement* camera = CameraMovement::Instance()) camera->ChangeFollowingObject(&point);
     }
-    playerState_ = PlayerStateEnum::Normal;
+    state_ = CharacterState::Normal;
     DisappearLine();
 }
 
-void PlayerController::ThowWhip() {
+void PlayerController::ThrowWhip() {
     PlayWhipSound();
-    playerState_ = PlayerStateEnum::Throw;
+    state_ = CharacterState::Throw;
     DrawLocalLine();
     if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
 }
 
-void PlayerController::OnMidleThrowAnimation() { PlayWhipSound(); }
+void PlayerController::OnMiddleThrowAnimation() { PlayWhipSound(); }
 
-void PlayerController::EndThrowAnimatioin() { playerState_ = PlayerStateEnum::Normal; }
+void PlayerController::EndThrowAnimation() { state_ = CharacterState::Normal; }
 
 void PlayerController::OnGroundDetected() {
-    if (groundDetected_ || playerState_ != PlayerStateEnum::Ragdoll || isDead_) return;
+    if (groundDetected_ || state_ != CharacterState::Ragdoll || isDead_) return;
     groundDetected_ = true;
     Invoke("MakeUnragdoll", kUnragdollDelay);
 }
@@ -183,7 +183,7 @@ void PlayerController::MakeDead() {
     Invoke("MakeUnragdoll", kUnragdollDelay);
 }
 
-void PlayerController::OnStoodUp() { playerState_ = PlayerStateEnum::Normal; }
+void PlayerController::OnStoodUp() { state_ = CharacterState::Normal; }
 
 void PlayerController::Win() { SetAnimTrigger("Victory"); }
 

@@ -27,8 +27,6 @@ public:
     // The markers and the wound whip are refreshed on every this many frames.
     static constexpr int kLookEvery = 6;
 
-    PlayerController() : WhipCharacter("lineStartPos1") {}
-
     // Scene data beside the body, the whip and the particles.
     float whipLength = 7.0f;
     Ref<ParticleSystem> winVFX;
@@ -45,10 +43,10 @@ public:
     void OnJoystickMouseDown();
     void OnJoystickMouseUp();
     // Animation events, also reached by name.
-    void ThowWhip();
+    void ThrowWhip();
     void ThrowWhipAndGrab();
-    void OnMidleThrowAnimation();
-    void EndThrowAnimatioin();
+    void OnMiddleThrowAnimation();
+    void EndThrowAnimation();
     // Invoked by name 3 s after the first ground contact of a fall.
     void MakeUnragdoll();
 
@@ -70,7 +68,7 @@ protected:
     void OnStoodUp() override;
 
 private:
-    void ThrowApponent();
+    void ThrowOpponent();
     void SetAnimBool(const char* name, bool value);
     void SetAnimTrigger(const char* name);
     void PlayWhipSound();

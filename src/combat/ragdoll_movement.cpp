@@ -32,9 +32,8 @@ void RagdollMovement::Reflect(Reflector& r) {
 }
 
 void RagdollMovement::Awake() {
-    characterController_ = GetComponent<CharacterMover>();
+    characterMover_ = GetComponent<CharacterMover>();
     mainCamera_ = Camera::Main();
-    step_.swimSpeed = runSpeed * LocomotionStep::kSwimFactor;
 }
 
 void RagdollMovement::Start() {
@@ -76,11 +75,5 @@ void RagdollMovement::PlaceCamera() {
 }
 
 void RagdollMovement::StopMovement(bool stopMoving) { step_.StopMovement(anim.Get(), stopMoving); }
-
-void RagdollMovement::MoveBesideNewBuilding(const Vec3& pos, float range) {
-    step_.MoveBesideNewBuilding(transform(), characterController_.Get(), pos, range, [this](const Vec3& p) {
-        if (Camera* camera = mainCamera_.Get()) camera->transform().SetPosition(p);
-    });
-}
 
 }  // namespace lf

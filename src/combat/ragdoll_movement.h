@@ -27,12 +27,9 @@ public:
     Ref<Transform> root;  // what turns toward the direction of travel
     float speed = 0;
 
-    bool InWater() const { return step_.inWater; }
-    void SetInWater(bool inWater) { step_.inWater = inWater; }
     bool IsPointerUp() const;
 
     void StopMovement(bool stop);
-    void MoveBesideNewBuilding(const Vec3& pos, float range);
 
     const Vec3& MoveDirection() const { return step_.moveDirection; }
 
@@ -45,7 +42,7 @@ private:
     void MoveAndTurn();
     void PlaceCamera();
 
-    Ref<CharacterMover> characterController_;
+    Ref<CharacterMover> characterMover_;
     Ref<Camera> mainCamera_;
     LocomotionStep step_;
 };

@@ -16,11 +16,11 @@ void WhipCharacter::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("hip", hip);
     r.Field("opponentDetectorCollider", opponentDetectorCollider);
-    whip.ReflectFields(r, whipHandleName_);
+    whip.ReflectFields(r);
     r.Field("grabParticle", grabParticle);
     r.Field("stunnedParticle", stunnedParticle);
     r.Field("selfGrabObject", selfGrabObject);
-    r.State("PlayerState", playerState_);
+    r.State("CharacterState", state_);
     r.State("IsRagdoll", isRagdoll_);
     r.State("IsDead", isDead_);
     r.State("grabObject", grabObject_);

@@ -52,9 +52,7 @@ public:
     void OnDisable() override;
 
 protected:
-    // `whipHandleName` names the whip's handle field in scene files ("lineStartPos1" on the
-    // player, "lineStartPos" on the opponents).
-    explicit WhipCharacter(const char* whipHandleName) : whipHandleName_(whipHandleName) {}
+    WhipCharacter() = default;
 
     // A limp part of the body touched the ground.
     virtual void OnGroundDetected() = 0;
@@ -69,9 +67,6 @@ protected:
     Ref<ICharacterController> aController_;  // the captive's contract
     bool grabReady_ = false;
     bool groundDetected_ = false;
-
-private:
-    const char* whipHandleName_;
 };
 
 }  // namespace lf

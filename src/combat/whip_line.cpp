@@ -6,9 +6,9 @@
 
 namespace lf {
 
-void WhipLine::ReflectFields(Reflector& r, const char* handleName) {
+void WhipLine::ReflectFields(Reflector& r) {
     r.Field("line", line);
-    r.Field(handleName, handle);
+    r.Field("lineStartPos", handle);
     r.Field("endLine", endLine);
     r.Field("Point2Pos", Point2Pos);
     r.Field("roll", roll);
@@ -62,8 +62,8 @@ bool WhipLine::Step(const WhipHolder& holder, std::int64_t frame, int lookEvery,
     const bool lookFrame = lookEvery > 0 && frame % lookEvery == 0;
     if (lookFrame)
         if (GameObject* waist = whipWaist.Get())
-            waist->SetActive(holder.state == PlayerStateEnum::IsGrabbed && holder.isRagdoll);
-    if (holder.state == PlayerStateEnum::GrabbedApponent && holder.grabObject && holder.grabReady)
+            waist->SetActive(holder.state == CharacterState::IsGrabbed && holder.isRagdoll);
+    if (holder.state == CharacterState::GrabbedOpponent && holder.grabObject && holder.grabReady)
         DrawLine(holder.grabObject->Position());
     Retract(dt);
     return lookFrame;

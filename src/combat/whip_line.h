@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "combat/player_state.h"
+#include "combat/character_state.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -20,7 +20,7 @@ class Transform;
 
 // What the whip step reads of its character each frame.
 struct WhipHolder {
-    PlayerStateEnum state = PlayerStateEnum::Normal;
+    CharacterState state = CharacterState::Normal;
     bool isRagdoll = false;
     const Transform* grabObject = nullptr;  // the captive's grab point, if any
     bool grabReady = false;                 // the whip has reached the captive
@@ -53,9 +53,8 @@ public:
     Vec3 throwEndPos{0};
     float rollWhip = 0;
 
-    // Registers the fields above; `handleName` is the owner's name for the handle
-    // ("lineStartPos1" on the player, "lineStartPos" elsewhere).
-    void ReflectFields(Reflector& r, const char* handleName);
+    // Registers the fields above; the handle is lineStartPos in scene files.
+    void ReflectFields(Reflector& r);
 
     // The curve from the handle to `target` (world space), bent toward the control point.
     void DrawLine(const Vec3& target);

@@ -25,9 +25,9 @@ void DragHandler::Start() {
 }
 
 void DragHandler::OnPointerDown(const PointerEventData&) {
-    DraggingTower = &gameObject();
+    DraggedCard = &gameObject();
     startPosition = transform().Position();
-    DraggingTowerStartParent = transform().Parent();
+    DraggedCardStartParent = transform().Parent();
 }
 
 void DragHandler::OnBeginDrag(const PointerEventData&) {
@@ -46,7 +46,7 @@ void DragHandler::OnDrag(const PointerEventData& e) {
 
 void DragHandler::OnEndDrag(const PointerEventData&) {
     SetBlocksRaycasts(true);
-    DraggingTower = nullptr;
+    DraggedCard = nullptr;
 }
 
 void DragHandler::OnPointerUp(const PointerEventData&) { startDragging = false; }

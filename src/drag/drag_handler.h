@@ -27,8 +27,8 @@ public:
 
     // The element being pressed or dragged, or none; a press without a drag leaves it set until
     // a later drag ends.
-    static inline StaticInstance<GameObject> DraggingTower;
-    static inline StaticInstance<Transform> DraggingTowerStartParent;  // its parent at the press
+    static inline StaticInstance<GameObject> DraggedCard;
+    static inline StaticInstance<Transform> DraggedCardStartParent;  // its parent at the press
 
     bool StartDragging() const { return startDragging; }
 

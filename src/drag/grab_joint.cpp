@@ -57,7 +57,7 @@ void GrabJoint::OnMouseDownHandler() {
         body->CancelInvoke("MakeUnragdoll");
         body->CancelInvoke("MakeNormal");
     }
-    c->SetPlayerState(PlayerStateEnum::IsGrabbed);
+    c->SetState(CharacterState::IsGrabbed);
     c->MakeRagdoll(true);
 }
 
@@ -67,7 +67,7 @@ void GrabJoint::OnMouseUpHandler() {
     // hip's standing height too and snap a body held up in the air down onto the floor.
     // Held by another finger still: not let go yet.
     if (AnotherHandleHeld()) return;
-    if (ICharacterController* c = charController.Get()) c->SetPlayerState(PlayerStateEnum::Ragdoll);
+    if (ICharacterController* c = charController.Get()) c->SetState(CharacterState::Ragdoll);
 }
 
 }  // namespace lf

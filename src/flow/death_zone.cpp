@@ -3,9 +3,9 @@
 #include "audio/audio_manager.h"
 #include "combat/character_controller.h"
 #include "combat/player_controller.h"
-#include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
 #include "flow/loader.h"
+#include "flow/opponent_manager.h"
 #include "input/joystick.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
@@ -16,7 +16,7 @@
 namespace lf {
 
 LF_REGISTER_COMPONENT(DeathZone)
-LF_REGISTER_COMPONENT(DeathZone2)
+LF_REGISTER_COMPONENT(SilentDeathZone)
 
 namespace {
 
@@ -41,7 +41,7 @@ void StopPlay() {
 void DeathZone::OnTriggerEnter(Collider& other) {
     if (other.CompareTag("Player")) {
         PlayerFell();
-    } else if (other.CompareTag("Apponent")) {
+    } else if (other.CompareTag("Opponent")) {
         // Opponents and bosses alike: whatever character the limb belongs to.
         ICharacterController* character = other.gameObject().GetComponentInParent<ICharacterController>();
         if (character && character != static_cast<ICharacterController*>(PlayerController::Instance()))
@@ -58,17 +58,17 @@ void DeathZone::PlayerFell() {
     if (!player || player->IsDead()) return;  // another limb of the same body came first
     player->SetIsDead(true);
     PlayFallSound();
-    if (ApponentManager* roster = ApponentManager::Instance()) roster->Remove(player);
+    if (OpponentManager* roster = OpponentManager::Instance()) roster->Remove(player);
     gameObject().GetWorld()->Destroy(&player->gameObject(), kPlayerRemovalDelay);
     StopPlay();
-    if (DecideOutcome(LevelOutcome::Lost)) StartCoroutine(_FailGame());
+    if (DecideOutcome(LevelOutcome::Lost)) StartCoroutine(FailGameRoutine());
 }
 
 void DeathZone::OpponentFell(ICharacterController& opponent) {
     if (opponent.IsDead()) return;
     opponent.SetIsDead(true);
     PlayFallSound();
-    ApponentManager* roster = ApponentManager::Instance();
+    OpponentManager* roster = OpponentManager::Instance();
     if (roster) roster->Remove(&opponent);
     Transform& body = opponent.GetTransform();
     body.SetParent(nullptr, true);  // out of the head count at once
@@ -82,10 +82,10 @@ void DeathZone::OpponentFell(ICharacterController& opponent) {
     if (PlayerController* player = PlayerController::Instance()) player->Win();
     StopPlay();
     if (Joystick* joystick = Joystick::Instance()) joystick->gameObject().SetActive(false);
-    StartCoroutine(_WinGame());
+    StartCoroutine(WinGameRoutine());
 }
 
-Routine DeathZone::_WinGame() {
+Routine DeathZone::WinGameRoutine() {
     co_await WaitForSeconds{kWinEffectDelay};
     if (PlayerController* player = PlayerController::Instance())
         if (ParticleSystem* effect = player->winVFX.Get()) effect->Play();
@@ -95,7 +95,7 @@ Routine DeathZone::_WinGame() {
     if (Loader* loader = Loader::instance()) loader->MissionComplete();
 }
 
-Routine DeathZone::_FailGame() {
+Routine DeathZone::FailGameRoutine() {
     if (ReportsFailure())
         if (Loader* loader = Loader::instance()) loader->MissionFail();
     co_await WaitForSeconds{kFailPanelDelay};

@@ -4,7 +4,7 @@
 // however many of its limbs come in, and the first outcome of a level stands: a later fall
 // no longer starts the other outcome's sequence. Bosses are counted out like opponents.
 //
-// DeathZone2 does the same but makes no analytics report when the player falls in.
+// SilentDeathZone does the same but makes no analytics report when the player falls in.
 #include "platform/core/component.h"
 
 namespace lf {
@@ -24,8 +24,8 @@ public:
 
     void OnTriggerEnter(Collider& other) override;
 
-    Routine _WinGame();
-    Routine _FailGame();
+    Routine WinGameRoutine();
+    Routine FailGameRoutine();
 
 protected:
     // Whether a lost level is reported to analytics.
@@ -38,8 +38,8 @@ private:
     void OpponentFell(ICharacterController& opponent);
 };
 
-class DeathZone2 : public DeathZone {
-    LF_COMPONENT(DeathZone2, DeathZone)
+class SilentDeathZone : public DeathZone {
+    LF_COMPONENT(SilentDeathZone, DeathZone)
 
 protected:
     bool ReportsFailure() const override { return false; }

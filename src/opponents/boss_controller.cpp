@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "camera/camera_movement2.h"
-#include "opponents/boss_move_contoller.h"
+#include "camera/opening_shot_camera.h"
+#include "opponents/boss_move_controller.h"
 #include "platform/core/game_object.h"
 
 namespace lf {
@@ -12,7 +12,7 @@ LF_REGISTER_COMPONENT(BossController)
 
 void BossController::Awake() {
     Super::Awake();
-    agentMoveController_ = GetComponent<BossMoveContoller>();
+    agentMoveController_ = GetComponent<BossMoveController>();
     // Whichever mover steers, its notice retracts the whip: every boss mover on the object.
     std::vector<BossMover*> movers;
     gameObject().GetComponents<BossMover>(movers);
@@ -20,11 +20,11 @@ void BossController::Awake() {
 }
 
 void BossController::HeadFor(const Vec3& point) {
-    if (BossMoveContoller* mover = agentMoveController_.Get()) mover->SetDestination(point);
+    if (BossMoveController* mover = agentMoveController_.Get()) mover->SetDestination(point);
 }
 
 void BossController::FollowFlungPlayer(Transform& grabPoint) {
-    if (CameraMovement2* camera = CameraMovement2::Instance()) camera->ChangeFollowingObject(&grabPoint);
+    if (OpeningShotCamera* camera = OpeningShotCamera::Instance()) camera->ChangeFollowingObject(&grabPoint);
 }
 
 }  // namespace lf

@@ -3,16 +3,16 @@
 // fling, release and recovery), but it attacks twice as often, always spins for 1.2 s, lashes a
 // shorter straight whip, and hands a flung player to the second follow camera. A knock-out
 // leaves it among the roster's children. Its legs are a boss mover, which hunts instead of
-// patrolling; every boss carries a BossMoveContoller, steering or not.
-#include "opponents/opponent_fighter.h"
+// patrolling; every boss carries a BossMoveController, steering or not.
+#include "opponents/computer_fighter.h"
 
 namespace lf {
 
 class BossMover;
-class BossMoveContoller;
+class BossMoveController;
 
-class BossController : public OpponentFighter {
-    LF_COMPONENT(BossController, OpponentFighter)
+class BossController : public ComputerFighter {
+    LF_COMPONENT(BossController, ComputerFighter)
 public:
     // The period of the attack routine, seconds.
     static constexpr float AttackInterval = 0.5f;
@@ -21,7 +21,7 @@ public:
     // Every spin lasts this long, whatever it turns.
     static constexpr float kSpinSeconds = 1.2f;
 
-    BossController() : OpponentFighter(AttackInterval) {}
+    BossController() : ComputerFighter(AttackInterval) {}
 
     float StraightWhipLength() const override { return WhipLine::StraightLength(whipLength); }
     float SpinDuration(int) const override { return kSpinSeconds; }
@@ -34,7 +34,7 @@ protected:
     bool LeavesRosterWhenKnockedOut() const override { return false; }
 
 private:
-    Ref<BossMoveContoller> agentMoveController_;
+    Ref<BossMoveController> agentMoveController_;
 };
 
 }  // namespace lf

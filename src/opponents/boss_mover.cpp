@@ -47,7 +47,7 @@ void BossMover::Update() {
     if (Time::FrameCount() % kFrameCadence != 0) return;
     if (Idle()) return;
     const BossController* me = myController_.Get();
-    if (me && me->PlayerState() != PlayerStateEnum::Normal) {
+    if (me && me->State() != CharacterState::Normal) {
         if (NavMeshAgent* a = agent_.Get()) a->isStopped = true;
     } else {
         Hunt();

@@ -28,7 +28,7 @@ public:
     bool inactive = false;
     // 0 until the player is noticed, then 100. A scene that sets another value turns the notice off.
     int awareness = 0;
-    // The quarry of BossMoveContoller and the reference of the notice; the scene's player when
+    // The quarry of BossMoveController and the reference of the notice; the scene's player when
     // the scene leaves it unset.
     Ref<Transform> player;
 

@@ -1,6 +1,6 @@
 #include "opponents/destination_choice.h"
 
-#include "flow/apponent_manager.h"
+#include "flow/opponent_manager.h"
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
 #include "platform/nav/nav_module.h"
@@ -15,8 +15,8 @@ Vec3 ChooseDestination(const Vec3& from, int awareness, float radiusMin, float r
         const Vec3 u = Random::InsideUnitSphere();
         candidate = from + Vec3(u.x * randomRadius, 0, u.z * randomRadius);
     } else {
-        ApponentManager* roster = ApponentManager::Instance();
-        Transform* hip = roster ? roster->GetRandomApponent() : nullptr;
+        OpponentManager* roster = OpponentManager::Instance();
+        Transform* hip = roster ? roster->GetRandomOpponent() : nullptr;
         // A drawn character that is already gone leaves the mover where it stands.
         const Vec3 at = hip ? hip->Position() : from;
         candidate = Vec3(at.x, 0, at.z);

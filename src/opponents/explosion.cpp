@@ -20,7 +20,7 @@ void Explosion::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("power", power);
     r.Field("radius", radius, FieldRange::AtLeast(0));
-    r.Field("upForece", upForece);
+    r.Field("upForce", upForce);
     r.Field("selfGrabObject", selfGrabObject);
     r.Field("layerMask", layerMask);
     r.Field("parentBomb", parentBomb);
@@ -56,7 +56,7 @@ void Explosion::Explode() {
         if (c == self || !c->Alive()) continue;
         Rigidbody* rb = c->AttachedRigidbody();
         if (!rb) continue;
-        rb->AddExplosionForce(power, centre, radius, upForece, ForceMode::Impulse);
+        rb->AddExplosionForce(power, centre, radius, upForce, ForceMode::Impulse);
     }
 }
 
@@ -71,7 +71,7 @@ void Explosion::KnockOut(Collider& grabPoint) {
     body->MakeRagdoll(true);
     body->PlayGrabParticle();
     point->SetIsGrabbed(true);
-    body->SetPlayerState(PlayerStateEnum::Throw);
+    body->SetState(CharacterState::Throw);
     body->MakeDead();
 }
 

@@ -28,7 +28,7 @@ public:
     // Scene data.
     float power = 5.0f;    // strength of the explosion impulse
     float radius = 1.0f;   // of the blast sphere and the impulse, in world units
-    float upForece = 1.0f; // the push is aimed from this far below the centre, so bodies are lifted
+    float upForce = 1.0f; // the push is aimed from this far below the centre, so bodies are lifted
     Ref<Collider> selfGrabObject;  // the bomb's own grab point: never sets it off, never hit
     LayerMask layerMask;           // layers the blast searches
     Ref<Bomb> parentBomb;

@@ -11,10 +11,10 @@ LF_REGISTER_COMPONENT(GrabbableObjects)
 
 void GrabbableObjects::Reflect(Reflector& r) {
     Super::Reflect(r);
-    r.Field("selfGrabObjec", selfGrabObjec);
+    r.Field("selfGrabObject", selfGrabObject);
     r.Field("whipWaist", whipWaist);
     r.Field("bombCollider", bombCollider);
-    r.State("PlayerState", playerState_);
+    r.State("CharacterState", state_);
     r.State("IsDead", isDead_);
     r.State("IsRagdoll", isRagdoll_);
 }

@@ -16,7 +16,7 @@ class GrabbableObjects : public Component, public ICharacterController {
     LF_COMPONENT(GrabbableObjects, Component)
 public:
     // Scene data.
-    Ref<Rigidbody> selfGrabObjec;  // the body of the prop's grab point
+    Ref<Rigidbody> selfGrabObject;  // the body of the prop's grab point
     Ref<GameObject> whipWaist;     // the whip wound around the prop while it is a captive
     Ref<Collider> bombCollider;    // the blast trigger, enabled by the first release; none on a plain prop
 
@@ -25,8 +25,8 @@ public:
     Event& OnGroundDetectedEvent() override { return onGroundDetectedEvent_; }
     void SetOnGroundDetectedEvent(const Event& e) override { onGroundDetectedEvent_ = e; }
     Transform& GetTransform() override { return transform(); }
-    PlayerStateEnum PlayerState() const override { return playerState_; }
-    void SetPlayerState(PlayerStateEnum s) override { playerState_ = s; }
+    CharacterState State() const override { return state_; }
+    void SetState(CharacterState s) override { state_ = s; }
     Transform* HipTransform() override { return &transform(); }
     Transform* EndLine() override { return &transform(); }
     bool IsDead() const override { return isDead_; }
@@ -37,14 +37,14 @@ public:
     void ResetPosition() override {}
     void PlayGrabParticle() override;
     void StopGrabParticle() override;
-    Rigidbody* SelfGrabObject() override { return selfGrabObjec.Get(); }
+    Rigidbody* SelfGrabObject() override { return selfGrabObject.Get(); }
     void MakeDead() override {}
 
     void Reflect(Reflector& r) override;
 
 private:
     Event onGroundDetectedEvent_;
-    PlayerStateEnum playerState_ = PlayerStateEnum::Normal;
+    CharacterState state_ = CharacterState::Normal;
     bool isDead_ = false;
     bool isRagdoll_ = false;
 };

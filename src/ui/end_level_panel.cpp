@@ -51,7 +51,7 @@ void EndLevelPanel::Start() {
 }
 
 void EndLevelPanel::Update() {
-    rewardMultiplier_ = GetMyltiply();
+    rewardMultiplier_ = GetMultiply();
     if (Text* label = claimWithAdGemAmountText.Get()) label->text = std::to_string(rewardMultiplier_ * LevelReward());
 }
 
@@ -65,7 +65,7 @@ int EndLevelPanel::MultiplierAt(float z) {
     return 5;
 }
 
-int EndLevelPanel::GetMyltiply() const {
+int EndLevelPanel::GetMultiply() const {
     const Transform* needle = indicator.Get();
     return MultiplierAt(needle ? needle->LocalEulerAngles().z : 0);
 }
@@ -111,10 +111,10 @@ void EndLevelPanel::LoadNextLevel() {
 void EndLevelPanel::OnNextLevelButtonClicked() {
     PlayReward();
     DisableButtons();
-    StartCoroutine(_ClaimGem());
+    StartCoroutine(ClaimGemRoutine());
 }
 
-Routine EndLevelPanel::_ClaimGem() {
+Routine EndLevelPanel::ClaimGemRoutine() {
     PlayReward();  // in the same frame as the click's: the two sound together
     FlyGemsFrom(nextLevelButton.Get());
     if (GameManager* game = GameManager::Instance()) game->AddToGem(LevelReward());
@@ -125,16 +125,16 @@ Routine EndLevelPanel::_ClaimGem() {
 void EndLevelPanel::OnClaimWithAdButtonClicked() {
     if (Pendulum* p = pendulum_.Get()) p->pause = true;
     // The claim pays what the label shows; before the panel's first frame, the needle's zone.
-    if (rewardMultiplier_ == 0) rewardMultiplier_ = GetMyltiply();
+    if (rewardMultiplier_ == 0) rewardMultiplier_ = GetMultiply();
     OnClaimWithAdReward();
 }
 
 void EndLevelPanel::OnClaimWithAdReward() {
     DisableButtons();
-    StartCoroutine(_ClaimWithAdReward());
+    StartCoroutine(ClaimWithAdRewardRoutine());
 }
 
-Routine EndLevelPanel::_ClaimWithAdReward() {
+Routine EndLevelPanel::ClaimWithAdRewardRoutine() {
     PlayReward();
     FlyGemsFrom(claimWithAdButton.Get());
     if (GameManager* game = GameManager::Instance()) game->AddToGem(rewardMultiplier_ * LevelReward());

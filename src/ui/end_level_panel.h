@@ -36,14 +36,14 @@ public:
     void OnClaimWithAdButtonClicked();
     void OnClaimWithAdReward();
     // The needle's zone: within 15 degrees of upright 5, up to 70 degrees 3, beyond that 2.
-    int GetMyltiply() const;
+    int GetMultiply() const;
     static int MultiplierAt(float zDegrees);
 
     int RewardMultiplier() const { return rewardMultiplier_; }
 
 private:
-    Routine _ClaimGem();
-    Routine _ClaimWithAdReward();
+    Routine ClaimGemRoutine();
+    Routine ClaimWithAdRewardRoutine();
     void DisableButtons();
     void FlyGemsFrom(const Button* button);
     static int LevelReward();

@@ -1,7 +1,7 @@
 #include "ui/ui_manager.h"
 
-#include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
+#include "flow/opponent_manager.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/random.h"
 #include "platform/tween/tween.h"
@@ -47,7 +47,7 @@ void UIManager::SetActive(GameObject* object, bool active) {
 std::string UIManager::NumberToDisplayText(double num) { return lf::NumberToDisplayText(num); }
 
 int UIManager::OpponentsLeft() const {
-    const ApponentManager* roster = ApponentManager::Instance();
+    const OpponentManager* roster = OpponentManager::Instance();
     return roster ? roster->OpponentsInPlay() : 0;
 }
 
@@ -58,7 +58,7 @@ void UIManager::Start() {
     SetText(opponentCount2.Get(), count);
     MakeSpareGems();
     // The claim's count-up (and the wallet's, at once) start without touching the heap.
-    PrepareRoutineFrames<2>([this] { return _IncrementalTextAdd(0, 0, Ref<Text>(), std::string(), 0, false); });
+    PrepareRoutineFrames<2>([this] { return IncrementalTextAddRoutine(0, 0, Ref<Text>(), std::string(), 0, false); });
 }
 
 void UIManager::StartGame() {
@@ -142,11 +142,11 @@ void UIManager::IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTempl
 
 void UIManager::IncrementalTextAdd(float firstAmount, float lastAmount, Text* textComponent, std::string extraSign,
                                    float delay, bool numberToDisplay) {
-    StartCoroutine(_IncrementalTextAdd(firstAmount, lastAmount, Ref<Text>(textComponent), std::move(extraSign), delay,
+    StartCoroutine(IncrementalTextAddRoutine(firstAmount, lastAmount, Ref<Text>(textComponent), std::move(extraSign), delay,
                                        numberToDisplay));
 }
 
-Routine UIManager::_IncrementalTextAdd(float firstAmount, float lastAmount, Ref<Text> textComponent,
+Routine UIManager::IncrementalTextAddRoutine(float firstAmount, float lastAmount, Ref<Text> textComponent,
                                        std::string extraSign, float delay, bool numberToDisplay) {
     CountUpSteps steps(firstAmount, lastAmount);
     co_await WaitForSeconds(delay);  // at least until the next frame, also for 0

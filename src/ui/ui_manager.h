@@ -52,7 +52,7 @@ public:
     // `delay`, then ends on lastAmount exactly. Returns at once.
     void IncrementalTextAdd(float firstAmount, float lastAmount, Text* textComponent, std::string extraSign, float delay,
                             bool numberToDisplay);
-    Routine _IncrementalTextAdd(float firstAmount, float lastAmount, Ref<Text> textComponent, std::string extraSign,
+    Routine IncrementalTextAddRoutine(float firstAmount, float lastAmount, Ref<Text> textComponent, std::string extraSign,
                                 float delay, bool numberToDisplay);
 
     static std::string NumberToDisplayText(double num);

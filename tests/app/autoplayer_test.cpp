@@ -103,7 +103,7 @@ TEST_F(AutoplayerRun, HurlsOffOpponentsABlastKnockedOutSoTheLevelEnds) {
     nlohmann::json level;
     std::ifstream(assets / "scenes" / "level1.json") >> level;
     for (const nlohmann::json& o : nlohmann::json(level["objects"]))
-        if (o["name"] == "ApponentManager")
+        if (o["name"] == "OpponentManager")
             for (const nlohmann::json& fighter : o["children"]) {
                 if (fighter["name"] == "Player") continue;
                 const nlohmann::json& at = fighter["position"];

@@ -34,7 +34,7 @@ TEST(DocsExamples, TheWorkedSceneExampleLoadsAndRuns) {
     InstallModules(world);
     std::string error;
     ASSERT_TRUE(Succeeded(world.LoadSceneJson(nlohmann::json::parse(blocks[0]), "example", 1)));
-    EXPECT_NE(world.Find("ApponentManager/Apponent1/Hip"), nullptr);
+    EXPECT_NE(world.Find("OpponentManager/Opponent1/Hip"), nullptr);
     for (int i = 0; i < 30; ++i) world.Step(1.0f / 60);
 
     // The template example, placed in a scene of its own.

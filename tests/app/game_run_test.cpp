@@ -191,13 +191,13 @@ TEST_F(GameRunTest, ThePracticeYardOpensByNameAndAFingerLiftsAFighterAndDropsAGe
     ASSERT_EQ(Run({"--scene", "drag", "--seconds", "1.1", "--input", (dir / "yard.ndjson").string()}), 0) << error;
     const json* fighter = Object("Yard/Fighter2");
     ASSERT_NE(fighter, nullptr);
-    const json& state = Component(*fighter, "ApponentController")->at("fields");
-    EXPECT_EQ(state.at("PlayerState"), "Ragdoll") << "let go by the finger";
+    const json& state = Component(*fighter, "OpponentController")->at("fields");
+    EXPECT_EQ(state.at("CharacterState"), "Ragdoll") << "let go by the finger";
     EXPECT_EQ(state.at("IsRagdoll"), true);
     const json* spine = Object("Yard/Fighter2/Hip/Spine");
     ASSERT_NE(spine, nullptr);
     EXPECT_GT(spine->at("position")[1].get<float>(), 2.0f) << "falling from where it was let go";
-    EXPECT_EQ(Component(*Object("Yard/Fighter1"), "ApponentController")->at("fields").at("PlayerState"), "Normal")
+    EXPECT_EQ(Component(*Object("Yard/Fighter1"), "OpponentController")->at("fields").at("CharacterState"), "Normal")
         << "the others stand";
     EXPECT_NE(Object("DragCanvas/DragLayer/Gem1"), nullptr) << "the gem was dropped onto the drag layer";
     EXPECT_NE(Object("DragCanvas/Tray/Gem2"), nullptr);

@@ -48,7 +48,7 @@ std::string WholeFile(const fs::path& p) {
 json FirstLevelWithFallen(bool opponents, bool player) {
     json level = json::parse(WholeFile(FindAssetsDir() / "scenes" / "level1.json"));
     for (json& o : level["objects"]) {
-        if (o["name"] != "ApponentManager") continue;
+        if (o["name"] != "OpponentManager") continue;
         for (json& fighter : o["children"]) {
             const bool isPlayer = fighter["name"] == "Player";
             if (isPlayer ? player : opponents) fighter["position"][1] = -10;

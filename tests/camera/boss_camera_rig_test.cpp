@@ -1,4 +1,4 @@
-// The boss levels' camera rig (LevelBossCameraRig): its one follow camera is CameraMovement2. It
+// The boss levels' camera rig (LevelBossCameraRig): its one follow camera is OpeningShotCamera. It
 // holds the opening mark for 2 s, glides in behind the player at its own rate, follows a player
 // flung by the boss and comes back. Throws by the player and by opponents ask CameraMovement,
 // which a boss level does not have: they leave the rig on the player.
@@ -8,12 +8,12 @@
 
 #include "app/engine_setup.h"
 #include "camera/camera_movement.h"
-#include "camera/camera_movement2.h"
+#include "camera/opening_shot_camera.h"
 #include "combat/fight_scene.h"
 #include "flow/flow_fixture.h"
 #include "flow/game_manager.h"
-#include "opponents/apponent_controller.h"
 #include "opponents/boss_controller.h"
+#include "opponents/opponent_controller.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
@@ -47,9 +47,9 @@ TEST(BossLevelRigs, EachBossLevelHoldsItsOpeningThenGlidesAtTheSecondCamerasRate
         GameObject* rigObject = flow.world.Find("CameraRig");
         ASSERT_NE(rigObject, nullptr);
         EXPECT_EQ(rigObject->GetComponent<CameraMovement>(), nullptr);
-        CameraMovement2* second = rigObject->GetComponent<CameraMovement2>();
+        OpeningShotCamera* second = rigObject->GetComponent<OpeningShotCamera>();
         ASSERT_NE(second, nullptr);
-        EXPECT_EQ(CameraMovement2::Instance(), second);
+        EXPECT_EQ(OpeningShotCamera::Instance(), second);
         // Placed 19 up and 20 behind the hip, like the other levels' rigs, for the same view.
         EXPECT_NEAR(math::Distance(second->offset, kFollowOffset), 0, 0.1f);
         Transform& rig = rigObject->transform();
@@ -63,7 +63,7 @@ TEST(BossLevelRigs, EachBossLevelHoldsItsOpeningThenGlidesAtTheSecondCamerasRate
         for (int frame = 0; frame < 10; ++frame) {
             const Vec3 before = rig.Position();
             flow.Steps(1);
-            const Vec3 expected = GlideToward(before, hip.Position() + second->offset, CameraMovement2::kGlideRate, kFrame);
+            const Vec3 expected = GlideToward(before, hip.Position() + second->offset, OpeningShotCamera::kGlideRate, kFrame);
             EXPECT_NEAR(math::Distance(rig.Position(), expected), 0, 1e-4f) << frame;
         }
         flow.Seconds(3);  // before the first press nobody moves: the rig settles
@@ -83,7 +83,7 @@ protected:
         extra.push_back({{"name", "CameraStart"}, {"position", {kOpening.x, kOpening.y, kOpening.z}}});
         json scene = FightSceneJson({"Player", playerAt}, others, "DeathZone", extra);
         for (json& o : scene["objects"]) {
-            if (o["name"] == "ApponentManager" && withBoss)
+            if (o["name"] == "OpponentManager" && withBoss)
                 o["children"].push_back({{"name", "Boss"}, {"template", "boss"}, {"position", {0.2, 0, -4}}});
             if (o["name"] == "CameraRig")
                 o = {{"name", "CameraRig"}, {"template", rigTemplate}, {"position", {playerAt.x, playerAt.y + 20, playerAt.z - 20}}};
@@ -92,9 +92,9 @@ protected:
         }
         ASSERT_TRUE(LoadFight(scene));
     }
-    BossController& boss() { return Get<BossController>("ApponentManager/Boss"); }
+    BossController& boss() { return Get<BossController>("OpponentManager/Boss"); }
     Transform& rig() { return Get("CameraRig").transform(); }
-    CameraMovement2& second() { return Get<CameraMovement2>("CameraRig"); }
+    OpeningShotCamera& second() { return Get<OpeningShotCamera>("CameraRig"); }
     // Runs until the boss's spin has let go of the player, at most 6 s.
     bool FlungPlayer() {
         bool caught = false;
@@ -125,7 +125,7 @@ protected:
         const Vec3 before = rig().Position();
         Frames(1);
         if (second().followingObject.Get() != player().hip.Get()) return ::testing::AssertionFailure() << "following another body";
-        const Vec3 expected = GlideToward(before, player().hip->Position() + second().offset, CameraMovement2::kGlideRate, kFrame);
+        const Vec3 expected = GlideToward(before, player().hip->Position() + second().offset, OpeningShotCamera::kGlideRate, kFrame);
         const float off = math::Distance(rig().Position(), expected);
         if (off > 1e-4f) return ::testing::AssertionFailure() << off << " m off the glide";
         return ::testing::AssertionSuccess();
@@ -138,7 +138,7 @@ TEST_F(BossCameraRig, APlayerFlungByTheBossIsFollowedForHalfASecondAndTheViewCom
     ASSERT_TRUE(second().activeCam);
     GameManager::Instance()->SetGameStarted(true);
     ASSERT_TRUE(FlungPlayer());
-    const Transform* grabPoint = &Get("ApponentManager/Player/GrabPoint").transform();
+    const Transform* grabPoint = &Get("OpponentManager/Player/GrabPoint").transform();
     EXPECT_EQ(second().followingObject.Get(), grabPoint);
     const Vec3 flungFrom = player().hip->Position();
     const double flungAt = Time::Now();
@@ -151,9 +151,9 @@ TEST_F(BossCameraRig, APlayerFlungByTheBossIsFollowedForHalfASecondAndTheViewCom
     }
     ASSERT_GT(math::Distance(player().hip->Position(), flungFrom), 3.0f) << "the fling threw the player nowhere";
     EXPECT_LT(worst, 0.6f) << "in view the whole flight";
-    EXPECT_NEAR(handedBackAt - flungAt, CameraMovement2::kFollowSeconds, 1.5 * kFrame) << "back on the hip";
+    EXPECT_NEAR(handedBackAt - flungAt, OpeningShotCamera::kFollowSeconds, 1.5 * kFrame) << "back on the hip";
     // Where it landed, the view settles behind it again.
-    ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Normal; }, 6));
+    ASSERT_TRUE(RunUntil([&] { return player().State() == CharacterState::Normal; }, 6));
     Frames(120);
     EXPECT_NEAR(math::Distance(rig().Position(), player().hip->Position() + kFollowOffset), 0, 0.3f);
 }
@@ -195,7 +195,7 @@ TEST_F(BossCameraRig, ThePlayersThrowLeavesTheRigGlidingOnThePlayer) {
     Frames(60);
     stick().Press();
     stick().Release();  // the throw
-    ASSERT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    ASSERT_EQ(opponent("Blue").State(), CharacterState::Ragdoll);
     for (int frame = 0; frame < 70; ++frame) ASSERT_TRUE(GlidesOnTheHip()) << frame;
 }
 
@@ -203,7 +203,7 @@ TEST_F(BossCameraRig, AnOpponentsFlingOfThePlayerLeavesTheRigOnThePlayersHip) {
     Arena("LevelBossCameraRig", false, {0, 0, 0}, {}, json::array({StillRedOpponent(-4)}));
     Frames(130);
     GameManager::Instance()->SetGameStarted(true);
-    ApponentController& red = Get<ApponentController>("Red");
+    OpponentController& red = Get<OpponentController>("Red");
     bool caught = false;
     ASSERT_TRUE(RunUntil([&] {
         caught = caught || red.GrabReady();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/camera_movement.h"
-#include "camera/camera_movement2.h"
+#include "camera/opening_shot_camera.h"
 #include "combat/fight_scene.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene_dump.h"
@@ -59,8 +59,8 @@ TEST_F(FollowCameras, TheCameraGlidesToNineteenUpAndTwentyBehindTheHip) {
 TEST_F(FollowCameras, ASecondRequestSwitchesAtOnceAndTheFirstOnesEndCutsItShort) {
     Arena();
     CameraMovement& camera = Get<CameraMovement>("CameraRig");
-    Transform& first = Get("ApponentManager/Blue/GrabPoint").transform();
-    Transform& second = Get("ApponentManager/Blue/Hip").transform();
+    Transform& first = Get("OpponentManager/Blue/GrabPoint").transform();
+    Transform& second = Get("OpponentManager/Blue/Hip").transform();
     const double start = Time::Now();
     camera.ChangeFollowingObject(&first);
     EXPECT_EQ(camera.followingObject.Get(), &first);
@@ -77,8 +77,8 @@ TEST_F(FollowCameras, ASecondRequestSwitchesAtOnceAndTheFirstOnesEndCutsItShort)
 TEST_F(FollowCameras, AFollowedBodyThatIsDestroyedLeavesTheCameraStillUntilItReturns) {
     Arena();
     CameraMovement& camera = Get<CameraMovement>("CameraRig");
-    GameObject& blue = Get("ApponentManager/Blue");
-    camera.ChangeFollowingObject(&Get("ApponentManager/Blue/GrabPoint").transform());
+    GameObject& blue = Get("OpponentManager/Blue");
+    camera.ChangeFollowingObject(&Get("OpponentManager/Blue/GrabPoint").transform());
     Frames(10);
     world.DestroyImmediate(&blue);
     const Vec3 still = rig().Position();
@@ -118,8 +118,8 @@ nlohmann::json SecondCamera(const char* type, bool withOpening) {
 }
 
 TEST_F(FollowCameras, TheSecondVariantHoldsItsOpeningForTwoSecondsThenGlidesToItsSceneOffset) {
-    Arena(SecondCamera("CameraMovement2", true));
-    CameraMovement2& camera = Get<CameraMovement2>("Cam2");
+    Arena(SecondCamera("OpeningShotCamera", true));
+    OpeningShotCamera& camera = Get<OpeningShotCamera>("Cam2");
     Transform& t = Get("Cam2").transform();
     EXPECT_NEAR(math::Distance(camera.offset, Vec3(0, 12, -10)), 0, 1e-3f);
     // At the opening mark's local position, not its world one.
@@ -136,25 +136,25 @@ TEST_F(FollowCameras, TheSecondVariantHoldsItsOpeningForTwoSecondsThenGlidesToIt
     Frames(300);
     EXPECT_NEAR(math::Distance(t.Position(), Hip() + camera.offset), 0, 0.02f);
     // A temporary follow lasts half a second.
-    camera.ChangeFollowingObject(&Get("ApponentManager/Blue/GrabPoint").transform());
+    camera.ChangeFollowingObject(&Get("OpponentManager/Blue/GrabPoint").transform());
     const double asked = Time::Now();
     ASSERT_TRUE(RunUntil([&] { return camera.followingObject.Get() == player().hip.Get(); }, 1));
     EXPECT_NEAR(Time::Now() - asked, 0.5, 1.5 / 60);
 }
 
 TEST_F(FollowCameras, WithoutAnOpeningMarkTheSecondVariantNeverFollows) {
-    Arena(SecondCamera("CameraMovement2", false));
+    Arena(SecondCamera("OpeningShotCamera", false));
     Transform& t = Get("Cam2").transform();
     const Vec3 placed = t.Position();
     Frames(200);
-    EXPECT_FALSE(Get<CameraMovement2>("Cam2").activeCam);
+    EXPECT_FALSE(Get<OpeningShotCamera>("Cam2").activeCam);
     EXPECT_EQ(t.Position(), placed);
 }
 
 TEST_F(FollowCameras, TheThirdVariantTiltsDownAsItStartsToFollow) {
-    Arena(SecondCamera("CameraMovement3", true));
+    Arena(SecondCamera("TiltingOpeningShotCamera", true));
     Transform& t = Get("Cam2").transform();
-    ASSERT_TRUE(RunUntil([&] { return Get<CameraMovement3>("Cam2").activeCam; }, 3));
+    ASSERT_TRUE(RunUntil([&] { return Get<TiltingOpeningShotCamera>("Cam2").activeCam; }, 3));
     EXPECT_NEAR(t.EulerAngles().x, 0, 1e-3f);
     Frames(15);
     EXPECT_GT(t.EulerAngles().x, 5);  // on its way, while it glides
@@ -176,16 +176,16 @@ float FloorHeightOf(const GameObject& rig, const char* type) {
 // A point more than 1.5 m below where the player's hip stood is aimed at from that height: the
 // camera follows it across and keeps its height. Up to there it is followed exactly.
 TEST_F(FollowCameras, BothVariantsAimAtAPointBelowTheFloorFromTheFloorsHeight) {
-    nlohmann::json extra = SecondCamera("CameraMovement2", true);
+    nlohmann::json extra = SecondCamera("OpeningShotCamera", true);
     extra.push_back({{"name", "Marker"}});
     Arena(extra);
     const float hipAtStart = Hip().y;
     Frames(130);  // the second variant follows
     Transform& marker = Get("Marker").transform();
     CameraMovement& first = Get<CameraMovement>("CameraRig");
-    CameraMovement2& second = Get<CameraMovement2>("Cam2");
+    OpeningShotCamera& second = Get<OpeningShotCamera>("Cam2");
     ASSERT_TRUE(second.activeCam);
-    const float floors[] = {FloorHeightOf(Get("CameraRig"), "CameraMovement"), FloorHeightOf(Get("Cam2"), "CameraMovement2")};
+    const float floors[] = {FloorHeightOf(Get("CameraRig"), "CameraMovement"), FloorHeightOf(Get("Cam2"), "OpeningShotCamera")};
     for (float floor : floors) EXPECT_NEAR(floor, hipAtStart - kFollowFloorDrop, 0.02f);
     for (float below : {-0.05f, 0.05f, 0.5f, 40.0f}) {
         SCOPED_TRACE(below);
@@ -197,7 +197,7 @@ TEST_F(FollowCameras, BothVariantsAimAtAPointBelowTheFloorFromTheFloorsHeight) {
         const Vec3 firstGoal = Vec3(3, floors[0] - std::min(below, 0.0f), 5) + Vec3(0, 19, -20);
         const Vec3 secondGoal = Vec3(3, floors[1] - std::min(below, 0.0f), 5) + second.offset;
         EXPECT_NEAR(math::Distance(rig().Position(), GlideToward(firstFrom, firstGoal, CameraMovement::kGlideRate, 0.2f)), 0, 1e-4f);
-        EXPECT_NEAR(math::Distance(Get("Cam2").transform().Position(), GlideToward(secondFrom, secondGoal, CameraMovement2::kGlideRate, 0.2f)), 0, 1e-4f);
+        EXPECT_NEAR(math::Distance(Get("Cam2").transform().Position(), GlideToward(secondFrom, secondGoal, OpeningShotCamera::kGlideRate, 0.2f)), 0, 1e-4f);
     }
 }
 

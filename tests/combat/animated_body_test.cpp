@@ -14,15 +14,15 @@ class WhipEvents : public Component {
     LF_COMPONENT(WhipEvents, Component)
 public:
     std::vector<std::pair<std::string, double>> heard;
-    void ThowWhip() { Note("ThowWhip"); }
-    void OnMidleThrowAnimation() { Note("OnMidleThrowAnimation"); }
-    void EndThrowAnimatioin() { Note("EndThrowAnimatioin"); }
+    void ThrowWhip() { Note("ThrowWhip"); }
+    void OnMiddleThrowAnimation() { Note("OnMiddleThrowAnimation"); }
+    void EndThrowAnimation() { Note("EndThrowAnimation"); }
     void ThrowWhipAndGrab() { Note("ThrowWhipAndGrab"); }
     void Reflect(Reflector& r) override {
         Super::Reflect(r);
-        r.Method("ThowWhip", &WhipEvents::ThowWhip);
-        r.Method("OnMidleThrowAnimation", &WhipEvents::OnMidleThrowAnimation);
-        r.Method("EndThrowAnimatioin", &WhipEvents::EndThrowAnimatioin);
+        r.Method("ThrowWhip", &WhipEvents::ThrowWhip);
+        r.Method("OnMiddleThrowAnimation", &WhipEvents::OnMiddleThrowAnimation);
+        r.Method("EndThrowAnimation", &WhipEvents::EndThrowAnimation);
         r.Method("ThrowWhipAndGrab", &WhipEvents::ThrowWhipAndGrab);
     }
 
@@ -69,7 +69,7 @@ TEST_F(AnimatedBody, TheThrowRaisesItsThreeEventsOnceInOrderAndEndsInIdle) {
     EXPECT_EQ(anim->CurrentState(), "Throw");
     EXPECT_NEAR(Until("Idle"), 0.8f, 0.05f);
     ASSERT_EQ(events->heard.size(), 3u);
-    const char* const order[] = {"ThowWhip", "OnMidleThrowAnimation", "EndThrowAnimatioin"};
+    const char* const order[] = {"ThrowWhip", "OnMiddleThrowAnimation", "EndThrowAnimation"};
     const double at[] = {0.3, 0.4, 0.8};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(events->heard[i].first, order[i]);
@@ -137,7 +137,7 @@ TEST_F(AnimatedBody, LimpTheBonesFollowTheBodyAndStandingUpTheBodyFollowsTheBone
     BodyDriver& body = Get<BodyDriver>("Body");
     anim->SetBool("Walk", true);
     Frames(20);
-    body.SetPlayerState(PlayerStateEnum::Ragdoll);
+    body.SetState(CharacterState::Ragdoll);
     body.MakeRagdoll(true);
     EXPECT_FALSE(anim->Enabled());
     Frames(90);  // it falls in a heap

@@ -106,7 +106,7 @@ protected:
     Rigidbody& limb(const char* path) { return Get<Rigidbody>(std::string("Body/") + path); }
     Rigidbody& grabPoint() { return Get<Rigidbody>("Body/GrabPoint"); }
     void GoLimp() {
-        body().SetPlayerState(PlayerStateEnum::Ragdoll);
+        body().SetState(CharacterState::Ragdoll);
         body().MakeRagdoll(true);
     }
     // The player's throw: 500 along the thrower's up, on the grab point.
@@ -258,7 +258,7 @@ TEST_F(Body, StandsFallsAndStandsUpAgainWithoutComingApart) {
     for (int axis : {0, 2})
         EXPECT_NEAR(float(objects.at("Body")["position"][axis]), float(objects.at("Body/Hip")["position"][axis]), 1e-4f);
     EXPECT_EQ(component("Body", "RagdollBody")["isLimp"], false);
-    EXPECT_EQ(component("Body", "BodyDriver")["PlayerState"], "Normal");
+    EXPECT_EQ(component("Body", "BodyDriver")["CharacterState"], "Normal");
     EXPECT_EQ(objects.at("Body")["components"][0]["enabled"], true);  // the mover is back
     for (const char* l : kHumanoidLimbs) EXPECT_EQ(component(std::string("Body/") + l, "Rigidbody")["isKinematic"], true) << l;
     EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -360,7 +360,7 @@ TEST_F(Body, HeldByItsGrabPointItIsDraggedToTheHoldPointAndDanglesThere) {
     // The catch as the holders make it.
     grab.SetIsGrabbed(true);
     grabPoint().SetIsKinematic(true);
-    body().SetPlayerState(PlayerStateEnum::IsGrabbed);
+    body().SetState(CharacterState::IsGrabbed);
     body().MakeRagdoll(true);
     grab.followingObject = &hold->transform();
     Frames(30);  // the first, fastest half second of the pull

@@ -73,18 +73,18 @@ TEST_F(Walking, TheStickWalksAtFiveMetresASecondAtFullDeflectionAndAQuarterAsFas
         Frames(5);
         const Vec3 from = root().Position();
         Frames(60);
-        EXPECT_FLOAT_EQ(Get<CharacterMovement>("ApponentManager/Player").speed, c.speed);
+        EXPECT_FLOAT_EQ(Get<CharacterMovement>("OpponentManager/Player").speed, c.speed);
         EXPECT_NEAR(glm::length(Flat(root().Position() - from)), c.metresIn1s, 0.01f) << c.stick.y;
         EXPECT_NEAR(root().Position().y, from.y, 0.01f);  // the downward push holds it to the floor
         EXPECT_TRUE(anim().GetBool("Walk"));
         EXPECT_FALSE(anim().GetBool("Idle"));
         stick().Release();
-        player().EndThrowAnimatioin();
+        player().EndThrowAnimation();
         Frames(1);
         EXPECT_FALSE(anim().GetBool("Walk"));
         EXPECT_TRUE(anim().GetBool("Idle"));
         Frames(60);  // the lash at nothing is over
-        player().EndThrowAnimatioin();
+        player().EndThrowAnimation();
     }
 }
 
@@ -117,19 +117,19 @@ TEST_F(Walking, MovesAreRelativeToTheCameraAndTheTurnTakesASixthOfWhatIsLeftEach
 
 TEST_F(Walking, WhileTheWhipIsBusyThePlayerTurnsOnTheSpotAndWhileLimpItDoesNothing) {
     struct Case {
-        PlayerStateEnum state;
+        CharacterState state;
         bool turns;
     };
-    for (const Case c : {Case{PlayerStateEnum::GrabbedApponent, true}, Case{PlayerStateEnum::Throw, true},
-                         Case{PlayerStateEnum::IsGrabbed, false}, Case{PlayerStateEnum::Ragdoll, false}}) {
+    for (const Case c : {Case{CharacterState::GrabbedOpponent, true}, Case{CharacterState::Throw, true},
+                         Case{CharacterState::IsGrabbed, false}, Case{CharacterState::Ragdoll, false}}) {
         stick().Press({0, 0});
         stick().Hold({0, 0});
-        player().SetPlayerState(PlayerStateEnum::Normal);
+        player().SetState(CharacterState::Normal);
         root().SetRotation(math::Identity());
         Frames(2);
         anim().SetBool("Walk", false);
         anim().SetBool("Idle", true);
-        player().SetPlayerState(c.state);
+        player().SetState(c.state);
         stick().Hold({1, 0});
         const Vec3 at = root().Position();
         Frames(20);
@@ -140,7 +140,7 @@ TEST_F(Walking, WhileTheWhipIsBusyThePlayerTurnsOnTheSpotAndWhileLimpItDoesNothi
 }
 
 TEST_F(Walking, StopMovementHoldsThePlayerInIdleUntilItIsLifted) {
-    CharacterMovement& walk = Get<CharacterMovement>("ApponentManager/Player");
+    CharacterMovement& walk = Get<CharacterMovement>("OpponentManager/Player");
     stick().Press({0, 1});
     walk.StopMovement(true);
     const Vec3 at = root().Position();
@@ -159,7 +159,7 @@ TEST_F(Walking, APlayerWalkedOffTheEdgeKeepsFallingWhenTheStickIsLetGo) {
     stick().Press({0, -1});
     ASSERT_TRUE(RunUntil([&] { return root().Position().y < -0.3f; }, 2));
     stick().Release();  // over the void
-    player().EndThrowAnimatioin();
+    player().EndThrowAnimation();
     PlayerController* p = &player();
     EXPECT_TRUE(RunUntil([&] { return p->IsDead(); }, 2));
 }

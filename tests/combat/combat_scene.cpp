@@ -14,7 +14,7 @@ void BodyDriver::Reflect(Reflector& r) {
     r.Field("hip", hip);
     r.Field("endLine", endLine);
     r.Field("selfGrabObject", selfGrabObject);
-    r.State("PlayerState", state_);
+    r.State("CharacterState", state_);
     r.State("IsRagdoll", ragdoll_);
     r.State("IsDead", dead_);
     r.State("groundDetected", groundDetected_);
@@ -27,7 +27,7 @@ void BodyDriver::OnDisable() { onGround_.Remove<&BodyDriver::OnGroundDetected>(t
 
 void BodyDriver::OnGroundDetected() {
     ++groundEvents;
-    if (groundDetected_ || state_ != PlayerStateEnum::Ragdoll || dead_) return;
+    if (groundDetected_ || state_ != CharacterState::Ragdoll || dead_) return;
     groundDetected_ = true;
     Invoke("MakeUnragdoll", recoverDelay);
 }
@@ -39,7 +39,7 @@ void BodyDriver::MakeRagdoll(bool ragdoll) {
     if (ragdoll)
         groundDetected_ = false;
     else
-        state_ = PlayerStateEnum::Normal;
+        state_ = CharacterState::Normal;
 }
 
 void BodyDriver::ResetPosition() {

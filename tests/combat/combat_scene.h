@@ -45,8 +45,8 @@ public:
     Event& OnGroundDetectedEvent() override { return onGround_; }
     void SetOnGroundDetectedEvent(const Event& e) override { onGround_ = e; }
     Transform& GetTransform() override { return transform(); }
-    PlayerStateEnum PlayerState() const override { return state_; }
-    void SetPlayerState(PlayerStateEnum s) override { state_ = s; }
+    CharacterState State() const override { return state_; }
+    void SetState(CharacterState s) override { state_ = s; }
     Transform* HipTransform() override { return hip.Get(); }
     Transform* EndLine() override { return endLine.Get(); }
     bool IsDead() const override { return dead_; }
@@ -71,7 +71,7 @@ public:
 private:
     void OnGroundDetected();
     Event onGround_;
-    PlayerStateEnum state_ = PlayerStateEnum::Normal;
+    CharacterState state_ = CharacterState::Normal;
     bool dead_ = false;
     bool ragdoll_ = false;
     bool groundDetected_ = false;

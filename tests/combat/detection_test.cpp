@@ -1,9 +1,9 @@
 // The detection box: order of entry, what it never records, its geometry, and the grab-point
-// mask of ApponentDetector.
+// mask of OpponentDetector.
 #include <gtest/gtest.h>
 
-#include "combat/apponent_detector.h"
 #include "combat/combat_scene.h"
+#include "combat/opponent_detector.h"
 #include "combat/opponent_detector_collider.h"
 #include "platform/core/layers.h"
 #include "platform/physics/box_collider.h"
@@ -150,9 +150,9 @@ TEST_F(Detection, TheMarkerIsPutBackAtHalfTheReachEveryFrame) {
     EXPECT_EQ(marker().LocalPosition(), Vec3(0.3f, 0.02f, 4.5f));
 }
 
-TEST_F(Detection, ApponentDetectorHoldsTheGrabPointMask) {
-    EXPECT_EQ(Get<ApponentDetector>("Hunter/DetectionBox").layer, 1 << NameToLayer("Grabable"));
-    EXPECT_NE(Get<ApponentDetector>("Hunter/DetectionBox").layer, 0);
+TEST_F(Detection, OpponentDetectorHoldsTheGrabPointMask) {
+    EXPECT_EQ(Get<OpponentDetector>("Hunter/DetectionBox").layer, 1 << NameToLayer("Grabable"));
+    EXPECT_NE(Get<OpponentDetector>("Hunter/DetectionBox").layer, 0);
 }
 
 TEST(DetectionGeometry, SpansFromTheDetectorToTheReach) {

@@ -25,14 +25,14 @@ json Body(const Fighter& f, const std::string& tag, json components, json overri
 }
 
 json PlayerJson(const Fighter& f) {
-    const std::string p = "ApponentManager/" + f.name + "/";
+    const std::string p = "OpponentManager/" + f.name + "/";
     json body = Body(f, "Player",
                      json::array({{{"type", "PlayerController"},
                                    {"fields",
                                     {{"hip", p + "Hip"},
                                      {"opponentDetectorCollider", p + "DetectionBox"},
                                      {"line", p + "Whip"},
-                                     {"lineStartPos1", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
+                                     {"lineStartPos", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
                                      {"endLine", p + "HoldPivot/EndLine"},
                                      {"roll", p + "Whip/Roll"},
                                      {"whipBody", p + "WhipBody"},
@@ -42,7 +42,7 @@ json PlayerJson(const Fighter& f) {
                                      {"grabParticle", p + "Hip/Spine/Head/GrabParticle"},
                                      {"stunnedParticle", p + "Hip/Spine/Head/StunnedParticle"},
                                      {"selfGrabObject", p + "GrabPoint"}}}},
-                                  {{"type", "CharacterMovement"}, {"fields", {{"anim", "ApponentManager/" + f.name}}}}}),
+                                  {{"type", "CharacterMovement"}, {"fields", {{"anim", "OpponentManager/" + f.name}}}}}),
                      {{"DetectionBox",
                        {{"components", json::array({{{"type", "OpponentDetectorCollider"}, {"fields", {{"isMainPlayer", true}}}}})}}}});
     body["children"] = json::array({
@@ -59,8 +59,8 @@ json PlayerJson(const Fighter& f) {
 }
 
 json OpponentJson(const Fighter& f) {
-    const std::string p = "ApponentManager/" + f.name + "/";
-    return Body(f, "Apponent",
+    const std::string p = "OpponentManager/" + f.name + "/";
+    return Body(f, "Opponent",
                 json::array({{{"type", "BodyDriver"},
                               {"fields", {{"hip", p + "Hip"}, {"endLine", p + "HoldPivot/EndLine"}, {"selfGrabObject", p + "GrabPoint"}}}}}),
                 json::object());
@@ -72,11 +72,11 @@ json StillRedOpponent(float z) {
     const std::string p = "Red/";
     return {{"name", "Red"},
             {"template", "humanoid"},
-            {"tag", "Apponent"},
+            {"tag", "Opponent"},
             {"position", {0.2, 0, z}},
             {"components", json::array({{{"type", "AgentAnimator"}},
-                                        {{"type", "AgentMoveContoller"}, {"fields", {{"inactive", true}}}},
-                                        {{"type", "ApponentController"},
+                                        {{"type", "AgentMoveController"}, {"fields", {{"inactive", true}}}},
+                                        {{"type", "OpponentController"},
                                          {"fields",
                                           {{"hip", p + "Hip"},
                                            {"opponentDetectorCollider", p + "DetectionBox"},
@@ -118,7 +118,7 @@ json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents
          {"rotation", {40, 0, 0}},
          {"components", json::array({{{"type", "CameraMovement"}}})},
          {"children", json::array({{{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", json::array({{{"type", "Camera"}}})}}})}},
-        {{"name", "ApponentManager"}, {"components", json::array({{{"type", "ApponentManager"}}})}, {"children", roster}},
+        {{"name", "OpponentManager"}, {"components", json::array({{{"type", "OpponentManager"}}})}, {"children", roster}},
     });
     for (const json& e : extra) objects.push_back(e);
     return {{"name", "Fight"}, {"objects", objects}};

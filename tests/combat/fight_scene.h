@@ -38,7 +38,7 @@ struct Fighter {
 };
 
 // The scene's JSON: the player at `player`, one opponent per entry of `opponents`, and the
-// death zone `zoneType` ("DeathZone" or "DeathZone2") under the arena; extra objects appended.
+// death zone `zoneType` ("DeathZone" or "SilentDeathZone") under the arena; extra objects appended.
 nlohmann::json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents,
                               const std::string& zoneType = "DeathZone",
                               const nlohmann::json& extra = nlohmann::json::array());
@@ -56,8 +56,8 @@ protected:
         return LoadFight(FightSceneJson(player, opponents, zone));
     }
 
-    PlayerController& player() { return Get<PlayerController>("ApponentManager/Player"); }
-    BodyDriver& opponent(const std::string& name) { return Get<BodyDriver>("ApponentManager/" + name); }
+    PlayerController& player() { return Get<PlayerController>("OpponentManager/Player"); }
+    BodyDriver& opponent(const std::string& name) { return Get<BodyDriver>("OpponentManager/" + name); }
     TestStick& stick() { return Get<TestStick>("Stick"); }
     // Puts a character's root at `at`, its kinematic limbs following at once.
     void Teleport(GameObject& character, const Vec3& at);

@@ -28,19 +28,19 @@ protected:
         stick().Press();
         stick().Release();
     }
-    GameObject& BluePoint() { return Get("ApponentManager/Blue/GrabPoint"); }
-    LineRenderer& line() { return Get<LineRenderer>("ApponentManager/Player/Whip"); }
+    GameObject& BluePoint() { return Get("OpponentManager/Blue/GrabPoint"); }
+    LineRenderer& line() { return Get<LineRenderer>("OpponentManager/Player/Whip"); }
     // Upward momentum of every body part of Blue.
     float BlueMomentumUp() {
         std::vector<Rigidbody*> bodies;
-        Get("ApponentManager/Blue").GetComponentsInChildren<Rigidbody>(bodies, true);
+        Get("OpponentManager/Blue").GetComponentsInChildren<Rigidbody>(bodies, true);
         float p = 0;
         for (const Rigidbody* rb : bodies) p += rb->Mass() * rb->Velocity().y;
         return p;
     }
     float BlueMass() {
         std::vector<Rigidbody*> bodies;
-        Get("ApponentManager/Blue").GetComponentsInChildren<Rigidbody>(bodies, true);
+        Get("OpponentManager/Blue").GetComponentsInChildren<Rigidbody>(bodies, true);
         float m = 0;
         for (const Rigidbody* rb : bodies) m += rb->Mass();
         return m;
@@ -75,29 +75,29 @@ TEST_F(PlayerFight, AReleaseWithNobodyInReachLashesAtNothingOnlyWhenTheClipSaysS
     Arena(12);  // beyond the reach of 7
     ASSERT_EQ(player().opponentDetectorCollider->GetOpponent(), nullptr);
     Tap();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);  // until the clip's ThowWhip
+    EXPECT_EQ(player().State(), CharacterState::Normal);  // until the clip's ThrowWhip
     EXPECT_EQ(player().GrabTarget(), nullptr);
     EXPECT_TRUE(Logged("PlayerState: Normal"));
-    player().ThowWhip();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Throw);
+    player().ThrowWhip();
+    EXPECT_EQ(player().State(), CharacterState::Throw);
     ASSERT_EQ(line().PositionCount(), 2);
     EXPECT_FALSE(line().useWorldSpace);
     EXPECT_FLOAT_EQ(line().GetPosition(1).z, 7 - 3.33f);
-    EXPECT_FALSE(Get("ApponentManager/Player/WhipBody").ActiveSelf());
+    EXPECT_FALSE(Get("OpponentManager/Player/WhipBody").ActiveSelf());
     // A press while lashing leaves the whip out; a release is ignored but logged.
     stick().Press();
     EXPECT_EQ(player().whip.rollWhip, 0);
     stick().Release();
     EXPECT_TRUE(Logged("PlayerState: Throw"));
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Throw);
-    player().EndThrowAnimatioin();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(player().State(), CharacterState::Throw);
+    player().EndThrowAnimation();
+    EXPECT_EQ(player().State(), CharacterState::Normal);
     // The first press back in Normal pulls the whip home over 1/8 s.
     stick().Press();
     EXPECT_EQ(player().whip.rollWhip, 1);
     Frames(8);
     EXPECT_EQ(line().PositionCount(), 1);
-    EXPECT_TRUE(Get("ApponentManager/Player/WhipBody").ActiveSelf());
+    EXPECT_TRUE(Get("OpponentManager/Player/WhipBody").ActiveSelf());
 }
 
 TEST_F(PlayerFight, TheClipsRaiseTheLashTheEndOfTheThrowAndTheWhipsArrival) {
@@ -105,16 +105,16 @@ TEST_F(PlayerFight, TheClipsRaiseTheLashTheEndOfTheThrowAndTheWhipsArrival) {
     Tap();
     EXPECT_TRUE(player().GetComponent<Animator>()->IsTriggerSet("Throw"));
     const double released = Time::Now();
-    ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Throw; }, 1));
+    ASSERT_TRUE(RunUntil([&] { return player().State() == CharacterState::Throw; }, 1));
     const double lashed = Time::Now() - released;
     EXPECT_GT(lashed, 0.25);  // the throw clip lashes 0.3 s in
     EXPECT_LT(lashed, 0.4);
     EXPECT_EQ(line().PositionCount(), 2);
-    ASSERT_TRUE(RunUntil([&] { return player().PlayerState() == PlayerStateEnum::Normal; }, 1));
+    ASSERT_TRUE(RunUntil([&] { return player().State() == CharacterState::Normal; }, 1));
     EXPECT_NEAR(Time::Now() - released - lashed, 0.5, 0.05);  // and ends at 0.8 s
 
     // With a body in reach the grab clip brings the whip to it about 0.4 s after the release.
-    Teleport(Get("ApponentManager/Blue"), {0, 0, 0});
+    Teleport(Get("OpponentManager/Blue"), {0, 0, 0});
     Frames(30);  // the throw's fade back to idle is over
     Tap();
     const double caught = Time::Now();
@@ -127,13 +127,13 @@ TEST_F(PlayerFight, ACatchTurnsToTheTargetHoldsItStraightAheadAndDrawsTheCurve) 
     Arena(4);
     BlueMomentumUp();
     // Put Blue off to the side but still in the box, so the turn shows.
-    Teleport(Get("ApponentManager/Blue"), {0.6f, 0, 0});
+    Teleport(Get("OpponentManager/Blue"), {0.6f, 0, 0});
     Frames(2);
     ASSERT_EQ(player().opponentDetectorCollider->GetOpponent(), &BluePoint());
     const Vec3 target = BluePoint().transform().Position();
     Tap();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::GrabbedApponent);
-    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::IsGrabbed);
+    EXPECT_EQ(player().State(), CharacterState::GrabbedOpponent);
+    EXPECT_EQ(opponent("Blue").State(), CharacterState::IsGrabbed);
     EXPECT_TRUE(BluePoint().GetComponent<GrabObject>()->IsGrabbed());
     const Transform& endLine = *player().whip.endLine.Get();
     EXPECT_EQ(endLine.LocalPosition().x, 0);
@@ -170,9 +170,9 @@ TEST_F(PlayerFight, AThrowPushesTheCaptiveUpBy500AndTheCameraFollowsItForASecond
     CameraMovement& camera = Get<CameraMovement>("CameraRig");
     ASSERT_EQ(camera.followingObject.Get(), player().hip.Get());
     Tap();
-    EXPECT_TRUE(Logged("PlayerState: GrabbedApponent"));
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
-    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_TRUE(Logged("PlayerState: GrabbedOpponent"));
+    EXPECT_EQ(player().State(), CharacterState::Normal);
+    EXPECT_EQ(opponent("Blue").State(), CharacterState::Ragdoll);
     EXPECT_FALSE(BluePoint().GetComponent<Rigidbody>()->IsKinematic());
     EXPECT_EQ(BluePoint().GetComponent<GrabObject>()->followingObject.Get(), nullptr);
     EXPECT_FALSE(BluePoint().GetComponent<GrabObject>()->IsGrabbed());
@@ -187,7 +187,7 @@ TEST_F(PlayerFight, AThrowPushesTheCaptiveUpBy500AndTheCameraFollowsItForASecond
     EXPECT_NEAR(Time::Now() - before, 1.0, 1.5 / 60);
     EXPECT_EQ(camera.followingObject.Get(), player().hip.Get());
     // The captive's grab point hangs under its own root again.
-    EXPECT_EQ(BluePoint().transform().Parent(), &Get("ApponentManager/Blue").transform());
+    EXPECT_EQ(BluePoint().transform().Parent(), &Get("OpponentManager/Blue").transform());
 }
 
 // How far a captive flies, on the ground, from the release: caught 4 m ahead, held for a
@@ -213,8 +213,8 @@ TEST_F(PlayerFight, AReleaseBeforeTheWhipArrivesThrowsAtOnce) {
     Tap();
     ASSERT_FALSE(player().GrabReady());
     Tap();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
-    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(player().State(), CharacterState::Normal);
+    EXPECT_EQ(opponent("Blue").State(), CharacterState::Ragdoll);
     EXPECT_FALSE(opponent("Blue").IsRagdoll());  // never went limp
     EXPECT_FALSE(BluePoint().GetComponent<GrabObject>()->IsGrabbed());
     // The clip's late arrival no longer catches anything.
@@ -228,10 +228,10 @@ TEST_F(PlayerFight, AThrowOfACaptiveThatIsGoneOnlyRetractsTheWhip) {
     Tap();
     player().ThrowWhipAndGrab();
     Frames(5);
-    world.DestroyImmediate(&Get("ApponentManager/Blue"));
+    world.DestroyImmediate(&Get("OpponentManager/Blue"));
     Frames(1);
     Tap();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(player().State(), CharacterState::Normal);
     EXPECT_EQ(player().whip.rollWhip, 1);
     EXPECT_EQ(Get<CameraMovement>("CameraRig").followingObject.Get(), player().hip.Get());
 }
@@ -240,21 +240,21 @@ TEST_F(PlayerFight, CaughtThrownAndLandedThePlayerStandsUpThreeSecondsAfterItsFi
     Arena(12);
     PlayerController& p = player();
     // A holder catches the player: captive and limp; the mover's capsule is off.
-    p.SetPlayerState(PlayerStateEnum::IsGrabbed);
+    p.SetState(CharacterState::IsGrabbed);
     p.MakeRagdoll(true);
     EXPECT_TRUE(p.IsRagdoll());
-    EXPECT_FALSE(Get<CharacterMover>("ApponentManager/Player").Enabled());
+    EXPECT_FALSE(Get<CharacterMover>("OpponentManager/Player").Enabled());
     Frames(90);  // lying on the ground as a captive schedules nothing
     EXPECT_FALSE(p.GroundDetected());
     // Thrown: up in the air, and limp until it lands.
-    p.SetPlayerState(PlayerStateEnum::Ragdoll);
+    p.SetState(CharacterState::Ragdoll);
     p.hip->gameObject().GetComponent<Rigidbody>()->AddForce(Vec3(0, 400, 0), ForceMode::Impulse);
     ASSERT_TRUE(RunUntil([&] { return p.GroundDetected(); }, 5));
     const double landed = Time::Now();
     ASSERT_TRUE(RunUntil([&] { return !p.IsRagdoll(); }, 5));
     EXPECT_NEAR(Time::Now() - landed, 3.0, 1.5 / 60);
-    EXPECT_EQ(p.PlayerState(), PlayerStateEnum::Normal);
-    EXPECT_TRUE(Get<CharacterMover>("ApponentManager/Player").Enabled());
+    EXPECT_EQ(p.State(), CharacterState::Normal);
+    EXPECT_TRUE(Get<CharacterMover>("OpponentManager/Player").Enabled());
     // Standing on its feet again: the hip at its standing height.
     EXPECT_NEAR(p.hip->Position().y, p.GetComponent<RagdollBody>()->OriginalHipYPos(), 1e-3f);
 }
@@ -262,16 +262,16 @@ TEST_F(PlayerFight, CaughtThrownAndLandedThePlayerStandsUpThreeSecondsAfterItsFi
 TEST_F(PlayerFight, TheStandUpDoesNotLookAtTheStateAndOnlyTheFirstContactOfAFallCounts) {
     Arena(12);
     PlayerController& p = player();
-    p.SetPlayerState(PlayerStateEnum::Ragdoll);
+    p.SetState(CharacterState::Ragdoll);
     p.MakeRagdoll(true);
     ASSERT_TRUE(RunUntil([&] { return p.GroundDetected(); }, 3));
     const double landed = Time::Now();
     p.OnGroundDetectedEvent().Invoke();  // a second contact schedules nothing new
     Frames(60);
-    p.SetPlayerState(PlayerStateEnum::IsGrabbed);  // caught again meanwhile
+    p.SetState(CharacterState::IsGrabbed);  // caught again meanwhile
     ASSERT_TRUE(RunUntil([&] { return !p.IsRagdoll(); }, 3));
     EXPECT_NEAR(Time::Now() - landed, 3.0, 1.5 / 60);
-    EXPECT_EQ(p.PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(p.State(), CharacterState::Normal);
     Frames(240);
     EXPECT_FALSE(p.IsRagdoll());  // no second stand-up is pending
 }
@@ -279,15 +279,15 @@ TEST_F(PlayerFight, TheStandUpDoesNotLookAtTheStateAndOnlyTheFirstContactOfAFall
 TEST_F(PlayerFight, ThePlayersMarkersShowOnlyWhileItIsFreeAndUpdateOnEverySixthFrame) {
     Arena(12);
     PlayerController& p = player();
-    GameObject& sign = Get("ApponentManager/Player/FootSign");
+    GameObject& sign = Get("OpponentManager/Player/FootSign");
     GameObject& marker = p.opponentDetectorCollider->killRange->gameObject();
     struct Case {
-        PlayerStateEnum state;
+        CharacterState state;
         bool shown;
     };
-    for (const Case c : {Case{PlayerStateEnum::GrabbedApponent, false}, Case{PlayerStateEnum::Throw, true},
-                         Case{PlayerStateEnum::IsGrabbed, false}, Case{PlayerStateEnum::Normal, true}}) {
-        p.SetPlayerState(c.state);
+    for (const Case c : {Case{CharacterState::GrabbedOpponent, false}, Case{CharacterState::Throw, true},
+                         Case{CharacterState::IsGrabbed, false}, Case{CharacterState::Normal, true}}) {
+        p.SetState(c.state);
         while (Time::FrameCount() % 6 != 5) Frames(1);
         EXPECT_NE(sign.ActiveSelf(), c.shown);  // not yet: the last look frame saw the previous state
         Frames(1);
@@ -307,7 +307,7 @@ TEST_F(PlayerFight, EachLongerWhipGrowsTheReachTheBoxAndTheMarkerAtOnce) {
     EXPECT_FLOAT_EQ(detector.currentCollider->Size().z, 9);
     EXPECT_FLOAT_EQ(detector.currentCollider->Center().z, 4.5f);
     EXPECT_FLOAT_EQ(detector.killRange->LocalScale().y, 1.8f);
-    p.ThowWhip();
+    p.ThrowWhip();
     EXPECT_FLOAT_EQ(line().GetPosition(1).z, 9 - 3.33f);
 }
 

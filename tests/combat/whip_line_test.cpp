@@ -56,7 +56,7 @@ protected:
     // One whip step at 60 frames a second, on a frame that is no look frame.
     void Step(const WhipHolder& holder = {}) { whip.Step(holder, 1, 6, 1.0f / 60); }
     WhipHolder Holding(bool ready = true) {
-        return {PlayerStateEnum::GrabbedApponent, false, &Get("Captive").transform(), ready};
+        return {CharacterState::GrabbedOpponent, false, &Get("Captive").transform(), ready};
     }
 
     WhipLine whip;
@@ -162,9 +162,9 @@ TEST_F(WhipScene, TheCurveIsRefreshedOnlyWhileHoldingACaptiveTheWhipHasReached) 
     };
     const Transform* captive = &Get("Captive").transform();
     for (const Case c : {Case{Holding(true), true}, Case{Holding(false), false},
-                         Case{{PlayerStateEnum::GrabbedApponent, false, nullptr, true}, false},
-                         Case{{PlayerStateEnum::Normal, false, captive, true}, false},
-                         Case{{PlayerStateEnum::Throw, false, captive, true}, false}}) {
+                         Case{{CharacterState::GrabbedOpponent, false, nullptr, true}, false},
+                         Case{{CharacterState::Normal, false, captive, true}, false},
+                         Case{{CharacterState::Throw, false, captive, true}, false}}) {
         line().SetPositionCount(1);
         Step(c.holder);
         EXPECT_EQ(line().PositionCount(), c.drawn ? 13 : 1) << static_cast<int>(c.holder.state);
@@ -190,12 +190,12 @@ TEST_F(WhipScene, ARetractWhileStillHoldingCutsTheCurveEachFrameThenTheCurveCome
 
 TEST_F(WhipScene, TheWoundWhipShowsOnLookFramesExactlyWhileALimpCaptive) {
     struct Case {
-        PlayerStateEnum state;
+        CharacterState state;
         bool ragdoll;
         bool shown;
     };
-    for (const Case c : {Case{PlayerStateEnum::IsGrabbed, true, true}, Case{PlayerStateEnum::IsGrabbed, false, false},
-                         Case{PlayerStateEnum::Ragdoll, true, false}, Case{PlayerStateEnum::Normal, false, false}}) {
+    for (const Case c : {Case{CharacterState::IsGrabbed, true, true}, Case{CharacterState::IsGrabbed, false, false},
+                         Case{CharacterState::Ragdoll, true, false}, Case{CharacterState::Normal, false, false}}) {
         whip.whipWaist->SetActive(!c.shown);
         EXPECT_TRUE(whip.Step({c.state, c.ragdoll, nullptr, false}, 12, 6, 1.0f / 60));
         EXPECT_EQ(whip.whipWaist->ActiveSelf(), c.shown) << static_cast<int>(c.state);

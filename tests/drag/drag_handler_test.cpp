@@ -37,8 +37,8 @@ TEST_F(DragHandlerTest, ACardDraggedOntoTheDragLayerFollowsTheFingerAndStaysWher
     const Vec2 press = ScreenOf(start);
     Pointer(PointerEventType::Down, press);
     Frame();
-    EXPECT_EQ(DragHandler::DraggingTower(), &card);
-    EXPECT_EQ(DragHandler::DraggingTowerStartParent(), &Get("Canvas/Tray").transform());
+    EXPECT_EQ(DragHandler::DraggedCard(), &card);
+    EXPECT_EQ(DragHandler::DraggedCardStartParent(), &Get("Canvas/Tray").transform());
 
     const Vec2 to = press + Vec2(60, 400);
     Pointer(PointerEventType::Move, press + Vec2(0, 30));  // the drag begins
@@ -62,7 +62,7 @@ TEST_F(DragHandlerTest, ACardDraggedOntoTheDragLayerFollowsTheFingerAndStaysWher
     Frame();
     EXPECT_TRUE(group.blocksRaycasts);
     EXPECT_FALSE(card.GetComponent<DragHandler>()->StartDragging());
-    EXPECT_EQ(DragHandler::DraggingTower(), nullptr);
+    EXPECT_EQ(DragHandler::DraggedCard(), nullptr);
     for (int i = 0; i < 3; ++i) Frame();  // layouts come and go: it stays where it was dropped
     EXPECT_EQ(card.transform().Parent(), &Get("Canvas/Layer").transform());
     EXPECT_NEAR(glm::length(card.transform().Position() - at), 0, 1e-4f);
@@ -70,8 +70,8 @@ TEST_F(DragHandlerTest, ACardDraggedOntoTheDragLayerFollowsTheFingerAndStaysWher
     // Dropped, it can be picked up again from the layer.
     Pointer(PointerEventType::Down, ScreenOf(at));
     Frame();
-    EXPECT_EQ(DragHandler::DraggingTower(), &card);
-    EXPECT_EQ(DragHandler::DraggingTowerStartParent(), &Get("Canvas/Layer").transform());
+    EXPECT_EQ(DragHandler::DraggedCard(), &card);
+    EXPECT_EQ(DragHandler::DraggedCardStartParent(), &Get("Canvas/Layer").transform());
 }
 
 TEST_F(DragHandlerTest, APressWithoutADragLeavesTheElementNamedUntilALaterDragEnds) {
@@ -80,13 +80,13 @@ TEST_F(DragHandlerTest, APressWithoutADragLeavesTheElementNamedUntilALaterDragEn
     Frame();
     Pointer(PointerEventType::Up, ScreenOf(start));
     Frame();
-    EXPECT_EQ(DragHandler::DraggingTower(), &Card()) << "no drag ended";
+    EXPECT_EQ(DragHandler::DraggedCard(), &Card()) << "no drag ended";
     EXPECT_EQ(Card().transform().Parent(), &Get("Canvas/Tray").transform()) << "not moved";
     EXPECT_TRUE(Group().blocksRaycasts);
     // The card destroyed meanwhile: the static reference reads empty, nothing dangles.
     world.Destroy(&Card());
     Frame();
-    EXPECT_EQ(DragHandler::DraggingTower(), nullptr);
+    EXPECT_EQ(DragHandler::DraggedCard(), nullptr);
 }
 
 TEST_F(DragHandlerTest, WithoutADragLayerTheCardStaysInItsTrayAndTheSceneIsTold) {

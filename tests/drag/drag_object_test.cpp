@@ -72,7 +72,7 @@ TEST_F(DragObjectTest, PressingTheHandleCapturesTheCharacterAndTheReleaseLetsItF
     const Vec3 spineBefore = Get("Body/Hip/Spine").transform().Position();
     Pointer(PointerEventType::Down, ScreenOf("Body/Hip/Spine"));
     Frame();
-    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::IsGrabbed);
+    EXPECT_EQ(Body().State(), CharacterState::IsGrabbed);
     EXPECT_TRUE(Body().IsRagdoll());
     EXPECT_TRUE(Get<Rigidbody>("Body/Hip/Spine").IsKinematic()) << "the finger holds the torso";
     EXPECT_FALSE(Get<Rigidbody>("Body/Hip/UpperLegL").IsKinematic()) << "the rest hangs limp";
@@ -82,19 +82,19 @@ TEST_F(DragObjectTest, PressingTheHandleCapturesTheCharacterAndTheReleaseLetsItF
     Pointer(PointerEventType::Move, up);
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_NEAR(Get("Body/Hip/Spine").transform().Position().y, spineBefore.y + 3, 0.05f);
-    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::IsGrabbed) << "still held";
+    EXPECT_EQ(Body().State(), CharacterState::IsGrabbed) << "still held";
 
     Pointer(PointerEventType::Up, up);
     Frame();
-    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(Body().State(), CharacterState::Ragdoll);
     EXPECT_FALSE(Get<Rigidbody>("Body/Hip/Spine").IsKinematic()) << "given back to physics";
     for (int i = 0; i < 6; ++i) Frame();
     EXPECT_GT(Get("Body/Hip/Spine").transform().Position().y, spineBefore.y + 2.5f)
         << "it falls from where the finger let go: no snap down to standing height";
     // It lands, and recovers as a thrown body does (BodyDriver: 3 s after the first ground contact),
     // standing up where it fell, the root under the hip again.
-    for (int i = 0; i < 60 * 5 && Body().PlayerState() != PlayerStateEnum::Normal; ++i) Frame();
-    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Normal);
+    for (int i = 0; i < 60 * 5 && Body().State() != CharacterState::Normal; ++i) Frame();
+    EXPECT_EQ(Body().State(), CharacterState::Normal);
     EXPECT_FALSE(Body().IsRagdoll());
     EXPECT_GE(Body().groundEvents, 1);
     const Vec3 hip = Get("Body/Hip").transform().Position();
@@ -125,7 +125,7 @@ TEST_F(DragObjectTest, ABodyCaughtWhileItWaitsToStandUpFallsAgainBeforeItStands)
     // It stands up 3 s after its new landing.
     for (int i = 0; i < 60 * 5 && Body().IsRagdoll(); ++i) Frame();
     EXPECT_FALSE(Body().IsRagdoll());
-    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(Body().State(), CharacterState::Normal);
 }
 
 TEST_F(DragObjectTest, TwoFingersOnOneBodyHoldItUntilBothLetGo) {
@@ -133,7 +133,7 @@ TEST_F(DragObjectTest, TwoFingersOnOneBodyHoldItUntilBothLetGo) {
     Rigidbody& leg = Get<Rigidbody>("Body/Hip/UpperLegL");
     Pointer(PointerEventType::Down, ScreenOf("Body/Hip/Spine"));
     Frame();
-    ASSERT_EQ(Body().PlayerState(), PlayerStateEnum::IsGrabbed);
+    ASSERT_EQ(Body().State(), CharacterState::IsGrabbed);
     Pointer(PointerEventType::Down, ScreenOf("Body/Hip/UpperLegL"), 1);
     Frame();
     EXPECT_TRUE(Get<DragObject>("Body/Hip/UpperLegL").IsHeld());
@@ -141,12 +141,12 @@ TEST_F(DragObjectTest, TwoFingersOnOneBodyHoldItUntilBothLetGo) {
     EXPECT_TRUE(leg.IsKinematic());
     Pointer(PointerEventType::Up, ScreenOf("Body/Hip/Spine"));
     Frame();
-    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::IsGrabbed) << "still held by the leg";
+    EXPECT_EQ(Body().State(), CharacterState::IsGrabbed) << "still held by the leg";
     EXPECT_FALSE(spine.IsKinematic());
     EXPECT_TRUE(leg.IsKinematic());
     Pointer(PointerEventType::Up, Vec2(0, 0), 1);
     Frame();
-    EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(Body().State(), CharacterState::Ragdoll);
     EXPECT_FALSE(leg.IsKinematic());
 }
 
@@ -201,7 +201,7 @@ TEST_F(DragObjectTest, FailureBranchesOfAFingerOnABody) {
         Frame();
         Handle().OnMouseUp();  // told directly, as a stray call would
         Frame();
-        EXPECT_EQ(Body().PlayerState(), PlayerStateEnum::Normal);
+        EXPECT_EQ(Body().State(), CharacterState::Normal);
         EXPECT_FALSE(Body().IsRagdoll());
         EXPECT_TRUE(Get<Rigidbody>("Body/Hip/Spine").IsKinematic()) << "standing: nothing was let go";
     }
@@ -232,7 +232,7 @@ TEST_F(DragObjectTest, FailureBranchesOfAFingerOnABody) {
         SCOPED_TRACE("the dragged body destroyed mid-drag");
         Pointer(PointerEventType::Down, ScreenOf("Body/Hip/Spine"));
         Frame();
-        ASSERT_EQ(Body().PlayerState(), PlayerStateEnum::IsGrabbed);
+        ASSERT_EQ(Body().State(), CharacterState::IsGrabbed);
         world.Destroy(&Get("Body"));
         Pointer(PointerEventType::Move, Vec2(300, 500));
         Frame();

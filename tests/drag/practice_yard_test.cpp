@@ -56,7 +56,7 @@ TEST_F(PracticeYard, AFingerLiftsAFighterWorksTheAxesLeansTheViewAndThrowsByItsF
     Pointer(PointerEventType::Down, press);
     flow.Steps(1);
     EXPECT_FALSE(touch().isMouseUp);
-    EXPECT_EQ(Fighter("Fighter2").PlayerState(), PlayerStateEnum::IsGrabbed);
+    EXPECT_EQ(Fighter("Fighter2").State(), CharacterState::IsGrabbed);
     // Up and to the right: 150 px saturates X, 60 px is six tenths of Z.
     for (int step = 1; step <= 6; ++step) {
         Pointer(PointerEventType::Move, press + Vec2(25, 10) * float(step));
@@ -82,12 +82,12 @@ TEST_F(PracticeYard, AFingerLiftsAFighterWorksTheAxesLeansTheViewAndThrowsByItsF
     EXPECT_TRUE(touch().isMouseUp);
     EXPECT_EQ(touch().X, 0);
     EXPECT_EQ(touch().Z, 0);
-    EXPECT_EQ(Fighter("Fighter2").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(Fighter("Fighter2").State(), CharacterState::Ragdoll);
     flow.Steps(2);
     EXPECT_LT(Find("Yard/Fighter2/Hip/Spine").GetComponent<Rigidbody>()->Velocity().x, -1.0f) << "thrown by the flick";
     flow.Seconds(2);
     EXPECT_NEAR(math::Distance(CameraAt(), rest), 0, 0.02f) << "the view is back where the scene put it";
-    EXPECT_EQ(Fighter("Fighter1").PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(Fighter("Fighter1").State(), CharacterState::Normal);
 }
 
 TEST_F(PracticeYard, OneFingerWorksTheAxesAtATimeAndAHandleSwitchedOffLetsThemGo) {
@@ -102,10 +102,10 @@ TEST_F(PracticeYard, OneFingerWorksTheAxesAtATimeAndAHandleSwitchedOffLetsThemGo
     const Vec2 second = ScreenOf("Yard/Fighter3/Hip/Spine");
     Pointer(PointerEventType::Down, second, 1);
     flow.Steps(1);
-    EXPECT_EQ(Fighter("Fighter3").PlayerState(), PlayerStateEnum::IsGrabbed);
+    EXPECT_EQ(Fighter("Fighter3").State(), CharacterState::IsGrabbed);
     Pointer(PointerEventType::Up, second, 1);
     flow.Steps(1);
-    EXPECT_EQ(Fighter("Fighter3").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(Fighter("Fighter3").State(), CharacterState::Ragdoll);
     EXPECT_FALSE(touch().isMouseUp) << "the second finger's release is not the first one's";
     Pointer(PointerEventType::Move, first + Vec2(-210, 0));
     flow.Steps(1);
@@ -120,7 +120,7 @@ TEST_F(PracticeYard, OneFingerWorksTheAxesAtATimeAndAHandleSwitchedOffLetsThemGo
     Pointer(PointerEventType::Up, first + Vec2(-210, 0));
     flow.Steps(1);
     EXPECT_TRUE(touch().isMouseUp);
-    EXPECT_EQ(Fighter("Fighter1").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(Fighter("Fighter1").State(), CharacterState::Ragdoll);
 }
 
 }  // namespace

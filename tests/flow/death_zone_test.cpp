@@ -5,8 +5,8 @@
 #include "audio/audio_manager.h"
 #include "combat/fight_scene.h"
 #include "combat/opponent_detector_collider.h"
-#include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
+#include "flow/opponent_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/clock.h"
@@ -32,21 +32,21 @@ protected:
     bool Arena(int opponents, const std::string& zone = "DeathZone") {
         std::vector<Fighter> others;
         for (int i = 0; i < opponents; ++i)
-            others.push_back({"Apponent" + std::to_string(i + 1), {-5.0f + 5.0f * static_cast<float>(i), 0, 4}, 180});
+            others.push_back({"Opponent" + std::to_string(i + 1), {-5.0f + 5.0f * static_cast<float>(i), 0, 4}, 180});
         if (!LoadFight({"Player", {0, 0, -4}}, others, zone)) return false;
         entries = Get("Zone").AddComponent<ZoneEntries>();
         return true;
     }
     // Puts a body inside the zone and runs until the zone has counted it out.
     void Drop(const std::string& name, float x = 0) {
-        GameObject& body = Get("ApponentManager/" + name);
+        GameObject& body = Get("OpponentManager/" + name);
         ICharacterController* character = body.GetComponent<ICharacterController>();
         Teleport(body, {x, -9, 0});
         ASSERT_TRUE(RunUntil([&] { return character->IsDead(); }, 0.2f)) << name;
     }
     std::string Count() { return Get<Text>("HUD/Count").text; }
     GameManager& game() { return Get<GameManager>("GameManager"); }
-    ApponentManager& roster() { return Get<ApponentManager>("ApponentManager"); }
+    OpponentManager& roster() { return Get<OpponentManager>("OpponentManager"); }
     int Reported(const std::string& event) {
         const auto e = Events();
         return static_cast<int>(std::count(e.begin(), e.end(), event));
@@ -64,14 +64,14 @@ protected:
 
 TEST_F(Zones, SeveralLimbsOfOneBodyInOneFrameCountItOnce) {
     ASSERT_TRUE(Arena(2));
-    GameObject& body = Get("ApponentManager/Apponent1");
-    Drop("Apponent1");
+    GameObject& body = Get("OpponentManager/Opponent1");
+    Drop("Opponent1");
     EXPECT_GT(entries->entries, 3);  // the capsule and many limbs came in together
     EXPECT_EQ(Count(), "1");
     const AudioSource& low = Get<AudioSource>("Sound/Low");
     EXPECT_EQ(low.CountPlaying(Get<AudioManager>("Sound").fall), 1);  // one whistle for the body
     EXPECT_FLOAT_EQ(player().whipLength, 7.5f);
-    EXPECT_EQ(roster().apponents.size(), 2u);
+    EXPECT_EQ(roster().opponents.size(), 2u);
     EXPECT_EQ(roster().transform().ChildCount(), 2);
     EXPECT_EQ(body.transform().Parent(), nullptr);  // out of the head count, where it fell
     EXPECT_LT(body.transform().Position().y, -5);
@@ -88,7 +88,7 @@ TEST_F(Zones, ThreeOpponentsOutOneByOneCountDownGrowTheWhipAndWinTheLevel) {
     const float reach[] = {7.5f, 8, 8.5f};
     const char* count[] = {"2", "1", "0"};
     for (int i = 0; i < 3; ++i) {
-        Drop("Apponent" + std::to_string(i + 1), -20.0f + 20.0f * static_cast<float>(i));
+        Drop("Opponent" + std::to_string(i + 1), -20.0f + 20.0f * static_cast<float>(i));
         EXPECT_EQ(Count(), count[i]) << i;
         EXPECT_FLOAT_EQ(player().whipLength, reach[i]) << i;
         EXPECT_FLOAT_EQ(player().opponentDetectorCollider->whipLength, reach[i]) << i;
@@ -104,7 +104,7 @@ TEST_F(Zones, ThreeOpponentsOutOneByOneCountDownGrowTheWhipAndWinTheLevel) {
     Frames(1);
     EXPECT_EQ(player().GetComponent<Animator>()->CurrentState(), "Victory");
     // 1 s after the fall the effect and the sound, 3 s after it the reward panel and the report.
-    ParticleSystem& effect = Get<ParticleSystem>("ApponentManager/Player/WinVFX");
+    ParticleSystem& effect = Get<ParticleSystem>("OpponentManager/Player/WinVFX");
     const double fell = Time::Now() - 1.0 / 60;
     ASSERT_TRUE(RunUntil([&] { return effect.PlayCount() > 0; }, 2));
     EXPECT_NEAR(Time::Now() - fell, 1.0, 1.5 / 60);
@@ -121,7 +121,7 @@ TEST_F(Zones, ThreeOpponentsOutOneByOneCountDownGrowTheWhipAndWinTheLevel) {
 
 TEST_F(Zones, ThePlayersFallReportsAtOnceRemovesTheBodyAtOneSecondAndFailsAtTwo) {
     ASSERT_TRUE(Arena(2));
-    Ref<GameObject> body(&Get("ApponentManager/Player"));
+    Ref<GameObject> body(&Get("OpponentManager/Player"));
     PlayerController* p = &player();
     Teleport(*body, {0, -9, 0});
     ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
@@ -129,7 +129,7 @@ TEST_F(Zones, ThePlayersFallReportsAtOnceRemovesTheBodyAtOneSecondAndFailsAtTwo)
     EXPECT_EQ(Reported("level_failed"), 1);  // at once, and once for all its limbs
     EXPECT_EQ(Get<AudioSource>("Sound/Low").CountPlaying(Get<AudioManager>("Sound").fall), 1);
     EXPECT_EQ(analytics->reports.back().reason, "Failed");
-    EXPECT_EQ(roster().apponents.size(), 2u);
+    EXPECT_EQ(roster().opponents.size(), 2u);
     EXPECT_FALSE(game().GameStarted());
     EXPECT_EQ(game().Outcome(), LevelOutcome::Lost);
     ASSERT_TRUE(RunUntil([&] { return !body; }, 2));
@@ -144,7 +144,7 @@ TEST_F(Zones, ThePlayersFallReportsAtOnceRemovesTheBodyAtOneSecondAndFailsAtTwo)
 
 TEST_F(Zones, AfterAWinTheLateFallOfThePlayerStartsNoFailure) {
     ASSERT_TRUE(Arena(1));
-    Drop("Apponent1");
+    Drop("Opponent1");
     ASSERT_EQ(game().Outcome(), LevelOutcome::Won);
     Frames(30);
     PlayerController* p = &player();
@@ -164,7 +164,7 @@ TEST_F(Zones, AfterTheLevelIsLostTheLastOpponentsFallIsCountedButWinsNothing) {
     Teleport(player().gameObject(), {0, -9, 0});
     ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
     Frames(6);  // within the second while the player's body still counts as a child
-    Drop("Apponent1", 10);
+    Drop("Opponent1", 10);
     EXPECT_EQ(Count(), "0");
     EXPECT_FLOAT_EQ(p->whipLength, 7.5f);
     Frames(1);
@@ -181,24 +181,24 @@ TEST_F(Zones, AfterTheLevelIsLostTheLastOpponentsFallIsCountedButWinsNothing) {
 TEST_F(Zones, AKnockedOutOpponentFallingAfterTheWinIsRemovedWithoutASecondWin) {
     ASSERT_TRUE(Arena(2));
     // A blast detached the first one: it no longer counts.
-    GameObject& knocked = Get("ApponentManager/Apponent1");
+    GameObject& knocked = Get("OpponentManager/Opponent1");
     knocked.transform().SetParent(nullptr, true);
-    Drop("Apponent2", 10);
+    Drop("Opponent2", 10);
     ASSERT_EQ(game().Outcome(), LevelOutcome::Won);
     ICharacterController* late = knocked.GetComponent<ICharacterController>();
     Ref<GameObject> lateBody(&knocked);
     Teleport(knocked, {-10, -9, 0});
     ASSERT_TRUE(RunUntil([&] { return late->IsDead(); }, 0.2f));
-    EXPECT_EQ(roster().apponents.size(), 1u);
+    EXPECT_EQ(roster().opponents.size(), 1u);
     Frames(200);
     EXPECT_FALSE(lateBody);
-    EXPECT_EQ(Get<ParticleSystem>("ApponentManager/Player/WinVFX").PlayCount(), 1);
+    EXPECT_EQ(Get<ParticleSystem>("OpponentManager/Player/WinVFX").PlayCount(), 1);
     EXPECT_EQ(Reported("level_completed"), 1);
 }
 
 TEST_F(Zones, TheLastOpponentOutThroughTheSecondZoneWinsWithTheWholeSequence) {
-    ASSERT_TRUE(Arena(1, "DeathZone2"));
-    Drop("Apponent1");
+    ASSERT_TRUE(Arena(1, "SilentDeathZone"));
+    Drop("Opponent1");
     EXPECT_EQ(Count(), "0");
     EXPECT_EQ(game().Outcome(), LevelOutcome::Won);
     EXPECT_FALSE(Get("Stick").ActiveSelf());
@@ -210,7 +210,7 @@ TEST_F(Zones, TheLastOpponentOutThroughTheSecondZoneWinsWithTheWholeSequence) {
 }
 
 TEST_F(Zones, ThePlayersFallIntoTheSecondZoneFailsWithoutAReport) {
-    ASSERT_TRUE(Arena(1, "DeathZone2"));
+    ASSERT_TRUE(Arena(1, "SilentDeathZone"));
     PlayerController* p = &player();
     Teleport(player().gameObject(), {0, -9, 0});
     ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
@@ -223,7 +223,7 @@ TEST_F(Zones, ThePlayersFallIntoTheSecondZoneFailsWithoutAReport) {
 TEST_F(Zones, ALimbTaggedAsAnOpponentWithNoCharacterAboveItIsIgnored) {
     ASSERT_TRUE(Arena(1));
     GameObject* stray = world.CreateObject("Stray");
-    stray->tag = "Apponent";
+    stray->tag = "Opponent";
     stray->AddComponent<Rigidbody>()->SetIsKinematic(true);
     stray->AddComponent<BoxCollider>();
     stray->transform().SetPosition({0, -9, 0});

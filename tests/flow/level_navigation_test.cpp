@@ -23,7 +23,7 @@ TEST(LevelNavigation, EveryPieceOfGroundIsReachableFromThePlayersStart) {
         ASSERT_TRUE(Succeeded(flow.world.LoadSceneNow(index)));
         flow.Steps(1);
         const NavMesh& mesh = NavModule::For(flow.world).Mesh();
-        const GameObject* player = flow.world.Find("ApponentManager/Player");
+        const GameObject* player = flow.world.Find("OpponentManager/Player");
         ASSERT_NE(player, nullptr) << index;
         int pieces = 0;
         for (const auto& o : flow.world.Objects()) {

@@ -7,18 +7,18 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "flow/apponent_manager.h"
 #include "flow/flow_fixture.h"
 #include "flow/game_manager.h"
 #include "flow/loader.h"
+#include "flow/opponent_manager.h"
 #include "input/joystick.h"
 #include "platform/core/clock.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
-#include "ui/ui_manager.h"
 #include "support/succeeded.h"
+#include "ui/ui_manager.h"
 
 namespace lf {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(LevelSceneTest, FirstLaunchOpensLevelOneAndShowsTheHud) {
     // The joystick, the roster and the HUD of the level registered.
     EXPECT_EQ(Joystick::Instance(), world.Find("Canvas/Joystick")->GetComponent<Joystick>());
     EXPECT_EQ(GameManager::Instance()->joystick.Get(), Joystick::Instance());
-    EXPECT_EQ(ApponentManager::Instance()->OpponentsInPlay(), 2);
+    EXPECT_EQ(OpponentManager::Instance()->OpponentsInPlay(), 2);
     EXPECT_EQ(UIManager::Instance(), world.Find("UIManager")->GetComponent<UIManager>());
 }
 
@@ -208,10 +208,10 @@ TEST_F(LevelSceneTest, EveryLevelSceneLoadsWithItsHud) {
         ASSERT_TRUE(Succeeded(world.LoadSceneNow(index)));
         flow.Steps(1);
         EXPECT_EQ(Label("Canvas/HUD/EnemyCountBox/OpponentCount"),
-                  std::to_string(world.Find("ApponentManager")->transform().ChildCount() - 1))
+                  std::to_string(world.Find("OpponentManager")->transform().ChildCount() - 1))
             << index;
         for (const char* path : {"Canvas/Joystick/Background/Handle", "Canvas/Panels", "Canvas/IncomeParent",
-                                 "Canvas/HUD/TotalGemBox/CoinIcon", "ApponentManager/Player"})
+                                 "Canvas/HUD/TotalGemBox/CoinIcon", "OpponentManager/Player"})
             EXPECT_NE(world.Find(path), nullptr) << index << ": " << path;
     }
 }

@@ -13,8 +13,8 @@ public:
     Event& OnGroundDetectedEvent() override { return ground_; }
     void SetOnGroundDetectedEvent(const Event& e) override { ground_ = e; }
     Transform& GetTransform() override { return transform(); }
-    PlayerStateEnum PlayerState() const override { return state_; }
-    void SetPlayerState(PlayerStateEnum s) override { state_ = s; }
+    CharacterState State() const override { return state_; }
+    void SetState(CharacterState s) override { state_ = s; }
     Transform* HipTransform() override { return transform().ChildCount() ? transform().GetChild(0) : &transform(); }
     Transform* EndLine() override { return &transform(); }
     bool IsDead() const override { return dead_; }
@@ -30,7 +30,7 @@ public:
 
 private:
     Event ground_;
-    PlayerStateEnum state_ = PlayerStateEnum::Normal;
+    CharacterState state_ = CharacterState::Normal;
     bool dead_ = false;
     bool ragdoll_ = false;
 };

@@ -8,11 +8,11 @@
 
 #include "audio/audio_manager.h"
 #include "combat/fight_scene.h"
-#include "level_props/circulator.h"
+#include "level_props/circler.h"
 #include "level_props/collectable.h"
-#include "level_props/rotator_x.h"
-#include "level_props/scaler.h"
-#include "level_props/yoyo.h"
+#include "level_props/pulser.h"
+#include "level_props/spinner.h"
+#include "level_props/swinger.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
@@ -35,7 +35,7 @@ json Pickup(const std::string& name, Vec3 at) {
 class Pickups : public FightScene {
 protected:
     bool Arena() {
-        if (!LoadFight(FightSceneJson({"Player", {0, 0, -4}}, {{"Apponent1", {5, 0, 4}, 180}}, "DeathZone",
+        if (!LoadFight(FightSceneJson({"Player", {0, 0, -4}}, {{"Opponent1", {5, 0, 4}, 180}}, "DeathZone",
                                       json::array({Pickup("Gem", {0, 0, 0}),
                                                    // the game's own pickup
                                                    {{"name", "Gem2"}, {"template", "Pickup"}, {"position", {-5, 0, 4}}}}))))
@@ -51,7 +51,7 @@ protected:
 TEST_F(Pickups, ThePlayersLimbsComingInTogetherLengthenTheWhipOnce) {
     ASSERT_TRUE(Arena());
     const float before = player().whipLength;
-    Teleport(Get("ApponentManager/Player"), {0, 0, 0});  // capsule and every limb inside at once
+    Teleport(Get("OpponentManager/Player"), {0, 0, 0});  // capsule and every limb inside at once
     Frames(2);
     EXPECT_FLOAT_EQ(player().whipLength, before + PlayerController::WhipLengthFactor);
     EXPECT_EQ(GemSounds(), 1);
@@ -69,7 +69,7 @@ TEST_F(Pickups, ThePlayersLimbsComingInTogetherLengthenTheWhipOnce) {
 TEST_F(Pickups, AnOpponentPassesThroughAPickupWithoutTakingIt) {
     ASSERT_TRUE(Arena());
     const float before = player().whipLength;
-    Teleport(Get("ApponentManager/Apponent1"), {-5, 0, 4});
+    Teleport(Get("OpponentManager/Opponent1"), {-5, 0, 4});
     Frames(10);
     EXPECT_TRUE(Exists("Gem2"));
     EXPECT_FALSE(Get<Collectable>("Gem2").isHitted);
@@ -77,7 +77,7 @@ TEST_F(Pickups, AnOpponentPassesThroughAPickupWithoutTakingIt) {
     EXPECT_EQ(GemSounds(), 0);
     EXPECT_EQ(Get<ParticleSystem>("Gem2/Burst").PlayCount(), 0);
     // The player still takes it afterwards.
-    Teleport(Get("ApponentManager/Player"), {-5, 0, 4});
+    Teleport(Get("OpponentManager/Player"), {-5, 0, 4});
     Frames(2);
     EXPECT_FALSE(Exists("Gem2"));
     EXPECT_FLOAT_EQ(player().whipLength, before + PlayerController::WhipLengthFactor);
@@ -123,8 +123,8 @@ struct MotionCase {
 TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
     const float pi = std::numbers::pi_v<float>;
     const MotionCase cases[] = {
-        {"RotatorX 90 deg/s about up",
-         json::array({{{"type", "RotatorX"}, {"fields", {{"minSpeed", 90}, {"maxSpeed", 90}, {"axis", {0, 1, 0}}}}}}),
+        {"Spinner 90 deg/s about up",
+         json::array({{{"type", "Spinner"}, {"fields", {{"minSpeed", 90}, {"maxSpeed", 90}, {"axis", {0, 1, 0}}}}}}),
          {0, 0, 0}, 1.5f, {},
          [](Transform& t, const Extent&) {
              // +135 degrees about up, clockwise from above: forward has turned past +x toward the back.
@@ -133,12 +133,12 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
              EXPECT_NEAR(f.z, std::cos(135 * math::Deg2Rad), 1e-3);
              EXPECT_EQ(t.LocalPosition(), Vec3(0, 0, 0));
          }},
-        {"RotatorX about its own x axis",
-         json::array({{{"type", "RotatorX"}, {"fields", {{"minSpeed", 45}, {"maxSpeed", 45}, {"axis", {1, 0, 0}}}}}}),
+        {"Spinner about its own x axis",
+         json::array({{{"type", "Spinner"}, {"fields", {{"minSpeed", 45}, {"maxSpeed", 45}, {"axis", {1, 0, 0}}}}}}),
          {0, 0, 0}, 2, {},
          [](Transform& t, const Extent&) { EXPECT_NEAR(std::fabs((t.LocalRotation() * math::Forward).y), 1, 1e-3); }},
-        {"Scaler 0.2 at pi rad/s: up to +0.2 and back once a second",
-         json::array({{{"type", "Scaler"}, {"fields", {{"scaleAmount", 0.2}, {"axis", {1, 1, 1}}, {"speed", pi}}}}}),
+        {"Pulser 0.2 at pi rad/s: up to +0.2 and back once a second",
+         json::array({{{"type", "Pulser"}, {"fields", {{"scaleAmount", 0.2}, {"axis", {1, 1, 1}}, {"speed", pi}}}}}),
          {0, 0, 0}, 2,
          [](Transform& t, int) {
              const Vec3 s = t.LocalScale();
@@ -150,8 +150,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
              EXPECT_NEAR(e.maxScale, 1.2, 0.01);
              EXPECT_GE(e.minScale, 1 - 1e-5);
          }},
-        {"Scaler with a partial axis scales only that axis",
-         json::array({{{"type", "Scaler"}, {"fields", {{"scaleAmount", 1}, {"axis", {0, 0.5, 0}}, {"speed", 1}}}}}),
+        {"Pulser with a partial axis scales only that axis",
+         json::array({{{"type", "Pulser"}, {"fields", {{"scaleAmount", 1}, {"axis", {0, 0.5, 0}}, {"speed", 1}}}}}),
          {0, 0, 0}, 1,
          [](Transform& t, int) {
              EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
@@ -159,8 +159,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
              EXPECT_LE(t.LocalScale().y, 1.5f + 1e-5);
          },
          {}},
-        {"Yoyo up, offset 2, default range 7: between -5 and 9",
-         json::array({{{"type", "Yoyo"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 2}}}}}),
+        {"Swinger up, offset 2, default range 7: between -5 and 9",
+         json::array({{{"type", "Swinger"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 2}}}}}),
          {3, 0, 5}, 4,
          [](Transform& t, int) {
              EXPECT_EQ(t.LocalPosition().x, 0);  // the scene's position is replaced
@@ -170,8 +170,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
              EXPECT_NEAR(e.minY, -5, 0.02);
              EXPECT_NEAR(e.maxY, 9, 0.02);
          }},
-        {"Circulator with speed 0 walks straight up by range each frame",
-         json::array({{{"type", "Circulator"}, {"fields", {{"speed", 0}, {"range", 0.1}}}}}),
+        {"Circler with speed 0 walks straight up by range each frame",
+         json::array({{{"type", "Circler"}, {"fields", {{"speed", 0}, {"range", 0.1}}}}}),
          {1, 2, 3}, 0.5f,
          [](Transform& t, int frame) {
              EXPECT_FLOAT_EQ(t.LocalPosition().x, 1);
@@ -179,8 +179,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
              EXPECT_FLOAT_EQ(t.LocalPosition().z, 3);
          },
          {}},
-        {"Circulator defaults: a circle of radius about 0.6 at 60 fps, clockwise from upward",
-         json::array({{{"type", "Circulator"}}}),
+        {"Circler defaults: a circle of radius about 0.6 at 60 fps, clockwise from upward",
+         json::array({{{"type", "Circler"}}}),
          {0, 0, 0}, 2 * pi / 10,  // one turn
          [](Transform& t, int frame) {
              EXPECT_GE(t.LocalPosition().x, -0.01);  // clockwise from upward: the circle lies to the right
@@ -211,19 +211,19 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
 }
 
 TEST_F(MovingProps, APausedSwingOrPulseHoldsAndRestartsFromPhaseZero) {
-    ASSERT_TRUE(Prop(json::array({{{"type", "Yoyo"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 1.3}}}},
-                                  {{"type", "Scaler"}, {"fields", {{"scaleAmount", 0.5}, {"axis", {1, 1, 1}}, {"speed", 1.3}}}}})));
-    Yoyo& yoyo = Get<Yoyo>("Parent/Prop");
-    Scaler& scaler = Get<Scaler>("Parent/Prop");
+    ASSERT_TRUE(Prop(json::array({{{"type", "Swinger"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 1.3}}}},
+                                  {{"type", "Pulser"}, {"fields", {{"scaleAmount", 0.5}, {"axis", {1, 1, 1}}, {"speed", 1.3}}}}})));
+    Swinger& swinger = Get<Swinger>("Parent/Prop");
+    Pulser& pulser = Get<Pulser>("Parent/Prop");
     Run(1.1f);
-    yoyo.pause = scaler.pause = true;
+    swinger.pause = pulser.pause = true;
     Run(1.0f / 60);
     const Vec3 heldAt = prop().LocalPosition();
     const Vec3 heldScale = prop().LocalScale();
     Run(0.7f);
     EXPECT_EQ(prop().LocalPosition(), heldAt);
     EXPECT_EQ(prop().LocalScale(), heldScale);
-    yoyo.pause = scaler.pause = false;
+    swinger.pause = pulser.pause = false;
     Run(1.0f / 60);
     // From offset toward offset + MaxRange, and from the starting scale up.
     float y = prop().LocalPosition().y;
@@ -241,13 +241,13 @@ TEST_F(MovingProps, ARandomSpinnerKeepsOneSpeedInItsRangeAndTurnsEitherWay) {
     json objects = json::array();
     for (int i = 0; i < 24; ++i)
         objects.push_back({{"name", "Spinner" + std::to_string(i)},
-                           {"components", json::array({{{"type", "RotatorX"},
+                           {"components", json::array({{{"type", "Spinner"},
                                                         {"fields", {{"minSpeed", 30}, {"maxSpeed", 60}, {"axis", {0, 1, 0}}, {"randomizeDirection", true}}}}})}});
     Random::InitState(7);
     ASSERT_TRUE(LoadJson(json{{"name", "Spinners"}, {"objects", objects}}.dump()));
     int clockwise = 0;
     for (int i = 0; i < 24; ++i) {
-        RotatorX& r = Get<RotatorX>("Spinner" + std::to_string(i));
+        Spinner& r = Get<Spinner>("Spinner" + std::to_string(i));
         EXPECT_GE(r.Speed(), 30);
         EXPECT_LE(r.Speed(), 60);
         ASSERT_TRUE(r.Sign() == 1 || r.Sign() == -1);
@@ -256,7 +256,7 @@ TEST_F(MovingProps, ARandomSpinnerKeepsOneSpeedInItsRangeAndTurnsEitherWay) {
     EXPECT_GT(clockwise, 0);
     EXPECT_LT(clockwise, 24);
     // The speed drawn at creation stays: a third of a second turns it by a third of its speed.
-    RotatorX& first = Get<RotatorX>("Spinner0");
+    Spinner& first = Get<Spinner>("Spinner0");
     const float speed = first.Speed();
     world.Step(1.0f / 60);
     const float yaw0 = first.transform().LocalEulerAngles().y;

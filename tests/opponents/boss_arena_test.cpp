@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "camera/camera_movement.h"
-#include "camera/camera_movement2.h"
+#include "camera/opening_shot_camera.h"
 #include "combat/fight_scene.h"
-#include "flow/apponent_manager.h"
 #include "flow/game_manager.h"
+#include "flow/opponent_manager.h"
 #include "opponents/boss_controller.h"
 #include "platform/core/clock.h"
 #include "platform/ui/text.h"
@@ -22,14 +22,14 @@ protected:
     // the given opponents, and a second follow camera beside the first.
     void Arena(Vec3 playerAt, const std::vector<Fighter>& others = {}) {
         json scene = FightSceneJson({"Player", playerAt}, others, "DeathZone",
-                                    json::array({{{"name", "FollowCam2"}, {"components", json::array({{{"type", "CameraMovement2"}}})}}}));
+                                    json::array({{{"name", "FollowCam2"}, {"components", json::array({{{"type", "OpeningShotCamera"}}})}}}));
         for (json& o : scene["objects"])
-            if (o["name"] == "ApponentManager")
+            if (o["name"] == "OpponentManager")
                 o["children"].push_back({{"name", "Boss"}, {"template", "boss"}, {"position", {0.2, 0, -4}}});
         ASSERT_TRUE(LoadFight(scene));
         GameManager::Instance()->SetGameStarted(true);
     }
-    BossController& boss() { return Get<BossController>("ApponentManager/Boss"); }
+    BossController& boss() { return Get<BossController>("OpponentManager/Boss"); }
     // Until the spin has flung its captive.
     bool Flung() {
         bool caught = false;
@@ -41,7 +41,7 @@ protected:
     std::string Count() { return Get<Text>("HUD/Count").text; }
     // Puts a body inside the zone and runs until the zone has counted it out.
     void Drop(const std::string& name, float x) {
-        GameObject& body = Get("ApponentManager/" + name);
+        GameObject& body = Get("OpponentManager/" + name);
         ICharacterController* character = body.GetComponent<ICharacterController>();
         Teleport(body, {x, -9, 0});
         ASSERT_TRUE(RunUntil([&] { return character->IsDead(); }, 0.2f)) << name;
@@ -52,26 +52,26 @@ TEST_F(BossArena, AFlungPlayerIsFollowedByTheSecondCameraOnly) {
     Arena({0, 0, 0});
     ASSERT_TRUE(Flung());
     EXPECT_EQ(boss().CaughtPlayer(), &player());
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Ragdoll);
-    const Transform* grabPoint = &Get("ApponentManager/Player/GrabPoint").transform();
-    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), grabPoint);
+    EXPECT_EQ(player().State(), CharacterState::Ragdoll);
+    const Transform* grabPoint = &Get("OpponentManager/Player/GrabPoint").transform();
+    EXPECT_EQ(OpeningShotCamera::Instance()->followingObject.Get(), grabPoint);
     EXPECT_EQ(CameraMovement::Instance()->followingObject.Get(), player().hip.Get());
     // Half a second later the second camera is back on the player.
-    ASSERT_TRUE(RunUntil([&] { return CameraMovement2::Instance()->followingObject.Get() != grabPoint; }, 1));
-    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), player().hip.Get());
+    ASSERT_TRUE(RunUntil([&] { return OpeningShotCamera::Instance()->followingObject.Get() != grabPoint; }, 1));
+    EXPECT_EQ(OpeningShotCamera::Instance()->followingObject.Get(), player().hip.Get());
 }
 
 TEST_F(BossArena, FlingingAnotherBodyLeavesTheSecondCameraOnThePlayer) {
     Arena({6, 0, 6}, {{"Blue", {0, 0, 0}, 180}});
     ASSERT_TRUE(Flung());
     EXPECT_EQ(boss().CaughtPlayer(), nullptr);
-    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
-    EXPECT_EQ(CameraMovement2::Instance()->followingObject.Get(), player().hip.Get());
+    EXPECT_EQ(opponent("Blue").State(), CharacterState::Ragdoll);
+    EXPECT_EQ(OpeningShotCamera::Instance()->followingObject.Get(), player().hip.Get());
 }
 
 TEST_F(BossArena, ABossKnockedOutStaysInTheCountAndItsFallLastWinsTheLevel) {
     Arena({6, 0, 6}, {{"Blue", {-6, 0, 6}, 180}});
-    ApponentManager& roster = *ApponentManager::Instance();
+    OpponentManager& roster = *OpponentManager::Instance();
     EXPECT_EQ(Count(), "2");
     boss().MakeDead();
     EXPECT_EQ(roster.OpponentsInPlay(), 2);
@@ -79,12 +79,12 @@ TEST_F(BossArena, ABossKnockedOutStaysInTheCountAndItsFallLastWinsTheLevel) {
     EXPECT_EQ(Count(), "1");
     EXPECT_EQ(GameManager::Instance()->Outcome(), LevelOutcome::None);
     Frames(20);
-    Ref<GameObject> body(&Get("ApponentManager/Boss"));
+    Ref<GameObject> body(&Get("OpponentManager/Boss"));
     Drop("Boss", 20);
     const double fell = Time::Now() - 1.0 / 60;
     EXPECT_EQ(Count(), "0");
     EXPECT_FLOAT_EQ(player().whipLength, 8.0f);
-    EXPECT_EQ(roster.apponents.size(), 1u);
+    EXPECT_EQ(roster.opponents.size(), 1u);
     EXPECT_EQ(body->transform().Parent(), nullptr);
     EXPECT_EQ(GameManager::Instance()->Outcome(), LevelOutcome::Won);
     EXPECT_FALSE(GameManager::Instance()->GameStarted());

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "flow/apponent_manager.h"
+#include "flow/opponent_manager.h"
 #include "opponents/boss_controller.h"
-#include "opponents/boss_move_contoller.h"
-#include "opponents/boss_move_contoller2.h"
+#include "opponents/boss_move_controller.h"
+#include "opponents/boss_random_move_controller.h"
 #include "opponents/opponent_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/json_file.h"
@@ -22,13 +22,13 @@
 namespace lf::test {
 namespace {
 
-using S = PlayerStateEnum;
+using S = CharacterState;
 
 // The boss of the duel at the origin facing +z, Blue in its reach ahead of it, Green far off
 // (Green stands in for the player the movers notice).
 class Boss : public OpponentScene {
 protected:
-    // `mover2`: the boss of the second template, steered by BossMoveContoller2.
+    // `mover2`: the boss of the second template, steered by BossRandomMoveController.
     void Load(bool mover2 = false) {
         Result<nlohmann::json> read = ReadJsonFile(std::string(LASHFALL_TEST_DATA) + "/opponents/boss_duel.json");
         ASSERT_TRUE(read.Ok()) << read.Message();
@@ -36,20 +36,20 @@ protected:
         nlohmann::json& boss = scene["objects"][2]["children"][0];
         if (mover2) {
             boss["template"] = "boss2";
-            boss["components"].push_back({{"type", "BossMoveContoller2"}, {"fields", {{"player", "ApponentManager/Green"}}}});
+            boss["components"].push_back({{"type", "BossRandomMoveController"}, {"fields", {{"player", "OpponentManager/Green"}}}});
         }
         ASSERT_TRUE(LoadJson(scene.dump()));
         Step();
     }
-    BossController& boss() { return Get<BossController>("ApponentManager/Boss"); }
-    BossMoveContoller& hunter() { return Get<BossMoveContoller>("ApponentManager/Boss"); }
-    BossMoveContoller2& stalker() { return Get<BossMoveContoller2>("ApponentManager/Boss"); }
-    NavMeshAgent& bossAgent() { return Get<NavMeshAgent>("ApponentManager/Boss"); }
-    bool Lashing() { return boss().PlayerState() == S::GrabbedApponent; }
+    BossController& boss() { return Get<BossController>("OpponentManager/Boss"); }
+    BossMoveController& hunter() { return Get<BossMoveController>("OpponentManager/Boss"); }
+    BossRandomMoveController& stalker() { return Get<BossRandomMoveController>("OpponentManager/Boss"); }
+    NavMeshAgent& bossAgent() { return Get<NavMeshAgent>("OpponentManager/Boss"); }
+    bool Lashing() { return boss().State() == S::GrabbedOpponent; }
     // The boss stands where it is and its lashes never land.
     void Rooted() {
         hunter().walkSpeed = 0;
-        Get<Animator>("ApponentManager/Boss").SetEnabled(false);
+        Get<Animator>("OpponentManager/Boss").SetEnabled(false);
     }
     // Counts the new destinations of `mover`, keeping the agent's destination of each.
     struct Notices {
@@ -78,8 +78,8 @@ TEST_F(Boss, AttacksEveryHalfSecondFromStart) {
         Step();
         if (!Lashing()) continue;
         lashes.push_back(Now() - start);
-        EXPECT_EQ(boss().GrabTarget(), &Get("ApponentManager/Blue/GrabPoint"));
-        boss().SetPlayerState(S::Normal);  // free again at once: the next cycle may lash
+        EXPECT_EQ(boss().GrabTarget(), &Get("OpponentManager/Blue/GrabPoint"));
+        boss().SetState(S::Normal);  // free again at once: the next cycle may lash
     }
     ASSERT_EQ(lashes.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(lashes[i], BossController::AttackInterval * (i + 1), dt + 1e-6) << i;
@@ -108,9 +108,9 @@ TEST_F(Boss, AHitSpinsASecondLaterForExactly1_2SecondsWhateverItTurns) {
         turns.push_back(degrees);
         const Quat expected = before * glm::angleAxis(static_cast<float>(degrees) * math::Deg2Rad, Vec3(0, 1, 0));
         EXPECT_GT(std::abs(glm::dot(boss().transform().Rotation(), expected)), 0.9999f) << degrees;
-        EXPECT_EQ(boss().PlayerState(), S::Normal);
-        EXPECT_EQ(blue().PlayerState(), S::Ragdoll);
-        EXPECT_GT(Get<Rigidbody>("ApponentManager/Blue/GrabPoint").Velocity().y, 3.0f);
+        EXPECT_EQ(boss().State(), S::Normal);
+        EXPECT_EQ(blue().State(), S::Ragdoll);
+        EXPECT_GT(Get<Rigidbody>("OpponentManager/Blue/GrabPoint").Velocity().y, 3.0f);
     }
     // Turns far apart took the same time: the duration does not follow the angle.
     EXPECT_GT(*std::max_element(turns.begin(), turns.end()) - *std::min_element(turns.begin(), turns.end()), 100);
@@ -122,7 +122,7 @@ TEST_F(Boss, AMissShowsAStraightWhip3_67LongAndIsNormalHalfASecondLater) {
     hunter().walkSpeed = 0;
     ASSERT_GT(StepUntil([&] { return Lashing(); }, 1), 0);
     Place("Blue", {9, 0, 0});  // out of the box
-    const double missed = StepUntil([&] { return boss().PlayerState() == S::Throw; }, 1);
+    const double missed = StepUntil([&] { return boss().State() == S::Throw; }, 1);
     ASSERT_GT(missed, 0);
     const LineRenderer& line = *boss().whip.line;
     ASSERT_EQ(line.PositionCount(), 2);
@@ -132,7 +132,7 @@ TEST_F(Boss, AMissShowsAStraightWhip3_67LongAndIsNormalHalfASecondLater) {
     EXPECT_NEAR(boss().StraightWhipLength(), 3.67f, 1e-6f);
     EXPECT_TRUE(boss().whip.Retracting());
     EXPECT_FALSE(grabPoint("Blue").IsGrabbed());
-    const double normal = StepUntil([&] { return boss().PlayerState() == S::Normal; }, 1);
+    const double normal = StepUntil([&] { return boss().State() == S::Normal; }, 1);
     EXPECT_NEAR(normal - missed, BossController::kMissRecovery, dt + 1e-6);
 }
 
@@ -159,7 +159,7 @@ TEST_F(Boss, NoticesThePlayerOnceWithinTwentyUnitsUnlessTheSceneSetItsAwareness)
             const Vec3 to = seen->destinations.at(0);
             float nearest = 1e9f;
             for (const char* who : {"Boss", "Blue", "Green"}) {
-                const Vec3 hip = Get("ApponentManager/" + std::string(who) + "/Hip").transform().Position();
+                const Vec3 hip = Get("OpponentManager/" + std::string(who) + "/Hip").transform().Position();
                 nearest = std::min(nearest, glm::distance(Vec2(to.x, to.z), Vec2(hip.x, hip.z)));
             }
             EXPECT_LT(nearest, 0.5f);
@@ -184,7 +184,7 @@ TEST_F(Boss, TheNoticeRetractsTheWhipAlsoWhileTheBossHoldsACaptive) {
     Place("Green", {0, 0, -19.9f});
     ASSERT_GT(StepUntil([&] { return seen->count > 0; }, 0.2), 0);
     EXPECT_TRUE(boss().whip.Retracting());
-    EXPECT_EQ(boss().PlayerState(), S::GrabbedApponent);  // the hold itself goes on to the fling
+    EXPECT_EQ(boss().State(), S::GrabbedOpponent);  // the hold itself goes on to the fling
 }
 
 TEST_F(Boss, TheHunterReaimsAtThePlayerFromItsFirstRun) {
@@ -205,7 +205,7 @@ protected:
     void SetUp() override {
         Load(true);
         // Off its own list, so that it hunts one of the other two.
-        ApponentManager::Instance()->Remove(&boss());
+        OpponentManager::Instance()->Remove(&boss());
         Place("Blue", {12, 0, 12});
     }
 };
@@ -235,8 +235,8 @@ TEST_F(Stalker, KeepsItsQuarryAndDrawsAnotherWhenItIsDestroyed) {
     ASSERT_NE(first, nullptr);
     Step(60 * 6);
     EXPECT_EQ(stalker().Target(), first);
-    const bool wasBlue = first == &Get("ApponentManager/Blue/Hip").transform();
-    Transform& other = Get(wasBlue ? "ApponentManager/Green/Hip" : "ApponentManager/Blue/Hip").transform();
+    const bool wasBlue = first == &Get("OpponentManager/Blue/Hip").transform();
+    Transform& other = Get(wasBlue ? "OpponentManager/Green/Hip" : "OpponentManager/Blue/Hip").transform();
     world.Destroy(&first->gameObject().transform().Parent()->gameObject());
     ASSERT_GT(StepUntil([&] { return stalker().Target() != nullptr; }, 3), 0);
     EXPECT_EQ(stalker().Target(), &other);
@@ -244,28 +244,28 @@ TEST_F(Stalker, KeepsItsQuarryAndDrawsAnotherWhenItIsDestroyed) {
 
 TEST_F(Boss, TheTemplateIsALargerBossInItsOwnColoursWiredToItsOwnParts) {
     Load(true);
-    GameObject& root = Get("ApponentManager/Boss");
+    GameObject& root = Get("OpponentManager/Boss");
     EXPECT_GT(root.transform().LocalScale().x, 1.2f);
-    EXPECT_EQ(root.tag, "Apponent");
-    for (const char* limb : kHumanoidLimbs) EXPECT_EQ(Get("ApponentManager/Boss/" + std::string(limb)).tag, "Apponent") << limb;
-    EXPECT_EQ(boss().hip.Get(), &Get("ApponentManager/Boss/Hip").transform());
-    EXPECT_EQ(boss().whip.line.Get(), &Get<LineRenderer>("ApponentManager/Boss/Whip"));
-    EXPECT_EQ(boss().whip.endLine.Get(), &Get("ApponentManager/Boss/HoldPivot/EndLine").transform());
-    EXPECT_EQ(boss().selfGrabObject.Get(), &Get<Rigidbody>("ApponentManager/Boss/GrabPoint"));
+    EXPECT_EQ(root.tag, "Opponent");
+    for (const char* limb : kHumanoidLimbs) EXPECT_EQ(Get("OpponentManager/Boss/" + std::string(limb)).tag, "Opponent") << limb;
+    EXPECT_EQ(boss().hip.Get(), &Get("OpponentManager/Boss/Hip").transform());
+    EXPECT_EQ(boss().whip.line.Get(), &Get<LineRenderer>("OpponentManager/Boss/Whip"));
+    EXPECT_EQ(boss().whip.endLine.Get(), &Get("OpponentManager/Boss/HoldPivot/EndLine").transform());
+    EXPECT_EQ(boss().selfGrabObject.Get(), &Get<Rigidbody>("OpponentManager/Boss/GrabPoint"));
     ASSERT_EQ(boss().meshes.size(), 1u);
     // Its shirt is not an opponent's.
-    const auto& bossShirt = Get<SkinnedMeshRenderer>("ApponentManager/Boss").materials.at(1);
-    const auto& blueShirt = Get<SkinnedMeshRenderer>("ApponentManager/Blue").materials.at(1);
+    const auto& bossShirt = Get<SkinnedMeshRenderer>("OpponentManager/Boss").materials.at(1);
+    const auto& blueShirt = Get<SkinnedMeshRenderer>("OpponentManager/Blue").materials.at(1);
     EXPECT_NE(bossShirt.color, blueShirt.color);
     // Knocked out, it is recoloured but keeps its place among the roster's children.
-    const int children = Get("ApponentManager").transform().ChildCount();
-    OffScreenTarget& marker = Get<OffScreenTarget>("ApponentManager/Boss");
+    const int children = Get("OpponentManager").transform().ChildCount();
+    OffScreenTarget& marker = Get<OffScreenTarget>("OpponentManager/Boss");
     EXPECT_TRUE(marker.Enabled());
     EXPECT_EQ(marker.follow.Get(), boss().hip.Get());
     boss().MakeDead();
     EXPECT_FALSE(marker.Enabled());
-    EXPECT_EQ(Get("ApponentManager").transform().ChildCount(), children);
-    EXPECT_EQ(Get<SkinnedMeshRenderer>("ApponentManager/Boss").materials.at(1).color, boss().deadMaterial.color);
+    EXPECT_EQ(Get("OpponentManager").transform().ChildCount(), children);
+    EXPECT_EQ(Get<SkinnedMeshRenderer>("OpponentManager/Boss").materials.at(1).color, boss().deadMaterial.color);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "camera/camera_movement.h"
 #include "combat/fight_scene.h"
 #include "flow/game_manager.h"
-#include "opponents/apponent_controller.h"
+#include "opponents/opponent_controller.h"
 
 namespace lf::test {
 namespace {
@@ -23,7 +23,7 @@ protected:
                                              json::array({StillRedOpponent(-4)}))));
         GameManager::Instance()->SetGameStarted(true);
     }
-    ApponentController& red() { return Get<ApponentController>("Red"); }
+    OpponentController& red() { return Get<OpponentController>("Red"); }
     const Transform* Followed() { return CameraMovement::Instance()->followingObject.Get(); }
     // Until the spin has flung its captive.
     bool Flung() {
@@ -39,15 +39,15 @@ TEST_F(OpponentFling, FlingingThePlayerMakesTheCameraFollowItsGrabPoint) {
     Arena(true);
     ASSERT_TRUE(Flung());
     EXPECT_EQ(red().CaughtPlayer(), &player());
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Ragdoll);
-    EXPECT_EQ(Followed(), &Get("ApponentManager/Player/GrabPoint").transform());
+    EXPECT_EQ(player().State(), CharacterState::Ragdoll);
+    EXPECT_EQ(Followed(), &Get("OpponentManager/Player/GrabPoint").transform());
 }
 
 TEST_F(OpponentFling, FlingingAnotherBodyLeavesTheCameraOnThePlayer) {
     Arena(false);
     ASSERT_TRUE(Flung());
     EXPECT_EQ(red().CaughtPlayer(), nullptr);
-    EXPECT_EQ(opponent("Blue").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(opponent("Blue").State(), CharacterState::Ragdoll);
     EXPECT_EQ(Followed(), player().hip.Get());
 }
 

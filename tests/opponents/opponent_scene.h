@@ -6,8 +6,8 @@
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
 #include "flow/game_manager.h"
-#include "opponents/agent_move_contoller.h"
-#include "opponents/apponent_controller.h"
+#include "opponents/agent_move_controller.h"
+#include "opponents/opponent_controller.h"
 #include "platform/core/clock.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_module.h"
@@ -42,17 +42,17 @@ protected:
     void StartGame() { GameManager::Instance()->SetGameStarted(true); }
     // Puts a body (by its root) at a world point, at rest.
     void Place(const char* who, Vec3 at) {
-        GameObject& o = Get(std::string("ApponentManager/") + who);
+        GameObject& o = Get(std::string("OpponentManager/") + who);
         o.transform().SetPosition(at);
         o.GetComponent<RagdollBody>()->ResetPosition();
     }
 
-    ApponentController& red() { return Get<ApponentController>("ApponentManager/Red"); }
-    AgentMoveContoller& mover() { return Get<AgentMoveContoller>("ApponentManager/Red"); }
-    NavMeshAgent& agent() { return Get<NavMeshAgent>("ApponentManager/Red"); }
-    BodyDriver& blue() { return Get<BodyDriver>("ApponentManager/Blue"); }
-    BodyDriver& green() { return Get<BodyDriver>("ApponentManager/Green"); }
-    GrabObject& grabPoint(const char* who) { return Get<GrabObject>(std::string("ApponentManager/") + who + "/GrabPoint"); }
+    OpponentController& red() { return Get<OpponentController>("OpponentManager/Red"); }
+    AgentMoveController& mover() { return Get<AgentMoveController>("OpponentManager/Red"); }
+    NavMeshAgent& agent() { return Get<NavMeshAgent>("OpponentManager/Red"); }
+    BodyDriver& blue() { return Get<BodyDriver>("OpponentManager/Blue"); }
+    BodyDriver& green() { return Get<BodyDriver>("OpponentManager/Green"); }
+    GrabObject& grabPoint(const char* who) { return Get<GrabObject>(std::string("OpponentManager/") + who + "/GrabPoint"); }
     double Now() const { return world.clock().time; }
 
     float dt = 1.0f / 60;

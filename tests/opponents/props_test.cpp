@@ -10,10 +10,10 @@
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
 #include "flow/game_manager.h"
-#include "opponents/apponent_controller.h"
 #include "opponents/bomb.h"
 #include "opponents/explosion.h"
 #include "opponents/grabbable_objects.h"
+#include "opponents/opponent_controller.h"
 #include "platform/core/clock.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -90,9 +90,9 @@ protected:
 TEST_F(Props, ACrateIsCaughtHeldAndThrownLikeACharacterAndCanBeCaughtAgain) {
     Arena(json::array({Prop("Crate", "crate", {0, 0, 0})}));
     Tap();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::GrabbedApponent);
+    EXPECT_EQ(player().State(), CharacterState::GrabbedOpponent);
     EXPECT_EQ(player().GrabTarget(), &point("Crate"));
-    EXPECT_EQ(prop("Crate").PlayerState(), PlayerStateEnum::IsGrabbed);
+    EXPECT_EQ(prop("Crate").State(), CharacterState::IsGrabbed);
     EXPECT_TRUE(grab("Crate").IsGrabbed());
     player().ThrowWhipAndGrab();
     EXPECT_TRUE(body("Crate").IsKinematic());
@@ -103,7 +103,7 @@ TEST_F(Props, ACrateIsCaughtHeldAndThrownLikeACharacterAndCanBeCaughtAgain) {
     EXPECT_LT(glm::length(point("Crate").transform().Position() - hold), 0.05f);
 
     Tap();  // the throw: let go and pushed up by 500, like a character
-    EXPECT_EQ(prop("Crate").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(prop("Crate").State(), CharacterState::Ragdoll);
     EXPECT_FALSE(WaistShown("Crate"));
     EXPECT_FALSE(body("Crate").IsKinematic());
     EXPECT_FALSE(grab("Crate").IsGrabbed());
@@ -116,10 +116,10 @@ TEST_F(Props, ACrateIsCaughtHeldAndThrownLikeACharacterAndCanBeCaughtAgain) {
     // Landed and still in Ragdoll (a prop has no recovery), it can be caught again.
     ASSERT_TRUE(RunUntil([&] { return body("Crate").Velocity().y < 0 && point("Crate").transform().Position().y < 0.5f; }, 4));
     Frames(60);
-    EXPECT_EQ(prop("Crate").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(prop("Crate").State(), CharacterState::Ragdoll);
     ASSERT_EQ(player().opponentDetectorCollider->GetOpponent(), &point("Crate"));
     Tap();
-    EXPECT_EQ(prop("Crate").PlayerState(), PlayerStateEnum::IsGrabbed);
+    EXPECT_EQ(prop("Crate").State(), CharacterState::IsGrabbed);
 }
 
 TEST_F(Props, ABombStaysQuietUntilLetGoAndThenGoesOffAtItsFirstTouch) {
@@ -193,7 +193,7 @@ TEST_F(Props, TheBlastKnocksOutWhatItsSphereTouchesAndPushesItLessTheFartherItIs
     float lastSpeed = 1e9f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(prop(c.name).PlayerState(), c.knockedOut ? PlayerStateEnum::Throw : PlayerStateEnum::Normal);
+        EXPECT_EQ(prop(c.name).State(), c.knockedOut ? CharacterState::Throw : CharacterState::Normal);
         EXPECT_EQ(grab(c.name).IsGrabbed(), c.knockedOut);
         EXPECT_EQ(WaistShown(c.name), c.knockedOut);
         const Vec3 v = body(c.name).Velocity();
@@ -235,8 +235,8 @@ TEST_F(Props, TwoArmedBombsTouchingInOneStepBothGoOffOnceAndTheCameraSettlesBack
     EXPECT_EQ(Blasts("A"), 1);
     EXPECT_EQ(Blasts("B"), 1);
     // The first blast caught the second bomb; the second found the first already without colliders.
-    const bool aFirst = prop("B").PlayerState() == PlayerStateEnum::Throw;
-    EXPECT_NE(aFirst, prop("A").PlayerState() == PlayerStateEnum::Throw);
+    const bool aFirst = prop("B").State() == CharacterState::Throw;
+    EXPECT_NE(aFirst, prop("A").State() == CharacterState::Throw);
     // Two shakes in one step: the camera comes back exactly onto its rig.
     Frames(40);
     EXPECT_EQ(cameraTransform().LocalPosition(), Vec3(0));
@@ -272,11 +272,11 @@ TEST_F(Props, AnArmedBombCaughtAgainGoesOffOnTheWhipAndItsReleaseDoesNotArmItAga
     body("Crate").SetPosition(at + Vec3(0.8f, 0, 0));
     Frames(2);
     ASSERT_TRUE(bomb("Bomb").IsSpent());
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::GrabbedApponent);
-    EXPECT_EQ(prop("Crate").PlayerState(), PlayerStateEnum::Throw);
+    EXPECT_EQ(player().State(), CharacterState::GrabbedOpponent);
+    EXPECT_EQ(prop("Crate").State(), CharacterState::Throw);
     // The throw of the spent bomb enables its trigger again; it stays spent.
     Tap();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(player().State(), CharacterState::Normal);
     EXPECT_TRUE(trigger("Bomb").Enabled());
     body("Crate").SetPosition(point("Bomb").transform().Position() + Vec3(0.5f, 0, 0));
     Frames(60);
@@ -295,7 +295,7 @@ TEST_F(Props, ABombRemovedWhileAWhipHoldsItLeavesTheHolderNothingToThrow) {
     Frames(2);
     EXPECT_FALSE(effectRef);  // an effect that never played goes with its bomb
     Tap();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(player().State(), CharacterState::Normal);
     Frames(30);
     EXPECT_EQ(player().opponentDetectorCollider->GetOpponent(), nullptr);
     EXPECT_TRUE(Errors().empty()) << Errors().front();
@@ -308,7 +308,7 @@ TEST_F(Props, ThePlayerCaughtInABlastIsKnockedDownAndStandsUpThreeSecondsLater) 
     Frames(2);
     ASSERT_TRUE(bomb("Bomb").IsSpent());
     const double blastAt = Time::Now();
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Throw);
+    EXPECT_EQ(player().State(), CharacterState::Throw);
     EXPECT_TRUE(player().IsRagdoll());
     Rigidbody* selfPoint = player().SelfGrabObject();
     EXPECT_TRUE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());
@@ -316,21 +316,21 @@ TEST_F(Props, ThePlayerCaughtInABlastIsKnockedDownAndStandsUpThreeSecondsLater) 
     // 3 s after the blast, or a little later if it is still flying then.
     EXPECT_GE(Time::Now() - blastAt, PlayerController::kUnragdollDelay - 1.0 / 60);
     EXPECT_LE(Time::Now() - blastAt, PlayerController::kUnragdollDelay + 3 * PlayerController::kKnockedOutRetry);
-    EXPECT_EQ(player().PlayerState(), PlayerStateEnum::Normal);
+    EXPECT_EQ(player().State(), CharacterState::Normal);
     EXPECT_FALSE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());  // the opponents may choose it again
 }
 
 TEST_F(Props, AnOpponentCatchesSpinsAndFlingsABombWhichGoesOffWhereItLands) {
     Arena(json::array({Bomb("Bomb", {0, 0, 0}), StillRedOpponent(-4)}), {7, 0, 7});
     GameManager::Instance()->SetGameStarted(true);
-    ApponentController& red = Get<ApponentController>("Red");
+    OpponentController& red = Get<OpponentController>("Red");
     bool caught = false;
     ASSERT_TRUE(RunUntil([&] {
         caught = caught || red.GrabReady();
         return caught && !red.GrabReady();
     }, 6));
     // Let go after the spin: the bomb is armed, free, and no longer held by anyone.
-    EXPECT_EQ(prop("Bomb").PlayerState(), PlayerStateEnum::Ragdoll);
+    EXPECT_EQ(prop("Bomb").State(), CharacterState::Ragdoll);
     EXPECT_FALSE(grab("Bomb").IsGrabbed());
     EXPECT_FALSE(body("Bomb").IsKinematic());
     EXPECT_TRUE(bomb("Bomb").IsArmed() || bomb("Bomb").IsSpent());

@@ -106,7 +106,7 @@ TEST_F(HudTest, IncrementalTextAddWithSignDelayAndPlainNumbers) {
 }
 
 TEST_F(HudTest, OpponentCountPulsesAndSettles) {
-    world.Find("ApponentManager/Apponent2")->transform().SetParent(nullptr);
+    world.Find("OpponentManager/Opponent2")->transform().SetParent(nullptr);
     hud->UpdateOpponentCount();
     Text& count = TextAt("Canvas/HUD/EnemyCountBox/OpponentCount");
     Text& pulse = TextAt("Canvas/HUD/EnemyCountBox/OpponentCount2");

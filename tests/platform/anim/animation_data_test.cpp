@@ -151,10 +151,10 @@ TEST(AnimationData, TheHumanoidControllerHasWhatTheGameUses) {
     EXPECT_FALSE(thr.loop);
     const auto throwEvents = eventTimes("Throw");
     ASSERT_EQ(throwEvents.size(), 3u);
-    EXPECT_EQ(throwEvents[0].first, "ThowWhip");
-    EXPECT_EQ(throwEvents[1].first, "OnMidleThrowAnimation");
+    EXPECT_EQ(throwEvents[0].first, "ThrowWhip");
+    EXPECT_EQ(throwEvents[1].first, "OnMiddleThrowAnimation");
     EXPECT_FLOAT_EQ(throwEvents[1].second, thr.length / 2);
-    EXPECT_EQ(throwEvents[2].first, "EndThrowAnimatioin");
+    EXPECT_EQ(throwEvents[2].first, "EndThrowAnimation");
     EXPECT_FLOAT_EQ(throwEvents[2].second, thr.length);
     EXPECT_LT(throwEvents[0].second, throwEvents[1].second);
     // The grab: the whip reaches the target about 0.4 s after the lash begins.

@@ -9,7 +9,7 @@
 
 #include "app/engine_setup.h"
 #include "app/input_script.h"
-#include "camera/camera_movement2.h"
+#include "camera/opening_shot_camera.h"
 #include "platform/core/build_list.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/json_file.h"
@@ -292,9 +292,9 @@ TEST(TemplateOnATemplate, NamesItsOwnPathsFromItsRoot) {
     WriteFile(dir / "mine" / "arena.json", R"({"objects":[{"name":"Arena","children":[{"template":"Big","name":"Big1"}]}]})");
     WriteFile(dir / "mine" / "templates" / "Small.json", R"({"name":"Small","children":[{"name":"Hip"}]})");
     WriteFile(dir / "mine" / "templates" / "Big.json", R"({"name":"Big","template":"Small",
-        "components":[{"type":"CameraMovement2","fields":{"targetPos":"Hip"}}],
-        "overrides":{"Hip":{"components":[{"type":"CameraMovement2","fields":{"targetPos":"Crown"}}]}},
-        "children":[{"name":"Crown","components":[{"type":"CameraMovement2","fields":{"targetPos":"."}}]}]})");
+        "components":[{"type":"OpeningShotCamera","fields":{"targetPos":"Hip"}}],
+        "overrides":{"Hip":{"components":[{"type":"OpeningShotCamera","fields":{"targetPos":"Crown"}}]}},
+        "children":[{"name":"Crown","components":[{"type":"OpeningShotCamera","fields":{"targetPos":"."}}]}]})");
     Result<BuildList> list = BuildList::Load(dir / "mine" / "build.json");
     ASSERT_TRUE(Succeeded(list));
     WorldOptions options;
@@ -304,7 +304,7 @@ TEST(TemplateOnATemplate, NamesItsOwnPathsFromItsRoot) {
     ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
     GameObject* big = world.Find("Arena/Big1");
     ASSERT_NE(big, nullptr);
-    const auto target = [&](const char* path) { return world.Find(path)->GetComponent<CameraMovement2>()->targetPos.Get(); };
+    const auto target = [&](const char* path) { return world.Find(path)->GetComponent<OpeningShotCamera>()->targetPos.Get(); };
     EXPECT_EQ(target("Arena/Big1"), &world.Find("Arena/Big1/Hip")->transform());
     EXPECT_EQ(target("Arena/Big1/Hip"), &world.Find("Arena/Big1/Crown")->transform());
     EXPECT_EQ(target("Arena/Big1/Crown"), &big->transform());

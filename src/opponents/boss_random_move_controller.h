@@ -7,12 +7,12 @@
 
 namespace lf {
 
-class BossMoveContoller2 : public BossMover {
-    LF_COMPONENT(BossMoveContoller2, BossMover)
+class BossRandomMoveController : public BossMover {
+    LF_COMPONENT(BossRandomMoveController, BossMover)
 public:
     static constexpr float followOpponentInterval = 1.0f;
 
-    BossMoveContoller2() : BossMover(0.0f) {}
+    BossRandomMoveController() : BossMover(0.0f) {}
 
     Transform* Target() const { return target_.Get(); }
 

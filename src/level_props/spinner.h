@@ -6,8 +6,8 @@
 
 namespace lf {
 
-class RotatorX : public Component {
-    LF_COMPONENT(RotatorX, Component)
+class Spinner : public Component {
+    LF_COMPONENT(Spinner, Component)
 public:
     float minSpeed = 0;
     float maxSpeed = 0;

@@ -7,8 +7,8 @@
 
 namespace lf {
 
-class Scaler : public Component {
-    LF_COMPONENT(Scaler, Component)
+class Pulser : public Component {
+    LF_COMPONENT(Pulser, Component)
 public:
     float speed = 0;  // radians of phase per second
     Vec3 axis{0, 0, 0};

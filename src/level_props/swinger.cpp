@@ -1,4 +1,4 @@
-#include "level_props/yoyo.h"
+#include "level_props/swinger.h"
 
 #include <cmath>
 
@@ -8,9 +8,9 @@
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(Yoyo)
+LF_REGISTER_COMPONENT(Swinger)
 
-void Yoyo::Reflect(Reflector& r) {
+void Swinger::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("offset", offset);
     r.Field("MaxRange", MaxRange);
@@ -21,7 +21,7 @@ void Yoyo::Reflect(Reflector& r) {
     r.State("time", time_);
 }
 
-void Yoyo::Update() {
+void Swinger::Update() {
     const float clock = static_cast<float>(Time::Now());
     if (pause) {
         time_ = clock;

@@ -1,6 +1,6 @@
 #pragma once
 // The character roster: the object whose direct children are the player and the opponents.
-// Its child count minus one is the number of opponents in play; `apponents` lists the
+// Its child count minus one is the number of opponents in play; `opponents` lists the
 // characters found on those children when the scene was created, and only shrinks.
 #include <vector>
 
@@ -9,17 +9,17 @@
 
 namespace lf {
 
-class ApponentManager : public Singleton<ApponentManager> {
-    LF_COMPONENT(ApponentManager, Singleton<ApponentManager>)
+class OpponentManager : public Singleton<OpponentManager> {
+    LF_COMPONENT(OpponentManager, Singleton<OpponentManager>)
 public:
-    std::vector<Ref<ICharacterController>> apponents;
+    std::vector<Ref<ICharacterController>> opponents;
 
     void Reflect(Reflector& r) override;
     void Awake() override;
 
     // The hip of a character drawn uniformly from the list: the asker itself, a limp or a
     // held one included. Null when the list is empty or the drawn character is gone.
-    Transform* GetRandomApponent();
+    Transform* GetRandomOpponent();
     // Removes the first entry equal to `character`; false when it is not listed.
     bool Remove(const ICharacterController* character);
     // Direct children minus the player; never below zero.

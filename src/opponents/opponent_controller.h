@@ -2,16 +2,16 @@
 // One computer-driven opponent. It fights with the same whip as the player, on a fixed rhythm:
 // once a second it asks its detection box for a grab point in reach and lashes at it; when the
 // lash lands it makes that body its captive, pulls it to its hold point, spins on the spot with
-// the captive swinging around it, and flings it. Its walking is the AgentMoveContoller's. Like
+// the captive swinging around it, and flings it. Its walking is the AgentMoveController's. Like
 // every character it can itself be caught, ragdolled and knocked out through the contract.
-#include "opponents/opponent_fighter.h"
+#include "opponents/computer_fighter.h"
 
 namespace lf {
 
-class AgentMoveContoller;
+class AgentMoveController;
 
-class ApponentController : public OpponentFighter {
-    LF_COMPONENT(ApponentController, OpponentFighter)
+class OpponentController : public ComputerFighter {
+    LF_COMPONENT(OpponentController, ComputerFighter)
 public:
     // The period of the attack routine, seconds.
     static constexpr float AttackInterval = 1.0f;
@@ -20,7 +20,7 @@ public:
 
     float whipLength = 9.0f;
 
-    ApponentController() : OpponentFighter(AttackInterval) {}
+    OpponentController() : ComputerFighter(AttackInterval) {}
 
     float StraightWhipLength() const override { return WhipLine::StraightLength(whipLength); }
     float SpinDuration(int degrees) const override { return SpinSeconds(degrees); }
@@ -35,7 +35,7 @@ protected:
     bool LeavesRosterWhenKnockedOut() const override { return true; }
 
 private:
-    Ref<AgentMoveContoller> agentMoveController_;
+    Ref<AgentMoveController> agentMoveController_;
 };
 
 }  // namespace lf

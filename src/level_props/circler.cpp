@@ -1,4 +1,4 @@
-#include "level_props/circulator.h"
+#include "level_props/circler.h"
 
 #include <cmath>
 
@@ -8,9 +8,9 @@
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(Circulator)
+LF_REGISTER_COMPONENT(Circler)
 
-void Circulator::Reflect(Reflector& r) {
+void Circler::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("range", range);
     r.Field("speed", speed);
@@ -19,7 +19,7 @@ void Circulator::Reflect(Reflector& r) {
     r.State("z", z_);
 }
 
-void Circulator::Update() {
+void Circler::Update() {
     timeCounter_ += Time::DeltaTime() * speed;
     x_ = std::sin(timeCounter_);
     z_ = std::cos(timeCounter_);

@@ -7,8 +7,8 @@
 
 namespace lf {
 
-class Yoyo : public Component {
-    LF_COMPONENT(Yoyo, Component)
+class Swinger : public Component {
+    LF_COMPONENT(Swinger, Component)
 public:
     float offset = 0;
     float MaxRange = 7;

@@ -1,12 +1,12 @@
-#include "opponents/boss_move_contoller.h"
+#include "opponents/boss_move_controller.h"
 
 #include "platform/core/transform.h"
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(BossMoveContoller)
+LF_REGISTER_COMPONENT(BossMoveController)
 
-void BossMoveContoller::Aim() {
+void BossMoveController::Aim() {
     if (!ReaimDue(followOpponentInterval)) return;
     if (const Transform* quarry = player.Get()) SetDestination(quarry->Position());
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "flow/apponent_manager.h"
+#include "flow/opponent_manager.h"
 #include "opponents/opponent_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
@@ -12,7 +12,7 @@
 namespace lf::test {
 namespace {
 
-using S = PlayerStateEnum;
+using S = CharacterState;
 
 class Mover : public OpponentScene {
 protected:
@@ -23,7 +23,7 @@ protected:
         mover().OnStartNewDestinationEvent.Add(life, [this] { ++chosen; });
         mover().OnReachedToDestinationEvent.Add(life, [this] { ++reached; });
     }
-    Animator& animator() { return Get<Animator>("ApponentManager/Red"); }
+    Animator& animator() { return Get<Animator>("OpponentManager/Red"); }
     std::shared_ptr<Life> life = std::make_shared<Life>();
     int chosen = 0;
     int reached = 0;
@@ -46,7 +46,7 @@ TEST_F(Mover, LingersUntilTheCounterPassesTwoSecondsThenChoosesTheNext) {
         return chosen == 2;
     }, 3);
     EXPECT_EQ(chosen, 2);
-    EXPECT_FLOAT_EQ(highest, AgentMoveContoller::MaxStopTime);
+    EXPECT_FLOAT_EQ(highest, AgentMoveController::MaxStopTime);
     // It walks on to the exact point while lingering, and shows it.
     EXPECT_FALSE(agent().isStopped);
     EXPECT_FLOAT_EQ(agent().speed, mover().walkSpeed);
@@ -65,7 +65,7 @@ TEST_F(Mover, RunsOnlyOnEveryFifthFrame) {
         Step();
         if (mover().StopTimeCounter() != last) {
             ++changes;
-            EXPECT_EQ(world.clock().frameCount % AgentMoveContoller::kFrameCadence, 0) << "frame " << world.clock().frameCount;
+            EXPECT_EQ(world.clock().frameCount % AgentMoveController::kFrameCadence, 0) << "frame " << world.clock().frameCount;
             EXPECT_FLOAT_EQ(mover().StopTimeCounter() - last, 5 * dt);
         }
         last = mover().StopTimeCounter();
@@ -75,12 +75,12 @@ TEST_F(Mover, RunsOnlyOnEveryFifthFrame) {
 
 TEST_F(Mover, HoldsTheAgentWithinFiveFramesWheneverTheOpponentIsBusy) {
     StartGame();
-    for (S busy : {S::Throw, S::GrabbedApponent, S::IsGrabbed, S::Ragdoll}) {
+    for (S busy : {S::Throw, S::GrabbedOpponent, S::IsGrabbed, S::Ragdoll}) {
         SCOPED_TRACE(static_cast<int>(busy));
-        red().SetPlayerState(S::Normal);
+        red().SetState(S::Normal);
         Step(5);
         ASSERT_FALSE(agent().isStopped);
-        red().SetPlayerState(busy);
+        red().SetState(busy);
         Step(5);
         EXPECT_TRUE(agent().isStopped);
         const float counter = mover().StopTimeCounter();
@@ -89,7 +89,7 @@ TEST_F(Mover, HoldsTheAgentWithinFiveFramesWheneverTheOpponentIsBusy) {
         EXPECT_EQ(mover().StopTimeCounter(), counter) << "no patrol while busy";
         EXPECT_TRUE(animator().GetBool("Walk"));
     }
-    red().SetPlayerState(S::Normal);
+    red().SetState(S::Normal);
     Step(5);
     EXPECT_FALSE(agent().isStopped);
 }
@@ -105,13 +105,13 @@ TEST_F(Mover, TouchesNothingWhenInactiveDeadOrBeforeTheGameStarts) {
         GameManager::Instance()->SetGameStarted(c.started);
         mover().inactive = c.inactive;
         red().SetIsDead(c.dead);
-        red().SetPlayerState(S::GrabbedApponent);  // busy: a running mover would stop the agent
+        red().SetState(S::GrabbedOpponent);  // busy: a running mover would stop the agent
         agent().isStopped = false;
         animator().SetBool("Run", true);
         Step(12);
         EXPECT_FALSE(agent().isStopped);
         EXPECT_TRUE(animator().GetBool("Run"));
-        red().SetPlayerState(S::Normal);
+        red().SetState(S::Normal);
         Step(120);
         EXPECT_EQ(chosen, 0);
         EXPECT_EQ(mover().StopTimeCounter(), 0);
@@ -124,7 +124,7 @@ TEST_F(Mover, AwarenessDecidesHowOftenACharacterIsTheDestination) {
         int awareness;
         int low, high;  // characters chosen out of 400
     };
-    ApponentManager& roster = *ApponentManager::Instance();
+    OpponentManager& roster = *OpponentManager::Instance();
     for (const Case& c : {Case{-1, 0, 0}, Case{0, 1, 12}, Case{50, 175, 235}, Case{99, 400, 400}, Case{150, 400, 400}}) {
         SCOPED_TRACE(c.awareness);
         Random::InitState(7);
@@ -133,7 +133,7 @@ TEST_F(Mover, AwarenessDecidesHowOftenACharacterIsTheDestination) {
         for (int i = 0; i < 400; ++i) {
             const Vec3 at = mover().SetRandomDestination();
             bool onHip = false;
-            for (const auto& who : roster.apponents) {
+            for (const auto& who : roster.opponents) {
                 const Vec3 hip = who->HipTransform()->Position();
                 onHip = onHip || glm::distance(Vec2(hip.x, hip.z), Vec2(at.x, at.z)) < 0.05f;
             }

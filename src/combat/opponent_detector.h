@@ -4,8 +4,8 @@
 
 namespace lf {
 
-class ApponentDetector : public Component {
-    LF_COMPONENT(ApponentDetector, Component)
+class OpponentDetector : public Component {
+    LF_COMPONENT(OpponentDetector, Component)
 public:
     int layer = 0;
 

@@ -1,18 +1,18 @@
-#include "opponents/agent_move_contoller.h"
+#include "opponents/agent_move_controller.h"
 
 #include "flow/game_manager.h"
 #include "opponents/agent_animator.h"
-#include "opponents/apponent_controller.h"
 #include "opponents/destination_choice.h"
+#include "opponents/opponent_controller.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
 #include "platform/nav/nav_mesh_agent.h"
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(AgentMoveContoller)
+LF_REGISTER_COMPONENT(AgentMoveController)
 
-void AgentMoveContoller::Reflect(Reflector& r) {
+void AgentMoveController::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("walkSpeed", walkSpeed);
     r.Field("patrolRadiusMin", patrolRadiusMin);
@@ -27,32 +27,32 @@ void AgentMoveContoller::Reflect(Reflector& r) {
     r.State("startedNewDestination", startedNewDestination_);
 }
 
-void AgentMoveContoller::Start() {
+void AgentMoveController::Start() {
     agent_ = GetComponent<NavMeshAgent>();
     anim_ = GetComponent<AgentAnimator>();
-    myController_ = GetComponent<ApponentController>();
+    myController_ = GetComponent<OpponentController>();
 }
 
-bool AgentMoveContoller::Idle() const {
+bool AgentMoveController::Idle() const {
     if (inactive) return true;
-    const ApponentController* me = myController_.Get();
+    const OpponentController* me = myController_.Get();
     if (me && me->IsDead()) return true;
     const GameManager* game = GameManager::Instance();
     return !game || !game->GameStarted();
 }
 
-void AgentMoveContoller::Update() {
+void AgentMoveController::Update() {
     if (Time::FrameCount() % kFrameCadence != 0) return;
     if (Idle()) return;
-    const ApponentController* me = myController_.Get();
-    if (me && me->PlayerState() != PlayerStateEnum::Normal) {
+    const OpponentController* me = myController_.Get();
+    if (me && me->State() != CharacterState::Normal) {
         if (NavMeshAgent* a = agent_.Get()) a->isStopped = true;
         return;
     }
     Patrol();
 }
 
-void AgentMoveContoller::Patrol() {
+void AgentMoveController::Patrol() {
     NavMeshAgent* a = agent_.Get();
     if (!a) return;
     if (HasReachedToDestination()) {
@@ -72,11 +72,11 @@ void AgentMoveContoller::Patrol() {
     }
 }
 
-void AgentMoveContoller::SetDestination(const Vec3& destination) {
+void AgentMoveController::SetDestination(const Vec3& destination) {
     if (NavMeshAgent* a = agent_.Get()) a->SetDestination(destination);
 }
 
-Vec3 AgentMoveContoller::SetRandomDestination() {
+Vec3 AgentMoveController::SetRandomDestination() {
     const Vec3 point = ChooseDestination(transform().Position(), awareness, patrolRadiusMin, patrolRadiusMax, randomRadius_);
     if (NavMeshAgent* a = agent_.Get()) a->SetDestination(point);
     startedNewDestination_ = true;
@@ -84,7 +84,7 @@ Vec3 AgentMoveContoller::SetRandomDestination() {
     return point;
 }
 
-bool AgentMoveContoller::HasReachedToDestination() {
+bool AgentMoveController::HasReachedToDestination() {
     NavMeshAgent* a = agent_.Get();
     if (!a || a->pathPending()) return false;
     if (a->remainingDistance() > a->stoppingDistance + kReachSlack) return false;

@@ -1,4 +1,4 @@
-#include "level_props/rotator_x.h"
+#include "level_props/spinner.h"
 
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
@@ -7,9 +7,9 @@
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(RotatorX)
+LF_REGISTER_COMPONENT(Spinner)
 
-void RotatorX::Reflect(Reflector& r) {
+void Spinner::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("minSpeed", minSpeed);
     r.Field("maxSpeed", maxSpeed);
@@ -19,12 +19,12 @@ void RotatorX::Reflect(Reflector& r) {
     r.State("sing", sing_);
 }
 
-void RotatorX::Awake() {
+void Spinner::Awake() {
     speed_ = Random::Range(minSpeed, maxSpeed);
     sing_ = randomizeDirection ? (Random::Range(0, 10) < 5 ? -1 : 1) : 1;
 }
 
-void RotatorX::Update() {
+void Spinner::Update() {
     if (axis == Vec3{0, 0, 0}) return;  // no axis to turn about
     const float degrees = speed_ * static_cast<float>(sing_) * Time::DeltaTime();
     Transform& t = transform();

@@ -1,4 +1,4 @@
-#include "flow/apponent_manager.h"
+#include "flow/opponent_manager.h"
 
 #include <algorithm>
 #include <string>
@@ -9,23 +9,23 @@
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(ApponentManager)
+LF_REGISTER_COMPONENT(OpponentManager)
 
-void ApponentManager::Reflect(Reflector& r) {
+void OpponentManager::Reflect(Reflector& r) {
     Super::Reflect(r);
     // Built from the children at creation, so the scene does not set it.
-    r.State("apponents", apponents);
+    r.State("opponents", opponents);
 }
 
-void ApponentManager::Awake() { BuildList(); }
+void OpponentManager::Awake() { BuildList(); }
 
-void ApponentManager::BuildList() {
-    apponents.clear();
+void OpponentManager::BuildList() {
+    opponents.clear();
     std::string skipped;
     for (Transform* child : transform().Children()) {
         // The child's own object only, not its descendants.
         if (ICharacterController* c = child->gameObject().GetComponent<ICharacterController>()) {
-            apponents.emplace_back(c);
+            opponents.emplace_back(c);
         } else {
             skipped += (skipped.empty() ? "" : ", ") + child->gameObject().name;
         }
@@ -33,25 +33,25 @@ void ApponentManager::BuildList() {
     // A roster entry without a character is a scene fault we tolerate: it still counts as a
     // head for the HUD and the win test, but it is never drawn as a destination.
     if (!skipped.empty())
-        Log::Warning("ApponentManager \"" + gameObject().name + "\": children without an ICharacterController are left out of apponents: " +
+        Log::Warning("OpponentManager \"" + gameObject().name + "\": children without an ICharacterController are left out of opponents: " +
                      skipped);
 }
 
-Transform* ApponentManager::GetRandomApponent() {
-    if (apponents.empty()) return nullptr;
-    const int index = Random::Range(0, static_cast<int>(apponents.size()));
-    ICharacterController* c = apponents[static_cast<size_t>(index)].Get();
+Transform* OpponentManager::GetRandomOpponent() {
+    if (opponents.empty()) return nullptr;
+    const int index = Random::Range(0, static_cast<int>(opponents.size()));
+    ICharacterController* c = opponents[static_cast<size_t>(index)].Get();
     return c ? c->HipTransform() : nullptr;
 }
 
-bool ApponentManager::Remove(const ICharacterController* character) {
-    const auto it = std::find_if(apponents.begin(), apponents.end(),
+bool OpponentManager::Remove(const ICharacterController* character) {
+    const auto it = std::find_if(opponents.begin(), opponents.end(),
                                  [&](const Ref<ICharacterController>& r) { return r.Get() == character; });
-    if (it == apponents.end()) return false;
-    apponents.erase(it);
+    if (it == opponents.end()) return false;
+    opponents.erase(it);
     return true;
 }
 
-int ApponentManager::OpponentsInPlay() const { return std::max(0, transform().ChildCount() - 1); }
+int OpponentManager::OpponentsInPlay() const { return std::max(0, transform().ChildCount() - 1); }
 
 }  // namespace lf

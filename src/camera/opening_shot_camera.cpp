@@ -1,4 +1,4 @@
-#include "camera/camera_movement2.h"
+#include "camera/opening_shot_camera.h"
 
 #include "camera/camera_movement.h"
 #include "combat/player_controller.h"
@@ -8,10 +8,10 @@
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(CameraMovement2)
-LF_REGISTER_COMPONENT(CameraMovement3)
+LF_REGISTER_COMPONENT(OpeningShotCamera)
+LF_REGISTER_COMPONENT(TiltingOpeningShotCamera)
 
-void CameraMovement2::Reflect(Reflector& r) {
+void OpeningShotCamera::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("targetPos", targetPos);
     r.State("newCameraPos", newCameraPos);
@@ -20,13 +20,13 @@ void CameraMovement2::Reflect(Reflector& r) {
     r.State("offset", offset);
     r.State("activeCam", activeCam);
     r.State("floorHeight", floorHeight_);
-    r.Method("ActiveCamera", &CameraMovement2::ActiveCamera);
+    r.Method("ActiveCamera", &OpeningShotCamera::ActiveCamera);
 }
 
-void CameraMovement2::Start() {
+void OpeningShotCamera::Start() {
     followDuration_ = WaitForSeconds{kFollowSeconds};
     // Throws in quick succession overlap their follows: frames for a few are ready in the pool.
-    PrepareRoutineFrames<kFollowsAtOnce>([this] { return _FollowObject(Ref<Transform>()); });
+    PrepareRoutineFrames<kFollowsAtOnce>([this] { return FollowObjectRoutine(Ref<Transform>()); });
     if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
     if (const Transform* hip = playerTransform.Get()) {
@@ -39,29 +39,29 @@ void CameraMovement2::Start() {
     Invoke("ActiveCamera", kOpeningSeconds);
 }
 
-void CameraMovement2::ActiveCamera() { activeCam = true; }
+void OpeningShotCamera::ActiveCamera() { activeCam = true; }
 
-void CameraMovement2::ChangeFollowingObject(Transform* target) { StartCoroutine(_FollowObject(Ref<Transform>(target))); }
+void OpeningShotCamera::ChangeFollowingObject(Transform* target) { StartCoroutine(FollowObjectRoutine(Ref<Transform>(target))); }
 
-Routine CameraMovement2::_FollowObject(Ref<Transform> target) {
+Routine OpeningShotCamera::FollowObjectRoutine(Ref<Transform> target) {
     followingObject = target;
     co_await followDuration_;
     followingObject = playerTransform;
 }
 
-void CameraMovement2::LateUpdate() {
+void OpeningShotCamera::LateUpdate() {
     const Transform* f = followingObject.Get();
     if (!f || !activeCam) return;
     newCameraPos = HeldAboveFloor(f->Position(), floorHeight_) + offset;
     transform().SetPosition(GlideToward(transform().Position(), newCameraPos, kGlideRate, Time::DeltaTime()));
 }
 
-void CameraMovement3::Reflect(Reflector& r) {
+void TiltingOpeningShotCamera::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("xRot", xRot);
 }
 
-void CameraMovement3::ActiveCamera() {
+void TiltingOpeningShotCamera::ActiveCamera() {
     activeCam = true;
     Tween::Rotate(transform(), Vec3(xRot, 0, 0), kTiltSeconds);
 }

@@ -2,8 +2,8 @@
 // the spin and the fling, and its own fall and recovery.
 #include <gtest/gtest.h>
 
+#include "flow/opponent_manager.h"
 #include "opponents/opponent_scene.h"
-#include "flow/apponent_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"
@@ -13,19 +13,19 @@
 namespace lf::test {
 namespace {
 
-using S = PlayerStateEnum;
+using S = CharacterState;
 
 class Opponent : public OpponentScene {
 protected:
     void SetUp() override { LoadDuel(); }
-    bool Lashing() { return red().PlayerState() == S::GrabbedApponent; }
+    bool Lashing() { return red().State() == S::GrabbedOpponent; }
 };
 
 TEST_F(Opponent, NeverAttacksBeforeTheGameHasStartedEvenWithABodyInReach) {
     Step(3);
-    ASSERT_EQ(red().opponentDetectorCollider->GetOpponent(), &Get("ApponentManager/Blue/GrabPoint"));
+    ASSERT_EQ(red().opponentDetectorCollider->GetOpponent(), &Get("OpponentManager/Blue/GrabPoint"));
     EXPECT_LT(StepUntil([&] { return Lashing(); }, 3.5), 0);
-    EXPECT_EQ(red().PlayerState(), S::Normal);
+    EXPECT_EQ(red().State(), S::Normal);
 }
 
 TEST_F(Opponent, AttacksOnceASecondFromStartAndLashesAtTheBodyInReach) {
@@ -33,27 +33,27 @@ TEST_F(Opponent, AttacksOnceASecondFromStartAndLashesAtTheBodyInReach) {
     const double start = Now() - dt;  // the routine began in the frame that started everything
     const double first = StepUntil([&] { return Lashing(); }, 2);
     ASSERT_GT(first, 0);
-    EXPECT_NEAR(first - start, ApponentController::AttackInterval, dt + 1e-6);
-    EXPECT_EQ(red().GrabTarget(), &Get("ApponentManager/Blue/GrabPoint"));
+    EXPECT_NEAR(first - start, OpponentController::AttackInterval, dt + 1e-6);
+    EXPECT_EQ(red().GrabTarget(), &Get("OpponentManager/Blue/GrabPoint"));
     // Nothing is caught until the grab clip says the lash has landed.
-    EXPECT_EQ(blue().PlayerState(), S::Normal);
+    EXPECT_EQ(blue().State(), S::Normal);
     EXPECT_FALSE(grabPoint("Blue").IsGrabbed());
     const double struck = StepUntil([&] { return red().GrabReady(); }, 1);
     ASSERT_GT(struck, 0);
     EXPECT_GT(struck - first, 0.35);
     EXPECT_LT(struck - first, 0.6);
-    EXPECT_EQ(blue().PlayerState(), S::IsGrabbed);
+    EXPECT_EQ(blue().State(), S::IsGrabbed);
     // Busy holding: later cycles pick nothing new until the fling.
-    StepUntil([&] { return red().PlayerState() != S::GrabbedApponent; }, 3);
-    EXPECT_EQ(red().PlayerState(), S::Normal);
-    EXPECT_EQ(red().GrabTarget(), &Get("ApponentManager/Blue/GrabPoint"));
+    StepUntil([&] { return red().State() != S::GrabbedOpponent; }, 3);
+    EXPECT_EQ(red().State(), S::Normal);
+    EXPECT_EQ(red().GrabTarget(), &Get("OpponentManager/Blue/GrabPoint"));
 }
 
 TEST_F(Opponent, ALashThatLandsAfterTheTargetLeftIsAStraightWhipAndNormalHalfASecondLater) {
     StartGame();
     ASSERT_GT(StepUntil([&] { return Lashing(); }, 2), 0);
     Place("Blue", {8, 0, 0});  // out of the box, though near
-    const double missed = StepUntil([&] { return red().PlayerState() == S::Throw; }, 1);
+    const double missed = StepUntil([&] { return red().State() == S::Throw; }, 1);
     ASSERT_GT(missed, 0);
     // The straight whip, 9 - 3.33 ahead in the line's own space, already retracting.
     const LineRenderer& line = *red().whip.line;
@@ -64,11 +64,11 @@ TEST_F(Opponent, ALashThatLandsAfterTheTargetLeftIsAStraightWhipAndNormalHalfASe
     EXPECT_TRUE(red().whip.Retracting());
     Step(8);
     EXPECT_EQ(line.PositionCount(), 1);
-    EXPECT_EQ(blue().PlayerState(), S::Normal);
+    EXPECT_EQ(blue().State(), S::Normal);
     EXPECT_FALSE(grabPoint("Blue").IsGrabbed());
-    const double normal = StepUntil([&] { return red().PlayerState() == S::Normal; }, 1);
+    const double normal = StepUntil([&] { return red().State() == S::Normal; }, 1);
     ASSERT_GT(normal, 0);
-    EXPECT_NEAR(normal - missed, ApponentController::kMissRecovery, dt + 1e-6);
+    EXPECT_NEAR(normal - missed, OpponentController::kMissRecovery, dt + 1e-6);
 }
 
 TEST_F(Opponent, SkipsABodyAlreadyHeldOrItselfAHolder) {
@@ -77,7 +77,7 @@ TEST_F(Opponent, SkipsABodyAlreadyHeldOrItselfAHolder) {
     // never land.
     mover().inactive = true;
     agent().isStopped = true;
-    Get<Animator>("ApponentManager/Red").SetEnabled(false);
+    Get<Animator>("OpponentManager/Red").SetEnabled(false);
     struct Case {
         const char* what;
         bool held;
@@ -85,11 +85,11 @@ TEST_F(Opponent, SkipsABodyAlreadyHeldOrItselfAHolder) {
         bool attacks;
     };
     for (const Case& c : {Case{"free", false, S::Normal, true}, Case{"held by another", true, S::IsGrabbed, false},
-                          Case{"a holder", false, S::GrabbedApponent, false}, Case{"limp", false, S::Ragdoll, true}}) {
+                          Case{"a holder", false, S::GrabbedOpponent, false}, Case{"limp", false, S::Ragdoll, true}}) {
         SCOPED_TRACE(c.what);
-        red().SetPlayerState(S::Normal);
+        red().SetState(S::Normal);
         grabPoint("Blue").SetIsGrabbed(c.held);
-        blue().SetPlayerState(c.state);
+        blue().SetState(c.state);
         EXPECT_EQ(StepUntil([&] { return Lashing(); }, 1.05) > 0, c.attacks);
     }
 }
@@ -103,7 +103,7 @@ TEST_F(Opponent, OfTwoBodiesInReachTheOneThatCameFirstIsAttacked) {
     Place("Blue", {-0.2f, 0, 3});
     Step(2);
     ASSERT_GT(StepUntil([&] { return Lashing(); }, 1.1), 0);
-    EXPECT_EQ(red().GrabTarget(), &Get("ApponentManager/Green/GrabPoint"));
+    EXPECT_EQ(red().GrabTarget(), &Get("OpponentManager/Green/GrabPoint"));
 }
 
 TEST_F(Opponent, AHitCatchesTheTargetThenSpinsAfterASecondAndFlingsItWithTheImpulse) {
@@ -112,8 +112,8 @@ TEST_F(Opponent, AHitCatchesTheTargetThenSpinsAfterASecondAndFlingsItWithTheImpu
     const double struck = StepUntil([&] { return red().GrabReady(); }, 1);
     ASSERT_GT(struck, 0);
     GrabObject& point = grabPoint("Blue");
-    Rigidbody& pointBody = Get<Rigidbody>("ApponentManager/Blue/GrabPoint");
-    EXPECT_EQ(blue().PlayerState(), S::IsGrabbed);
+    Rigidbody& pointBody = Get<Rigidbody>("OpponentManager/Blue/GrabPoint");
+    EXPECT_EQ(blue().State(), S::IsGrabbed);
     EXPECT_TRUE(blue().IsRagdoll());
     EXPECT_TRUE(point.IsGrabbed());
     EXPECT_TRUE(pointBody.IsKinematic());
@@ -134,12 +134,12 @@ TEST_F(Opponent, AHitCatchesTheTargetThenSpinsAfterASecondAndFlingsItWithTheImpu
 
     const Quat before = red().transform().Rotation();
     const double turning = StepUntil([&] { return glm::dot(red().transform().Rotation(), before) < 0.99999f; }, 2);
-    EXPECT_NEAR(turning - struck, ApponentController::kSpinDelay, 2 * dt + 1e-6);
-    const double flung = StepUntil([&] { return red().PlayerState() == S::Normal; }, 2);
+    EXPECT_NEAR(turning - struck, OpponentController::kSpinDelay, 2 * dt + 1e-6);
+    const double flung = StepUntil([&] { return red().State() == S::Normal; }, 2);
     ASSERT_GT(flung, 0);
     const int degrees = red().LastSpinDegrees();
-    EXPECT_NEAR(flung - struck, ApponentController::kSpinDelay + degrees / 360.0 * 0.7, 2 * dt + 1e-6);
-    EXPECT_EQ(blue().PlayerState(), S::Ragdoll);
+    EXPECT_NEAR(flung - struck, OpponentController::kSpinDelay + degrees / 360.0 * 0.7, 2 * dt + 1e-6);
+    EXPECT_EQ(blue().State(), S::Ragdoll);
     EXPECT_FALSE(point.IsGrabbed());
     EXPECT_FALSE(point.followingObject);
     EXPECT_FALSE(pointBody.IsKinematic());
@@ -157,35 +157,35 @@ TEST_F(Opponent, TheSpinTurnsFrom360To719DegreesAndLastsAccordingly) {
         const int d = red().DrawSpinDegrees();
         lowest = std::min(lowest, d);
         highest = std::max(highest, d);
-        EXPECT_NEAR(ApponentController::SpinSeconds(d), d / 360.0f * 0.7f, 1e-6f);
+        EXPECT_NEAR(OpponentController::SpinSeconds(d), d / 360.0f * 0.7f, 1e-6f);
     }
     EXPECT_GE(lowest, 360);
     EXPECT_LE(highest, 719);
     EXPECT_LT(lowest, 380);
     EXPECT_GT(highest, 700);
-    EXPECT_FLOAT_EQ(ApponentController::SpinSeconds(360), 0.7f);
-    EXPECT_LT(ApponentController::SpinSeconds(719), 1.4f);
+    EXPECT_FLOAT_EQ(OpponentController::SpinSeconds(360), 0.7f);
+    EXPECT_LT(OpponentController::SpinSeconds(719), 1.4f);
 }
 
 TEST_F(Opponent, AFlungOpponentStandsUpTwoSecondsAfterLandingAndIsNormalASecondLater) {
     StartGame();
     // Another holder lets it go, as a throw does.
-    red().SetPlayerState(S::IsGrabbed);
+    red().SetState(S::IsGrabbed);
     red().MakeRagdoll(true);
-    red().SetPlayerState(S::Ragdoll);
+    red().SetState(S::Ragdoll);
     EXPECT_TRUE(red().IsRagdoll());
     const double landed = StepUntil([&] { return red().GroundDetected(); }, 3);
     ASSERT_GT(landed, 0);
     const double stood = StepUntil([&] { return !red().IsRagdoll(); }, 3);
     EXPECT_NEAR(stood - landed, 2.0, dt + 1e-6);
-    EXPECT_EQ(red().PlayerState(), S::Ragdoll);
-    const double normal = StepUntil([&] { return red().PlayerState() == S::Normal; }, 2);
+    EXPECT_EQ(red().State(), S::Ragdoll);
+    const double normal = StepUntil([&] { return red().State() == S::Normal; }, 2);
     EXPECT_NEAR(normal - stood, 1.0, dt + 1e-6);
 }
 
 TEST_F(Opponent, OneThatTouchedTheEdgeOnItsWayOutDoesNotStandUpInMidAirButDoesOnceItLands) {
     StartGame();
-    red().SetPlayerState(S::Ragdoll);
+    red().SetState(S::Ragdoll);
     red().MakeRagdoll(true);
     Frames(30);  // lying on the arena
     red().OnGroundDetectedEvent().Invoke();
@@ -194,7 +194,7 @@ TEST_F(Opponent, OneThatTouchedTheEdgeOnItsWayOutDoesNotStandUpInMidAirButDoesOn
 
     Frames(90);  // back in Normal
     Place("Red", {40, 0, 0});  // out past the edge
-    red().SetPlayerState(S::Ragdoll);
+    red().SetState(S::Ragdoll);
     red().MakeRagdoll(true);
     Frames(1);
     red().MakeUnragdoll();
@@ -204,7 +204,7 @@ TEST_F(Opponent, OneThatTouchedTheEdgeOnItsWayOutDoesNotStandUpInMidAirButDoesOn
 
 TEST_F(Opponent, AFallenOpponentMarkedDeadNeverStandsUp) {
     StartGame();
-    red().SetPlayerState(S::Ragdoll);
+    red().SetState(S::Ragdoll);
     red().MakeRagdoll(true);
     red().SetIsDead(true);
     const Vec3 root = red().transform().Position();
@@ -215,17 +215,17 @@ TEST_F(Opponent, AFallenOpponentMarkedDeadNeverStandsUp) {
 
 TEST_F(Opponent, CaughtInABlastItLeavesTheRosterChildrenButNotItsList) {
     GameObject& canvas = *world.CreateObject("RedCanvas");
-    ApponentController& opponent = red();
+    OpponentController& opponent = red();
     opponent.canvas = &canvas;
     OffScreenTarget* marker = opponent.gameObject().AddComponent<OffScreenTarget>();
-    const int before = Get("ApponentManager").transform().ChildCount();
+    const int before = Get("OpponentManager").transform().ChildCount();
     opponent.MakeDead();
-    EXPECT_EQ(Get("ApponentManager").transform().ChildCount(), before - 1);
+    EXPECT_EQ(Get("OpponentManager").transform().ChildCount(), before - 1);
     EXPECT_EQ(opponent.transform().Parent(), nullptr);
     EXPECT_FALSE(canvas.ActiveSelf());
     EXPECT_FALSE(marker->Enabled());  // no arrow points at it any more
     EXPECT_FALSE(opponent.IsDead());
-    EXPECT_EQ(ApponentManager::Instance()->apponents.size(), 3u);
+    EXPECT_EQ(OpponentManager::Instance()->opponents.size(), 3u);
 }
 
 }  // namespace

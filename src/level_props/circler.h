@@ -6,8 +6,8 @@
 
 namespace lf {
 
-class Circulator : public Component {
-    LF_COMPONENT(Circulator, Component)
+class Circler : public Component {
+    LF_COMPONENT(Circler, Component)
 public:
     float range = 0.1f;  // length of each frame's step
     float speed = 10;    // radians per second

@@ -10,11 +10,11 @@
 namespace lf {
 
 class AgentAnimator;
-class ApponentController;
+class OpponentController;
 class NavMeshAgent;
 
-class AgentMoveContoller : public Component {
-    LF_COMPONENT(AgentMoveContoller, Component)
+class AgentMoveController : public Component {
+    LF_COMPONENT(AgentMoveController, Component)
 public:
     // How long the mover lingers near a reached destination before choosing the next.
     static constexpr float MaxStopTime = 2.0f;
@@ -54,7 +54,7 @@ private:
 
     Ref<NavMeshAgent> agent_;
     Ref<AgentAnimator> anim_;
-    Ref<ApponentController> myController_;
+    Ref<OpponentController> myController_;
     float stopTimeCounter_ = 0;
     float randomRadius_ = 10.0f;
     bool startedNewDestination_ = false;

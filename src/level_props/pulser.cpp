@@ -1,4 +1,4 @@
-#include "level_props/scaler.h"
+#include "level_props/pulser.h"
 
 #include <cmath>
 
@@ -8,9 +8,9 @@
 
 namespace lf {
 
-LF_REGISTER_COMPONENT(Scaler)
+LF_REGISTER_COMPONENT(Pulser)
 
-void Scaler::Reflect(Reflector& r) {
+void Pulser::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("speed", speed);
     r.Field("axis", axis);
@@ -21,9 +21,9 @@ void Scaler::Reflect(Reflector& r) {
     r.State("originalScale", originalScale_);
 }
 
-void Scaler::Start() { originalScale_ = transform().LocalScale(); }
+void Pulser::Start() { originalScale_ = transform().LocalScale(); }
 
-void Scaler::Update() {
+void Pulser::Update() {
     const float clock = static_cast<float>(Time::Now());
     if (pause) {
         time_ = clock;

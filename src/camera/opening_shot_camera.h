@@ -9,8 +9,8 @@
 
 namespace lf {
 
-class CameraMovement2 : public Singleton<CameraMovement2> {
-    LF_COMPONENT(CameraMovement2, Singleton<CameraMovement2>)
+class OpeningShotCamera : public Singleton<OpeningShotCamera> {
+    LF_COMPONENT(OpeningShotCamera, Singleton<OpeningShotCamera>)
 public:
     static constexpr float kGlideRate = 4.0f;
     static constexpr float kFollowSeconds = 0.5f;
@@ -26,7 +26,7 @@ public:
     bool activeCam = false;
 
     void ChangeFollowingObject(Transform* target);
-    Routine _FollowObject(Ref<Transform> target);
+    Routine FollowObjectRoutine(Ref<Transform> target);
     // Invoked by name 2 s after the start: following begins.
     virtual void ActiveCamera();
 
@@ -39,9 +39,9 @@ protected:
     float floorHeight_ = std::numeric_limits<float>::lowest();  // no floor until a player is seen
 };
 
-// As CameraMovement2, and when following begins it also tilts down to xRot degrees over 0.5 s.
-class CameraMovement3 : public CameraMovement2 {
-    LF_COMPONENT(CameraMovement3, CameraMovement2)
+// As OpeningShotCamera, and when following begins it also tilts down to xRot degrees over 0.5 s.
+class TiltingOpeningShotCamera : public OpeningShotCamera {
+    LF_COMPONENT(TiltingOpeningShotCamera, OpeningShotCamera)
 public:
     static constexpr float kTiltSeconds = 0.5f;
     float xRot = 36.0f;

@@ -1,4 +1,4 @@
-#include "opponents/opponent_fighter.h"
+#include "opponents/computer_fighter.h"
 
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
@@ -18,27 +18,27 @@
 
 namespace lf {
 
-LF_REGISTER_ABSTRACT(OpponentFighter)
+LF_REGISTER_ABSTRACT(ComputerFighter)
 
-void OpponentFighter::Reflect(Reflector& r) {
+void ComputerFighter::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("meshes", meshes);
     r.Field("deadMaterial", deadMaterial);
     r.Field("canvas", canvas);
     r.State("mainPlayer", mainPlayer_);
-    r.Method("ThrowWhipAndGrab", &OpponentFighter::ThrowWhipAndGrab);
-    r.Method("EndThrowAnimatioin", &OpponentFighter::EndThrowAnimatioin);
-    r.Method("GoToNormalState", &OpponentFighter::GoToNormalState);
-    r.Method("MakeUnragdoll", &OpponentFighter::MakeUnragdoll);
-    r.Method("MakeNormal", &OpponentFighter::MakeNormal);
+    r.Method("ThrowWhipAndGrab", &ComputerFighter::ThrowWhipAndGrab);
+    r.Method("EndThrowAnimation", &ComputerFighter::EndThrowAnimation);
+    r.Method("GoToNormalState", &ComputerFighter::GoToNormalState);
+    r.Method("MakeUnragdoll", &ComputerFighter::MakeUnragdoll);
+    r.Method("MakeNormal", &ComputerFighter::MakeNormal);
 }
 
-void OpponentFighter::Start() {
+void ComputerFighter::Start() {
     if (Animator* a = anim_.Get()) a->SetTrigger("HappyIdle");
-    StartCoroutine(_Attack());
+    StartCoroutine(AttackRoutine());
 }
 
-Routine OpponentFighter::_Attack() {
+Routine ComputerFighter::AttackRoutine() {
     co_await attackDelay_;
     for (;;) {
         Attack();
@@ -46,9 +46,9 @@ Routine OpponentFighter::_Attack() {
     }
 }
 
-void OpponentFighter::Attack() {
+void ComputerFighter::Attack() {
     const GameManager* game = GameManager::Instance();
-    if (!game || !game->GameStarted() || playerState_ != PlayerStateEnum::Normal) return;
+    if (!game || !game->GameStarted() || state_ != CharacterState::Normal) return;
     OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
     GameObject* target = detector ? detector->GetOpponent() : nullptr;
     grabObject_ = target;
@@ -56,17 +56,17 @@ void OpponentFighter::Attack() {
     const GrabObject* point = target->GetComponent<GrabObject>();
     const ICharacterController* owner = target->GetComponentInParent<ICharacterController>();
     if (!point || point->IsGrabbed()) return;
-    if (owner && owner->PlayerState() == PlayerStateEnum::GrabbedApponent) return;
+    if (owner && owner->State() == CharacterState::GrabbedOpponent) return;
     HeadFor(target->transform().Position());
-    playerState_ = PlayerStateEnum::GrabbedApponent;
+    state_ = CharacterState::GrabbedOpponent;
     SetGrab(true);
 }
 
-void OpponentFighter::ThrowWhipAndGrab() {
+void ComputerFighter::ThrowWhipAndGrab() {
     GameObject* target = grabObject_.Get();
     const OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
     if (!target || !detector || !detector->IsOpponentStillInRange(target)) {
-        ThowWhip();
+        ThrowWhip();
         SetGrab(false);
         whip.DisappearLine();
         Invoke("GoToNormalState", kMissRecovery);
@@ -77,7 +77,7 @@ void OpponentFighter::ThrowWhipAndGrab() {
     grabObjectGrab_ = point;
     ICharacterController* captive = target->GetComponentInParent<ICharacterController>();
     aController_ = captive;
-    captive->SetPlayerState(PlayerStateEnum::IsGrabbed);
+    captive->SetState(CharacterState::IsGrabbed);
     Rigidbody* rb = target->GetComponent<Rigidbody>();
     grabObjectRBody_ = rb;
     if (rb) rb->SetIsKinematic(true);
@@ -95,9 +95,9 @@ void OpponentFighter::ThrowWhipAndGrab() {
     StartSpin();
 }
 
-int OpponentFighter::DrawSpinDegrees() { return Random::Range(360, 720); }
+int ComputerFighter::DrawSpinDegrees() { return Random::Range(360, 720); }
 
-void OpponentFighter::StartSpin() {
+void ComputerFighter::StartSpin() {
     const int degrees = DrawSpinDegrees();
     lastSpinDegrees_ = degrees;
     const float seconds = SpinDuration(degrees);
@@ -108,7 +108,7 @@ void OpponentFighter::StartSpin() {
         .OnComplete([this] { Fling(); });
 }
 
-void OpponentFighter::Fling() {
+void ComputerFighter::Fling() {
     SetGrab(false);
     if (Rigidbody* rb = grabObjectRBody_.Get()) {
         // A kinematic body takes no impulse: let it go first so the 500 reach it.
@@ -123,11 +123,11 @@ void OpponentFighter::Fling() {
     grabReady_ = false;
 }
 
-void OpponentFighter::GoToNormalState() {
-    playerState_ = PlayerStateEnum::Normal;
+void ComputerFighter::GoToNormalState() {
+    state_ = CharacterState::Normal;
     whip.DisappearLine();
-    if (ICharacterController* captive = aController_.Get(); captive && captive->PlayerState() == PlayerStateEnum::IsGrabbed) {
-        captive->SetPlayerState(PlayerStateEnum::Ragdoll);
+    if (ICharacterController* captive = aController_.Get(); captive && captive->State() == CharacterState::IsGrabbed) {
+        captive->SetState(CharacterState::Ragdoll);
         captive->StopGrabParticle();
         aController_.Reset();
     }
@@ -138,18 +138,18 @@ void OpponentFighter::GoToNormalState() {
     }
 }
 
-void OpponentFighter::EndThrowAnimatioin() { playerState_ = PlayerStateEnum::Normal; }
+void ComputerFighter::EndThrowAnimation() { state_ = CharacterState::Normal; }
 
-void OpponentFighter::OnStoodUp() { Invoke("MakeNormal", kNormalAfterStanding); }
+void ComputerFighter::OnStoodUp() { Invoke("MakeNormal", kNormalAfterStanding); }
 
-void OpponentFighter::OnGroundDetected() {
-    if (groundDetected_ || playerState_ != PlayerStateEnum::Ragdoll) return;
+void ComputerFighter::OnGroundDetected() {
+    if (groundDetected_ || state_ != CharacterState::Ragdoll) return;
     groundDetected_ = true;
     Invoke("MakeUnragdoll", kUnragdollDelay);
 }
 
-void OpponentFighter::MakeUnragdoll() {
-    if (playerState_ != PlayerStateEnum::Ragdoll || isDead_) return;
+void ComputerFighter::MakeUnragdoll() {
+    if (state_ != CharacterState::Ragdoll || isDead_) return;
     // Touched the edge on the way out and is still falling: no standing up in mid-air, and
     // a landing later counts again.
     if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
@@ -159,9 +159,9 @@ void OpponentFighter::MakeUnragdoll() {
     MakeRagdoll(false);
 }
 
-void OpponentFighter::MakeNormal() { playerState_ = PlayerStateEnum::Normal; }
+void ComputerFighter::MakeNormal() { state_ = CharacterState::Normal; }
 
-void OpponentFighter::MakeDead() {
+void ComputerFighter::MakeDead() {
     if (GameObject* c = canvas.Get()) c->SetActive(false);
     if (auto* marker = GetComponent<OffScreenTarget>()) marker->SetEnabled(false);
     RecolourDead();
@@ -169,27 +169,27 @@ void OpponentFighter::MakeDead() {
     if (LeavesRosterWhenKnockedOut()) transform().SetParent(nullptr, true);
 }
 
-void OpponentFighter::OnReachedToDestination() {}
-void OpponentFighter::OnStartNewDestination() { whip.DisappearLine(); }
+void ComputerFighter::OnReachedToDestination() {}
+void ComputerFighter::OnStartNewDestination() { whip.DisappearLine(); }
 
-void OpponentFighter::SetGrab(bool grab) {
+void ComputerFighter::SetGrab(bool grab) {
     if (Animator* a = anim_.Get()) a->SetBool("Grab", grab);
 }
 
-void OpponentFighter::ThowWhip() {
-    playerState_ = PlayerStateEnum::Throw;
+void ComputerFighter::ThrowWhip() {
+    state_ = CharacterState::Throw;
     whip.DrawLocalLine(StraightWhipLength());
     if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
 }
 
-void OpponentFighter::Update() {
+void ComputerFighter::Update() {
     // The wound whip's look on even frames; the curve while holding; a running retract.
     const GameObject* target = grabObject_.Get();
-    const WhipHolder holder{playerState_, isRagdoll_, target ? &target->transform() : nullptr, grabReady_};
+    const WhipHolder holder{state_, isRagdoll_, target ? &target->transform() : nullptr, grabReady_};
     whip.Step(holder, Time::FrameCount(), kWhipLookEvery, Time::DeltaTime());
 }
 
-void OpponentFighter::RecolourDead() {
+void ComputerFighter::RecolourDead() {
     for (const Ref<Renderer>& ref : meshes)
         if (Renderer* mesh = ref.Get()) mesh->SetAllMaterials(deadMaterial);
 }

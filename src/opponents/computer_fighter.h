@@ -18,8 +18,8 @@ namespace lf {
 class PlayerController;
 class Renderer;
 
-class OpponentFighter : public WhipCharacter {
-    LF_COMPONENT(OpponentFighter, WhipCharacter)
+class ComputerFighter : public WhipCharacter {
+    LF_COMPONENT(ComputerFighter, WhipCharacter)
 public:
     // The spin starts this long after the strike.
     static constexpr float kSpinDelay = 1.0f;
@@ -55,7 +55,7 @@ public:
 
     // Entry points reached by name: animation events and delayed calls.
     void ThrowWhipAndGrab();
-    void EndThrowAnimatioin();
+    void EndThrowAnimation();
     void GoToNormalState();
     void MakeUnragdoll();
     void MakeNormal();
@@ -65,7 +65,7 @@ public:
     void Update() override;
 
 protected:
-    explicit OpponentFighter(float attackInterval) : WhipCharacter("lineStartPos"), attackDelay_{attackInterval} {}
+    explicit ComputerFighter(float attackInterval) : attackDelay_{attackInterval} {}
 
     // Heads the legs for the target of an attack.
     virtual void HeadFor(const Vec3& point) = 0;
@@ -82,11 +82,11 @@ protected:
     void OnStoodUp() override;
 
 private:
-    Routine _Attack();
+    Routine AttackRoutine();
     void Attack();
     void StartSpin();
     void Fling();
-    void ThowWhip();
+    void ThrowWhip();
     void SetGrab(bool grab);
     void RecolourDead();
 
