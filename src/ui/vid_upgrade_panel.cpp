@@ -34,7 +34,7 @@ int VidUpgradePanel::NextLevel(int level) {
 }
 
 void VidUpgradePanel::Pulse(Transform& t) {
-    Tween::Scale(t, 1.5f, 0.15f).SetLoops(2, LoopType::Swinger);
+    Tween::Scale(t, 1.5f, 0.15f).SetLoops(2, LoopType::Yoyo);
 }
 
 void VidUpgradePanel::Upgrade() {

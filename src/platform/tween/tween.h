@@ -26,7 +26,7 @@ class CanvasGroup;
 class Transform;
 class TweenModule;
 
-enum class LoopType { Restart, Swinger, Incremental };
+enum class LoopType { Restart, Yoyo, Incremental };
 enum class AxisConstraint { None, X, Y, Z };
 // Fast: the shortest way to the target rotation. FastBeyond360: the Euler angles run
 // numerically to the target (spins of more than a turn). WorldAxisAdd / LocalAxisAdd: turns by
@@ -43,7 +43,7 @@ public:
 
     TweenHandle& SetEase(Ease ease);
     TweenHandle& SetDelay(float seconds);
-    // loops: the number of runs, -1 for endless. Swinger runs alternate forward and back.
+    // loops: the number of runs, -1 for endless. Yoyo runs alternate forward and back.
     TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
     // Runs on unscaled time when true.
     TweenHandle& SetUpdate(bool ignoreTimeScale);
@@ -117,6 +117,6 @@ public:
 
 }  // namespace lf
 
-LF_ENUM_NAMES(lf::LoopType, "Restart", "Swinger", "Incremental")
+LF_ENUM_NAMES(lf::LoopType, "Restart", "Yoyo", "Incremental")
 LF_ENUM_NAMES(lf::AxisConstraint, "None", "X", "Y", "Z")
 LF_ENUM_NAMES(lf::RotateMode, "Fast", "FastBeyond360", "WorldAxisAdd", "LocalAxisAdd")

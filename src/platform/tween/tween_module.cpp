@@ -243,7 +243,7 @@ void TweenModule::Advance(TweenId id, float dt) {
     s->elapsed += left;
 
     for (;;) {
-        const bool backward = s->loopType == LoopType::Swinger && s->completedLoops % 2 == 1;
+        const bool backward = s->loopType == LoopType::Yoyo && s->completedLoops % 2 == 1;
         if (s->elapsed < s->duration) {
             const float t = s->elapsed / s->duration;
             Apply(*s, Evaluate(s->ease, backward ? 1 - t : t));
@@ -286,7 +286,7 @@ void TweenModule::Kill(TweenId id, bool complete) {
         return;
     }
     if (!s->started) TakeStartValues(*s);
-    const bool endsBackward = s->loopType == LoopType::Swinger && s->loops > 0 && s->loops % 2 == 0;
+    const bool endsBackward = s->loopType == LoopType::Yoyo && s->loops > 0 && s->loops % 2 == 0;
     Apply(*s, s->kind == Kind::Shake || !endsBackward ? 1.0f : 0.0f);
     if (tweens_.Find(id)) Finish(id);  // unless its setter ended it
 }

@@ -128,10 +128,10 @@ TEST_F(TweenTest, DelayWaitsAndTakesTheStartValueWhenItEnds) {
     EXPECT_NEAR(T().Position().x, 0.5f, 1e-4f);
 }
 
-TEST_F(TweenTest, SwingerLoopsGoThereAndBackAndRestartLoopsJumpBack) {
+TEST_F(TweenTest, YoyoLoopsGoThereAndBackAndRestartLoopsJumpBack) {
     // The pulse: scale to 1.5 over 0.15 s and back, two runs.
     int completed = 0;
-    Tween::Scale(T(), 1.5f, 0.2f).SetLoops(2, LoopType::Swinger).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+    Tween::Scale(T(), 1.5f, 0.2f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
     Steps(1);
     EXPECT_NEAR(T().LocalScale().x, 1.25f, 1e-4f);
     Steps(1);
@@ -155,9 +155,9 @@ TEST_F(TweenTest, SwingerLoopsGoThereAndBackAndRestartLoopsJumpBack) {
     EXPECT_GE(h.CompletedLoops(), 10);
     h.Kill();
     EXPECT_FALSE(h.IsActive());
-    // Swinger backward runs mirror the ease: halfway back with OutQuad is 0.75 of the way out.
+    // Yoyo backward runs mirror the ease: halfway back with OutQuad is 0.75 of the way out.
     T().SetLocalScale({1, 1, 1});
-    Tween::Scale(T(), 2, 1.0f).SetLoops(2, LoopType::Swinger);
+    Tween::Scale(T(), 2, 1.0f).SetLoops(2, LoopType::Yoyo);
     Steps(15);
     EXPECT_NEAR(T().LocalScale().x, 1.75f, 1e-4f);
 }
