@@ -64,8 +64,10 @@ int GameRunner::Start() {
     world_->SetPreferences(std::make_unique<FilePreferences>(*dataDir));
     if (options_.level) {
         // As if the player had played up to it: the loader opens it, the HUD shows its number.
+        PreferenceBatch batch(world_->Prefs());
         world_->Prefs().SetInt(prefs::kCurrentSceneIndex, *options_.level);
         world_->Prefs().SetInt(prefs::kCurrentLevelNumber, *options_.level);
+        (void)batch.Commit();
     }
     world_->SetAnalytics(std::make_unique<FileAnalytics>(*dataDir));
     InstallModules(*world_);

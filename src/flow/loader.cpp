@@ -75,6 +75,9 @@ void Loader::LoadNextScene() {
 
 void Loader::CalculateNextSceneIndex() {
     World& world = *World::Current();
+    // The next scene and the advanced number go to disk in one write: a kill can leave the
+    // level before the win or after it, never the scene one ahead of the number.
+    PreferenceBatch batch(world.Prefs());
     const int levelNumber = world.Prefs().GetInt(prefs::kCurrentLevelNumber, 1);
     nextSceneIndex_ = ChooseNextSceneIndex(Levels(), levelNumber, world.ActiveScene()->buildIndex);
     world.Prefs().SetInt(prefs::kCurrentSceneIndex, nextSceneIndex_);
@@ -85,6 +88,7 @@ void Loader::CalculateNextSceneIndex() {
         // Without a game state (a tool or test driving the loader alone) the number still advances.
         world.Prefs().SetInt(prefs::kCurrentLevelNumber, levelNumber < std::numeric_limits<int>::max() ? levelNumber + 1 : levelNumber);
     }
+    (void)batch.Commit();  // a failed save is on the log; the running game goes on
 }
 
 void Loader::MissionStart(int levelNumber) { World::Current()->GetAnalytics().LevelStarted(levelNumber); }

@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text.h"
+#include "support/saved_states.h"
 #include "support/succeeded.h"
 #include "ui/ui_manager.h"
 
@@ -141,6 +142,24 @@ TEST_F(LevelSceneTest, WinningChoosesSavesAndLoadsTheNextLevel) {
     Loader::instance()->CalculateNextSceneIndex();
     EXPECT_EQ(flow.prefs().GetInt("CurrentSceneIndex"), 4);
     EXPECT_EQ(flow.prefs().GetInt("CurrentLevelNumber"), 4);
+}
+
+// A kill at any moment leaves one of the states the store was saved in: the win must go to disk
+// as one state, with the next scene and the advanced number together.
+TEST_F(LevelSceneTest, WinningSavesTheNextSceneAndTheNumberInOneWrite) {
+    auto owned = std::make_unique<testing::SavedStatesPreferences>();
+    testing::SavedStatesPreferences& prefs = *owned;
+    world.SetPreferences(std::move(owned));
+    prefs.SetInt("CurrentSceneIndex", 4);
+    prefs.SetInt("CurrentLevelNumber", 4);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_EQ(flow.ActiveIndex(), 4);
+    const size_t before = prefs.saves.size();
+    Loader::instance()->CalculateNextSceneIndex();
+    ASSERT_EQ(prefs.saves.size(), before + 1);
+    EXPECT_EQ(prefs.saves.back().at("CurrentSceneIndex"), "5");
+    EXPECT_EQ(prefs.saves.back().at("CurrentLevelNumber"), "5");
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 5");
 }
 
 TEST_F(LevelSceneTest, AfterTheTenthLevelEveryLevelButTheFirstTwoComesAtRandom) {

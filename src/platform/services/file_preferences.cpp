@@ -111,7 +111,7 @@ void FilePreferences::Discard(const std::string& problem) {
                " and using defaults");
 }
 
-void FilePreferences::Save() const {
+Result<> FilePreferences::Save() {
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         if (const auto* number = std::get_if<std::int64_t>(&value))
@@ -122,15 +122,16 @@ void FilePreferences::Save() const {
     // `replace` turns bytes that are not UTF-8 into U+FFFD instead of throwing.
     std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
-    if (const Result<> written = WriteFileAtomically(file_, text); !written)
-        Log::Error("preferences: not saved: " + written.Message());
+    Result<> written = WriteFileAtomically(file_, text);
+    if (!written) Log::Error("preferences: not saved: " + written.Message());
+    return written;
 }
 
 void FilePreferences::Store(const std::string& key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;  // nothing changed, nothing to write
     values_[key] = std::move(value);
-    Save();
+    Changed();
 }
 
 int FilePreferences::GetInt(const std::string& key, int defaultValue) const {
@@ -156,7 +157,7 @@ void FilePreferences::SetString(const std::string& key, const std::string& value
 bool FilePreferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void FilePreferences::DeleteKey(const std::string& key) {
-    if (values_.erase(key) != 0) Save();
+    if (values_.erase(key) != 0) Changed();
 }
 
 }  // namespace lf

@@ -1,6 +1,6 @@
 #pragma once
 // Preferences kept in `<data-dir>/prefs.json`: one JSON object, key -> whole number or string.
-// Read once at construction, written atomically on every change. A missing or empty file means
+// Read once at construction, written atomically on every change (once per PreferenceBatch). A missing or empty file means
 // defaults; a malformed one is moved aside to `prefs.json.bad` (its bytes kept, replacing an
 // older one) and reported on the log, and the store starts from defaults.
 #include <cstdint>
@@ -37,7 +37,7 @@ private:
 
     void Load();
     void Discard(const std::string& problem);
-    void Save() const;
+    Result<> Save() override;
     void Store(const std::string& key, Value value);
 
     std::filesystem::path dataDir_;

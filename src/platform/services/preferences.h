@@ -1,8 +1,26 @@
 #pragma once
 // The persistent key-value store of integers and strings.
+//
+// Every change is saved at once, as one atomic write of the whole store. To save several
+// changes as one write (a purchase and the wallet, the next scene and the level number), make
+// them inside a PreferenceBatch: a kill then leaves either all of them on disk or none.
+//
+//   {
+//       PreferenceBatch batch(prefs);
+//       prefs.SetString("GAmount", "120");
+//       prefs.SetInt("OwnedSkin3", 1);
+//       if (const Result<> saved = batch.Commit(); !saved) ...;  // already on the log
+//   }   // a batch left without Commit commits here
+//
+// Reads inside a batch see its changes at once. Batches nest: an inner batch's Commit writes
+// nothing and the outermost one writes everything, so a helper that batches its own keys can
+// be called from inside a bigger batch. A failed write leaves the old file on disk and the new
+// values in memory, as a failed single change does.
 #include <map>
 #include <string>
 #include <variant>
+
+#include "platform/core/result.h"
 
 namespace lf {
 
@@ -15,6 +33,44 @@ public:
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual bool HasKey(const std::string& key) const = 0;
     virtual void DeleteKey(const std::string& key) = 0;
+
+    // Internal: PreferenceBatch calls these. EndBatch writes when the outermost batch ends
+    // with changes made inside it.
+    void BeginBatch() { ++batchDepth_; }
+    Result<> EndBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
+
+protected:
+    // The setters call this after changing a value: saves at once, or when the batch ends.
+    void Changed();
+    // Writes the whole store; reports its own failure on the log.
+    virtual Result<> Save() { return {}; }
+
+private:
+    int batchDepth_ = 0;
+    bool unsaved_ = false;
+};
+
+// Changes made while it is open are saved together in one write (see above).
+class PreferenceBatch {
+public:
+    explicit PreferenceBatch(Preferences& prefs) : prefs_(&prefs) { prefs.BeginBatch(); }
+    ~PreferenceBatch() {
+        if (prefs_) (void)prefs_->EndBatch();
+    }
+    PreferenceBatch(const PreferenceBatch&) = delete;
+    PreferenceBatch& operator=(const PreferenceBatch&) = delete;
+
+    // Ends the batch: the outermost writes every change in one atomic write and says whether it
+    // is on disk; an inner one leaves the writing to the outermost and succeeds.
+    Result<> Commit() {
+        Preferences* prefs = prefs_;
+        prefs_ = nullptr;
+        return prefs ? prefs->EndBatch() : Result<>();
+    }
+
+private:
+    Preferences* prefs_;
 };
 
 // Kept in memory only: tests, and runs without a data directory.
@@ -26,19 +82,32 @@ public:
         const int* v = std::get_if<int>(&it->second);
         return v ? *v : defaultValue;
     }
-    void SetInt(const std::string& key, int value) override { values_[key] = value; }
+    void SetInt(const std::string& key, int value) override { Store(key, value); }
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const override {
         auto it = values_.find(key);
         if (it == values_.end()) return defaultValue;
         const std::string* v = std::get_if<std::string>(&it->second);
         return v ? *v : defaultValue;
     }
-    void SetString(const std::string& key, const std::string& value) override { values_[key] = value; }
+    void SetString(const std::string& key, const std::string& value) override { Store(key, value); }
     bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
-    void DeleteKey(const std::string& key) override { values_.erase(key); }
+    void DeleteKey(const std::string& key) override {
+        if (values_.erase(key) != 0) Changed();
+    }
+
+protected:
+    using Value = std::variant<int, std::string>;
+    const std::map<std::string, Value>& Values() const { return values_; }
 
 private:
-    std::map<std::string, std::variant<int, std::string>> values_;
+    void Store(const std::string& key, Value value) {
+        auto it = values_.find(key);
+        if (it != values_.end() && it->second == value) return;
+        values_[key] = std::move(value);
+        Changed();
+    }
+
+    std::map<std::string, Value> values_;
 };
 
 }  // namespace lf

@@ -11,6 +11,7 @@
 
 #include "platform/services/atomic_file.h"
 #include "platform/services/scratch_dir.h"
+#include "support/succeeded.h"
 
 namespace lf {
 namespace {
@@ -222,6 +223,76 @@ TEST(FilePreferences, FailedWriteLeavesTheOldFile) {
     std::filesystem::remove(dir / "prefs.json.tmp");
     prefs.SetInt("CurrentLevelNumber", 6);
     EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 6);
+}
+
+// A batch's changes reach the disk together, in one replacement of the file, when the outermost
+// batch commits; until then the file holds the state before the batch.
+TEST(FilePreferences, BatchSavesItsChangesInOneWrite) {
+    ScratchDir dir;
+    FilePreferences prefs(dir.path());
+    prefs.SetString("GAmount", "200");
+    const std::string before = ReadFile(dir / "prefs.json");
+    struct stat first {};
+    ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &first), 0);
+    {
+        PreferenceBatch outer(prefs);
+        prefs.SetString("GAmount", "80");
+        {
+            PreferenceBatch inner(prefs);  // a helper batching its own keys inside a bigger batch
+            prefs.SetInt("OwnedSkin", 3);
+            prefs.DeleteKey("GAmount");
+            prefs.SetString("GAmount", "70");
+            EXPECT_TRUE(Succeeded(inner.Commit()));
+        }
+        EXPECT_EQ(prefs.GetString("GAmount"), "70");  // reads see the batch at once
+        EXPECT_EQ(ReadFile(dir / "prefs.json"), before);
+        EXPECT_TRUE(Succeeded(outer.Commit()));
+        EXPECT_TRUE(Succeeded(outer.Commit()));  // a second commit is nothing more
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / "prefs.json")),
+              nlohmann::json::parse(R"({"GAmount": "70", "OwnedSkin": 3})"));
+    struct stat second {};
+    ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &second), 0);
+    EXPECT_NE(second.st_ino, first.st_ino);
+
+    // A batch left without Commit commits; one that changed nothing writes nothing.
+    {
+        PreferenceBatch batch(prefs);
+        prefs.SetInt("OwnedSkin", 4);
+    }
+    EXPECT_EQ(FilePreferences(dir.path()).GetInt("OwnedSkin"), 4);
+    struct stat third {};
+    ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &third), 0);
+    {
+        PreferenceBatch batch(prefs);
+        prefs.SetInt("OwnedSkin", 4);
+        EXPECT_TRUE(Succeeded(batch.Commit()));
+    }
+    struct stat fourth {};
+    ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &fourth), 0);
+    EXPECT_EQ(fourth.st_ino, third.st_ino);
+
+    // After a batch, single changes are saved at once again.
+    prefs.SetInt("OwnedSkin", 5);
+    EXPECT_EQ(FilePreferences(dir.path()).GetInt("OwnedSkin"), 5);
+}
+
+TEST(FilePreferences, FailedBatchSaysSoAndLeavesTheOldFile) {
+    ScratchDir dir;
+    FilePreferences prefs(dir.path());
+    prefs.SetString("GAmount", "200");
+    const std::string old = ReadFile(dir / "prefs.json");
+    std::filesystem::create_directory(dir / "prefs.json.tmp");  // the temporary file cannot be created
+    LogCapture log;
+    PreferenceBatch batch(prefs);
+    prefs.SetString("GAmount", "80");
+    prefs.SetInt("OwnedSkin", 3);
+    const Result<> saved = batch.Commit();
+    ASSERT_FALSE(saved.Ok());
+    EXPECT_NE(saved.Message().find("prefs.json.tmp"), std::string::npos) << saved.Message();
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(ReadFile(dir / "prefs.json"), old);
+    EXPECT_EQ(prefs.GetString("GAmount"), "80");
 }
 
 TEST(FilePreferences, LeftoverTemporaryFileIsIgnored) {
