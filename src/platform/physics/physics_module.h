@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/transform.h"
 #include "platform/core/world_module.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/layer_matrix.h"

@@ -1,0 +1,32 @@
+# Every header compiles on its own: one generated source per header, each including only that
+# header, so a header that leans on what an earlier include happened to bring fails here rather
+# than in a packager's build without unity batches.
+#
+#   lashfall_check_headers(NAME <target> ROOT <dir> HEADERS <h...> LIBRARIES <lib...> [DEFINITIONS <d...>])
+function(lashfall_check_headers)
+  cmake_parse_arguments(ARG "" "NAME;ROOT" "HEADERS;LIBRARIES;DEFINITIONS" ${ARGN})
+  set(sources)
+  foreach(header ${ARG_HEADERS})
+    file(RELATIVE_PATH rel ${ARG_ROOT} ${header})
+    string(MAKE_C_IDENTIFIER ${rel} id)
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/header_check/${ARG_NAME}/${id}.cpp)
+    set(content "#include \"${header}\"\n")
+    # Written only when it changes, so a reconfigure does not rebuild every check.
+    if(EXISTS ${source})
+      file(READ ${source} old)
+    else()
+      set(old "")
+    endif()
+    if(NOT old STREQUAL content)
+      file(WRITE ${source} ${content})
+    endif()
+    list(APPEND sources ${source})
+  endforeach()
+  add_library(${ARG_NAME} OBJECT ${sources})
+  set_target_properties(${ARG_NAME} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${ARG_NAME} PRIVATE ${LASHFALL_WARNINGS})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBRARIES})
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${ARG_NAME} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+endfunction()
