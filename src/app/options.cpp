@@ -13,7 +13,7 @@ namespace lf {
 
 namespace {
 
-constexpr std::array<OptionInfo, 18> kOptions{{
+constexpr std::array<OptionInfo, 20> kOptions{{
     {"--headless", nullptr, "no window, no audio device; fixed frame time"},
     {"--data-dir", "DIR",
      "where preferences and analytics live (default $XDG_DATA_HOME/lashfall, else ~/.local/share/lashfall)"},
@@ -30,6 +30,8 @@ constexpr std::array<OptionInfo, 18> kOptions{{
     {"--bot", nullptr, "an autoplayer drives the joystick and claims rewards"},
     {"--dump-scene", "FILE", "on exit, write the loaded scenes as JSON to FILE"},
     {"--screenshot", "FILE", "on exit, write the last rendered frame as PNG to FILE (needs a display, e.g. Xvfb)"},
+    {"--fps", nullptr, "show frames per second and the slowest frame of the last second in the window's lower-left corner"},
+    {"--frame-log", "FILE", "write each frame's time of a windowed run to FILE, one line a frame (frame,ms,work_ms)"},
     {"--width", "W", "window or headless screen width in pixels, 16 to 8192 (default 540)"},
     {"--height", "H", "window or headless screen height in pixels, 16 to 8192 (default 960)"},
     {"--help", nullptr, "print this help and exit"},
@@ -104,6 +106,10 @@ std::string Apply(std::string_view name, std::string_view value, Options& out) {
         out.headless = true;
     } else if (name == "--bot") {
         out.bot = true;
+    } else if (name == "--fps") {
+        out.fps = true;
+    } else if (name == "--frame-log") {
+        out.frameLogFile = value;
     } else if (name == "--help") {
         out.help = true;
     } else if (name == "--data-dir") {
@@ -201,6 +207,8 @@ std::string ParseOptions(int argc, const char* const* argv, Options& out) {
             return "lashfall: " + std::string(name) + ": " + problem;
         if (out.help) return {};
     }
+    if (out.headless && !out.frameLogFile.empty())
+        return "lashfall: --frame-log: a headless run steps fixed frame times, there are none to log (drop --headless)";
     return {};
 }
 

@@ -24,6 +24,8 @@ struct Options {
     bool bot = false;
     std::string dumpSceneFile;
     std::string screenshotFile;
+    bool fps = false;                  // the frame-rate readout on screen
+    std::string frameLogFile;          // --frame-log: every windowed frame's time
     int width = 540;
     int height = 960;
     bool help = false;

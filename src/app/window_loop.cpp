@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/frame_clock.h"
+#include "app/frame_log.h"
+#include "app/frame_rate_meter.h"
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "platform/core/log.h"
@@ -32,7 +34,14 @@ bool LimitReached(const World& world, const Options& options) {
 
 }  // namespace
 
-int RunInWindow(GameRunner& game, const Options& options) {
+// The --fps readout for the next frame: the rate and the slowest frame of the last second.
+void ShowFrameRate(const FrameRateMeter& meter, GlRenderer& renderer) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f fps\nslowest %.1f ms", meter.FramesPerSecond(), meter.SlowestMs());
+    renderer.SetOverlayText(text);
+}
+
+int RunInWindow(GameRunner& game, const Options& options, FrameLog& frameLog) {
     std::string error;
     WindowOptions wo;
     wo.width = options.width;
@@ -60,6 +69,8 @@ int RunInWindow(GameRunner& game, const Options& options) {
     Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
 
     FrameClock clock(WallSeconds());
+    FrameRateMeter meter;
+    if (options.fps) ShowFrameRate(meter, renderer);
     int status = 0;
     for (bool done = false; !done;) {
         const double frameStart = WallSeconds();
@@ -67,6 +78,7 @@ int RunInWindow(GameRunner& game, const Options& options) {
         if (events.resized) Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
         if (events.focusLost) clock.FocusLost();
         if (events.focusGained) clock.FocusGained(WallSeconds());
+        const std::int64_t frame = world.clock().frameCount;
         if (const std::optional<float> dt = clock.Tick(WallSeconds())) {
             input.BeginFrame();
             game.StepFrame(*dt);
@@ -97,7 +109,19 @@ int RunInWindow(GameRunner& game, const Options& options) {
         }
         const int cap = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate
                                                          : (window->SwapsWithVsync() ? 0 : kDefaultFrameRate);
-        if (cap > 0) SleepSeconds(1.0 / cap - (WallSeconds() - frameStart));
+        const double workEnd = WallSeconds();
+        if (cap > 0) SleepSeconds(1.0 / cap - (workEnd - frameStart));
+        if (world.clock().frameCount == frame) continue;  // the world did not step: not a frame of play
+        const double frameEnd = WallSeconds();
+        frameLog.Write(world.clock().frameCount, (frameEnd - frameStart) * 1000, (workEnd - frameStart) * 1000);
+        if (options.fps) {
+            meter.Add(frameEnd, frameEnd - frameStart);
+            ShowFrameRate(meter, renderer);
+        }
+    }
+    if (!frameLog.Close(error)) {
+        std::fprintf(stderr, "lashfall: --frame-log: %s\n", error.c_str());
+        if (status == 0) status = 1;
     }
     return status;
 }

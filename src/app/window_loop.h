@@ -4,11 +4,13 @@
 // window's focus pauses the game clock; closing the window quits as the frame limits do.
 namespace lf {
 
+class FrameLog;
 class GameRunner;
 struct Options;
 
-// Runs `game` (already started) in a window until it quits. Returns the exit status; 1 when
-// no window can be opened (no display, no OpenGL 3.3).
-int RunInWindow(GameRunner& game, const Options& options);
+// Runs `game` (already started) in a window until it quits, writing each frame's time to
+// `frameLog` when it is open (and closing it). Returns the exit status; 1 when no window can be
+// opened (no display, no OpenGL 3.3) or the log could not be written.
+int RunInWindow(GameRunner& game, const Options& options, FrameLog& frameLog);
 
 }  // namespace lf

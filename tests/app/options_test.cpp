@@ -30,13 +30,15 @@ TEST(Options, DefaultsWithoutArguments) {
     EXPECT_DOUBLE_EQ(o.dt, 1.0 / 60.0);
     EXPECT_EQ(o.width, 540);
     EXPECT_EQ(o.height, 960);
+    EXPECT_FALSE(o.fps);
+    EXPECT_EQ(o.frameLogFile, "");
 }
 
 TEST(Options, EveryOptionLandsInItsField) {
     Options o;
     ASSERT_EQ(Parse({"--headless", "--data-dir", "/tmp/d", "--build", "b.json", "--scene", "3", "--frames", "600",
                      "--seconds", "2.5", "--dt", "0.02", "--seed", "42", "--input", "in.ndjson", "--bot",
-                     "--dump-scene", "out.json", "--screenshot", "s.png", "--width", "1080", "--height", "1920"},
+                     "--dump-scene", "out.json", "--screenshot", "s.png", "--fps", "--width", "1080", "--height", "1920"},
                     o),
               "");
     EXPECT_TRUE(o.headless);
@@ -51,6 +53,10 @@ TEST(Options, EveryOptionLandsInItsField) {
     EXPECT_TRUE(o.bot);
     EXPECT_EQ(o.dumpSceneFile, "out.json");
     EXPECT_EQ(o.screenshotFile, "s.png");
+    EXPECT_TRUE(o.fps);
+    Options windowed;
+    ASSERT_EQ(Parse({"--frame-log", "frames.csv"}, windowed), "");
+    EXPECT_EQ(windowed.frameLogFile, "frames.csv");
     EXPECT_EQ(o.width, 1080);
     EXPECT_EQ(o.height, 1920);
     EXPECT_FALSE(o.help);
@@ -131,6 +137,14 @@ TEST(Options, BadCommandLinesNameTheOptionAndTheValue) {
         {{"--height", "8193"}, "lashfall: --height: '8193' is out of range 16..8192"},
         {{"--height", "960px"}, "lashfall: --height: '960px' is not a whole number"},
         {{"--width", "-540"}, "lashfall: --width: '-540' is out of range 16..8192"},
+        {{"--frame-log"}, "lashfall: --frame-log: missing value FILE"},
+        {{"--frame-log="}, "lashfall: --frame-log: empty value, expected FILE"},
+        {{"--fps=1"}, "lashfall: --fps takes no value (got '--fps=1')"},
+        // Wherever --headless stands: the combination is what is wrong.
+        {{"--frame-log", "f.csv", "--headless"},
+         "lashfall: --frame-log: a headless run steps fixed frame times, there are none to log (drop --headless)"},
+        {{"--headless", "--frame-log=f.csv"},
+         "lashfall: --frame-log: a headless run steps fixed frame times, there are none to log (drop --headless)"},
         // The first bad option is the one reported.
         {{"--headless", "--frames", "x", "--dt", "0"}, "lashfall: --frames: 'x' is not a whole number"},
     };

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/core/log.h"
@@ -105,6 +107,7 @@ struct GlRenderer::State {
     std::uint64_t uiTextureVersion = ~0ull;
     UiPainter painter;
     UiBatch uiBatch;
+    std::string overlayText;
     RenderStats stats;
     int lastWidth = 0, lastHeight = 0;
 
@@ -138,6 +141,8 @@ GlRenderer::~GlRenderer() {
 }
 
 void GlRenderer::WaitForGpu() const { glFinish(); }
+
+void GlRenderer::SetOverlayText(std::string_view text) { s_->overlayText.assign(text); }
 
 const RenderStats& GlRenderer::Stats() const { return s_->stats; }
 const DrawList& GlRenderer::LastDrawList() const { return s_->list; }
@@ -223,6 +228,7 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    s.overlayText.reserve(64);
     s.staging.reserve(256);
     s.casterVertices.reserve(1 << 15);
     s.casterIndices.reserve(1 << 17);
@@ -327,6 +333,13 @@ void GlRenderer::State::DrawTransparent() {
 
 void GlRenderer::State::DrawUi(World& world, int width, int height) {
     painter.Paint(world, width, height, uiBatch);
+    if (!overlayText.empty()) {
+        // Small and in the lower-left corner, clear of the HUD above and the joystick below
+        // the middle; sized with the screen like the canvases.
+        const int px = std::max(10, static_cast<int>(std::lround(height * (17.0 / 960))));
+        const float margin = std::round(px * 0.6f);
+        painter.PaintLabel(overlayText, margin, margin, px, uiBatch);
+    }
     stats.uiVertices = static_cast<int>(uiBatch.vertices.size());
     if (uiBatch.indices.empty()) return;
     const UiAtlas& atlas = painter.Atlas();

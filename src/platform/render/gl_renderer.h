@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lf {
@@ -30,6 +31,9 @@ public:
     bool Init(std::string& error);
     // Draws one frame of the world into the default framebuffer of `width` x `height` pixels.
     void Render(World& world, int width, int height);
+    // Text drawn in the screen's lower-left corner over everything else from the next frame on
+    // (the --fps readout); empty draws none.
+    void SetOverlayText(std::string_view text);
     // The pixels last drawn, RGBA, rows from the bottom; false when nothing was drawn yet.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
 

@@ -4,6 +4,7 @@
 // painter's atlas as the only texture. Vertex colours are straight (not premultiplied) alpha.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace lf {
@@ -39,6 +40,10 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
 
     void Paint(World& world, int screenW, int screenH, UiBatch& out);
+    // Appends lines of plain text on a dark backing, the block's lower-left corner at (x, y)
+    // screen pixels and its glyphs `px` pixels high: a readout over the canvases, owned by no
+    // scene (the --fps one).
+    void PaintLabel(std::string_view text, float x, float y, int px, UiBatch& out);
     const UiAtlas& Atlas() const;
 
     struct State;  // internal: the atlas, the sprites, the font and the scratch lists

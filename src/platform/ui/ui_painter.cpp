@@ -276,6 +276,54 @@ UiPainter::UiPainter() : state_(std::make_unique<State>()) {
 
 UiPainter::~UiPainter() = default;
 
+void UiPainter::PaintLabel(std::string_view text, float x, float y, int px, UiBatch& out) {
+    State& st = *state_;
+    if (text.empty() || px <= 0 || !st.fontLoaded) return;
+    constexpr int style = 0;
+    const UiFontMetrics m = st.font.Metrics(style, px);
+    const float lineHeight = std::round(m.ascent - m.descent + m.lineGap);
+    // Measured first, for the backing.
+    int lineCount = 1;
+    float widest = 0, width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodepoint(text, i);
+        if (cp == U'\n') {
+            ++lineCount;
+            width = 0;
+            continue;
+        }
+        if (const UiGlyph* g = st.font.Glyph(style, px, cp, st.packer, st.atlas)) width += g->advance;
+        widest = std::max(widest, width);
+    }
+    PaintWalk walk{st, out, nullptr, 1.0f};
+    const float pad = std::round(px * 0.35f);
+    const float height = lineHeight * static_cast<float>(lineCount - 1) + (m.ascent - m.descent);
+    const AtlasRegion& white = st.sprites.White();
+    walk.Quad(x, y, x + widest + 2 * pad, y + height + 2 * pad, white.u0, white.v0, white.u1, white.v1, Color{0, 0, 0, 1}, 0.55f);
+    const Color ink{1, 1, 1, 1};
+    float baseline = std::round(y + pad + height - m.ascent);
+    float pen = x + pad;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodepoint(text, i);
+        if (cp == U'\n') {
+            baseline -= lineHeight;
+            pen = x + pad;
+            continue;
+        }
+        const UiGlyph* g = st.font.Glyph(style, px, cp, st.packer, st.atlas);
+        if (!g) {
+            st.atlasFull = true;
+            continue;
+        }
+        if (g->region.width > 0) {
+            const float gx = pen + g->x0, gy = baseline + g->y0;
+            walk.Quad(gx, gy, gx + g->region.width, gy + g->region.height, g->region.u0, g->region.v0, g->region.u1, g->region.v1, ink,
+                      1.0f, true);
+        }
+        pen += g->advance;
+    }
+}
+
 const UiAtlas& UiPainter::Atlas() const { return state_->atlas; }
 
 void UiPainter::Paint(World& world, int screenW, int screenH, UiBatch& out) {
