@@ -6,6 +6,7 @@
 #include "flow/preference_keys.h"
 #include "app/engine_setup.h"
 #include "app/input_replay.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/sdl_audio_device.h"
 #include "platform/core/build_list.h"
@@ -21,11 +22,16 @@ namespace lf {
 
 namespace {
 // A window plays through the sound card; without one (or without a card) the game keeps time
-// on the silent device and says so once.
+// on the silent device and says so once. The sounds are made now, while the game loads, so no
+// frame of play stops to synthesise one.
 void OpenSoundDevice(World& world) {
     std::string error;
-    if (auto device = SdlAudioDevice::Open(error)) AudioModule::For(world).SetDevice(std::move(device));
-    else Log::Warning("sound: " + error + "; playing without sound");
+    if (auto device = SdlAudioDevice::Open(error)) {
+        AudioClips::SynthesiseAll();
+        AudioModule::For(world).SetDevice(std::move(device));
+    } else {
+        Log::Warning("sound: " + error + "; playing without sound");
+    }
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/game_runner.h"
+#include "platform/audio/audio_clip.h"
 
 namespace lf {
 namespace {
@@ -214,6 +215,22 @@ TEST_F(GameRunTest, ThePracticeYardOpensByNameAndAFingerLiftsAFighterAndDropsAGe
 
     EXPECT_EQ(Run({"--scene", "nosuch"}), 2);
     EXPECT_NE(error.find("has no scene nosuch.json"), std::string::npos) << error;
+}
+
+// The music loop alone takes over 100 ms to synthesise: a game that sounds makes every clip
+// while it loads, not in the frame that first plays one.
+TEST_F(GameRunTest, AGameThatSoundsMakesEverySoundBeforeItsFirstFrame) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Options options;
+    options.dataDir = (dir / "data").string();
+    options.scene = 1;
+    options.seed = 1;
+    GameRunner game(options);
+    ASSERT_EQ(game.Start(), 0) << game.Error();
+    ::unsetenv("SDL_AUDIODRIVER");
+    const std::vector<std::string> names = AudioClips::Names();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) EXPECT_TRUE(AudioClips::Find(name)->Generated()) << name;
 }
 
 TEST_F(GameRunTest, TheProgramRejectsUnknownOptionsWithStatusTwo) {

@@ -49,6 +49,10 @@ const AudioClip* AudioClips::Find(std::string_view name) {
     return it == table.end() ? nullptr : it->second.get();
 }
 
+void AudioClips::SynthesiseAll() {
+    for (const auto& [name, clip] : ClipTable()) clip->Samples();
+}
+
 std::vector<std::string> AudioClips::Names() {
     std::vector<std::string> out;
     for (const auto& [name, clip] : ClipTable()) out.push_back(name);

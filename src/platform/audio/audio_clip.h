@@ -1,7 +1,8 @@
 #pragma once
 // A sound as mono float samples at the mixer's rate. Clips are made by code: a generator is
 // registered under a name with the clip's length, and the samples are synthesised the first
-// time they are needed, then kept for the rest of the run. A device that only keeps time (the
+// time they are needed (or all at once, before play, by SynthesiseAll), then kept for the rest
+// of the run. A device that only keeps time (the
 // silent one) needs the length alone, so a headless run never synthesises anything. Scenes
 // name clips by their name.
 #include <functional>
@@ -43,6 +44,10 @@ public:
     static const AudioClip* Register(std::string name, double seconds, AudioClip::Generator generate);
     static const AudioClip* Find(std::string_view name);
     static std::vector<std::string> Names();
+    // Makes the samples of every clip not made yet. A game that plays through a sound card
+    // calls it before its first frame: the music loop alone takes over 100 ms to synthesise,
+    // a hitch if it happened when the music first starts, a lash when the first crack sounds.
+    static void SynthesiseAll();
 };
 
 }  // namespace lf
