@@ -11,7 +11,6 @@
 #include "combat/grab_object.h"
 #include "combat/ground_detector.h"
 #include "combat/hit_particle.h"
-#include "combat/opponent_detector.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/ragdoll_body.h"
 #include "platform/core/layers.h"
@@ -70,7 +69,6 @@ struct Arena {
             for (auto* p : Collect<HitParticle>(*c)) combat.push_back(p);
             for (auto* p : Collect<ParticleSystem>(*c)) combat.push_back(p);
             for (auto* p : Collect<OpponentDetectorCollider>(*c)) combat.push_back(p);
-            for (auto* p : Collect<OpponentDetector>(*c)) combat.push_back(p);
             combat.push_back(body);
         }
         ok = true;

@@ -4,12 +4,10 @@
 #include "combat/player_controller.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
-#include "platform/tween/tween.h"
 
 namespace lf {
 
 LF_REGISTER_COMPONENT(OpeningShotCamera)
-LF_REGISTER_COMPONENT(TiltingOpeningShotCamera)
 
 void OpeningShotCamera::Reflect(Reflector& r) {
     Super::Reflect(r);
@@ -54,16 +52,6 @@ void OpeningShotCamera::LateUpdate() {
     if (!f || !activeCam) return;
     newCameraPos = HeldAboveFloor(f->Position(), floorHeight_) + offset;
     transform().SetPosition(GlideToward(transform().Position(), newCameraPos, kGlideRate, Time::DeltaTime()));
-}
-
-void TiltingOpeningShotCamera::Reflect(Reflector& r) {
-    Super::Reflect(r);
-    r.Field("xRot", xRot);
-}
-
-void TiltingOpeningShotCamera::ActiveCamera() {
-    activeCam = true;
-    Tween::Rotate(transform(), Vec3(xRot, 0, 0), kTiltSeconds);
 }
 
 }  // namespace lf

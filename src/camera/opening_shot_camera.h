@@ -28,7 +28,7 @@ public:
     void ChangeFollowingObject(Transform* target);
     Routine FollowObjectRoutine(Ref<Transform> target);
     // Invoked by name 2 s after the start: following begins.
-    virtual void ActiveCamera();
+    void ActiveCamera();
 
     void Reflect(Reflector& r) override;
     void Start() override;
@@ -37,17 +37,6 @@ public:
 protected:
     WaitForSeconds followDuration_{kFollowSeconds};
     float floorHeight_ = std::numeric_limits<float>::lowest();  // no floor until a player is seen
-};
-
-// As OpeningShotCamera, and when following begins it also tilts down to xRot degrees over 0.5 s.
-class TiltingOpeningShotCamera : public OpeningShotCamera {
-    LF_COMPONENT(TiltingOpeningShotCamera, OpeningShotCamera)
-public:
-    static constexpr float kTiltSeconds = 0.5f;
-    float xRot = 36.0f;
-
-    void ActiveCamera() override;
-    void Reflect(Reflector& r) override;
 };
 
 }  // namespace lf

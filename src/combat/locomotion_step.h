@@ -1,7 +1,6 @@
 #pragma once
-// What the two player locomotion components share: the stick read, the turn toward the direction
-// of travel, the "Walk"/"Idle" booleans and StopMovement. Each component keeps its own cadence,
-// gating, direction, push and camera rule.
+// The steps of the player's locomotion (CharacterMovement): the stick read, the turn toward the
+// direction of travel, the "Walk"/"Idle" booleans and StopMovement.
 #include "platform/core/math.h"
 
 namespace lf {

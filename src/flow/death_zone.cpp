@@ -16,7 +16,6 @@
 namespace lf {
 
 LF_REGISTER_COMPONENT(DeathZone)
-LF_REGISTER_COMPONENT(SilentDeathZone)
 
 namespace {
 
@@ -37,6 +36,11 @@ void StopPlay() {
 }
 
 }  // namespace
+
+void DeathZone::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("reportsFailure", reportsFailure);
+}
 
 void DeathZone::OnTriggerEnter(Collider& other) {
     if (other.CompareTag("Player")) {
@@ -96,7 +100,7 @@ Routine DeathZone::WinGameRoutine() {
 }
 
 Routine DeathZone::FailGameRoutine() {
-    if (ReportsFailure())
+    if (reportsFailure)
         if (Loader* loader = Loader::instance()) loader->MissionFail();
     co_await WaitForSeconds{kFailPanelDelay};
     if (UIManager* hud = UIManager::Instance()) hud->ShowLevelFailedPanel();

@@ -3,8 +3,6 @@
 // player's fall loses the level; the last opponent's fall wins it. Each body counts once
 // however many of its limbs come in, and the first outcome of a level stands: a later fall
 // no longer starts the other outcome's sequence. Bosses are counted out like opponents.
-//
-// SilentDeathZone does the same but makes no analytics report when the player falls in.
 #include "platform/core/component.h"
 
 namespace lf {
@@ -22,27 +20,20 @@ public:
     static constexpr float kFailPanelDelay = 2.0f;
     static constexpr float kOpponentRemovalDelay = 2.0f;
 
+    // Whether the player's fall is reported to analytics as a lost level.
+    bool reportsFailure = true;
+
+    void Reflect(Reflector& r) override;
     void OnTriggerEnter(Collider& other) override;
 
     Routine WinGameRoutine();
     Routine FailGameRoutine();
-
-protected:
-    // Whether a lost level is reported to analytics.
-    virtual bool ReportsFailure() const { return true; }
 
 private:
     // The whistle of a body going over the edge, player or opponent.
     static void PlayFallSound();
     void PlayerFell();
     void OpponentFell(ICharacterController& opponent);
-};
-
-class SilentDeathZone : public DeathZone {
-    LF_COMPONENT(SilentDeathZone, DeathZone)
-
-protected:
-    bool ReportsFailure() const override { return false; }
 };
 
 }  // namespace lf

@@ -12,7 +12,6 @@ void RoadMover::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("direction", direction);
     r.Field("speed", speed);
-    r.State("index", index_);
 }
 
 void RoadMover::FixedUpdate() {

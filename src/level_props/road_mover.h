@@ -18,9 +18,6 @@ public:
     void Reflect(Reflector& r) override;
     void FixedUpdate() override;
     void OnTriggerEnter(Collider& other) override;
-
-private:
-    int index_ = 3;  // kept from the belt's design; nothing reads it
 };
 
 }  // namespace lf

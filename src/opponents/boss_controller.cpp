@@ -1,7 +1,5 @@
 #include "opponents/boss_controller.h"
 
-#include <vector>
-
 #include "camera/opening_shot_camera.h"
 #include "opponents/boss_move_controller.h"
 #include "platform/core/game_object.h"
@@ -13,10 +11,9 @@ LF_REGISTER_COMPONENT(BossController)
 void BossController::Awake() {
     Super::Awake();
     agentMoveController_ = GetComponent<BossMoveController>();
-    // Whichever mover steers, its notice retracts the whip: every boss mover on the object.
-    std::vector<BossMover*> movers;
-    gameObject().GetComponents<BossMover>(movers);
-    for (BossMover* mover : movers) mover->OnStartNewDestinationEvent.Add<&BossController::OnStartNewDestination>(this);
+    // The mover's notice retracts the whip.
+    if (BossMoveController* mover = agentMoveController_.Get())
+        mover->OnStartNewDestinationEvent.Add<&BossController::OnStartNewDestination>(this);
 }
 
 void BossController::HeadFor(const Vec3& point) {

@@ -2,13 +2,12 @@
 // A boss: a harder opponent. It fights exactly like one (the same attack step, strike, spin,
 // fling, release and recovery), but it attacks twice as often, always spins for 1.2 s, lashes a
 // shorter straight whip, and hands a flung player to the second follow camera. A knock-out
-// leaves it among the roster's children. Its legs are a boss mover, which hunts instead of
-// patrolling; every boss carries a BossMoveController, steering or not.
+// leaves it among the roster's children. Its legs are a BossMoveController, which hunts instead
+// of patrolling.
 #include "opponents/computer_fighter.h"
 
 namespace lf {
 
-class BossMover;
 class BossMoveController;
 
 class BossController : public ComputerFighter {

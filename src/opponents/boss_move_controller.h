@@ -1,22 +1,81 @@
 #pragma once
-// The boss mover that keeps heading for the player, re-aimed whenever its timer passes 0.1 s of
-// frame time (about every half second at a steady frame rate, as it runs one frame in five).
-// Every boss carries one: the boss controller takes it from its object. A boss steered by
-// BossRandomMoveController carries one with `inactive` set, so the two do not fight over the agent.
-#include "opponents/boss_mover.h"
+// The boss's legs. A boss does not patrol, it hunts: while it is free the mover keeps the agent
+// heading for its quarry, re-aimed whenever its timer reaches reaimInterval, holds the agent still
+// whenever the boss is busy, and, whatever the boss is doing, notices the player once, when the
+// player first comes within 20 units: then it sends the boss toward a random character's
+// position. It works on one frame in five, like the opponents' mover.
+//
+// The quarry is the player (the "boss" template: re-aimed every 0.1 s of timer, the first run
+// aims at once) or a random character of the roster, possibly the boss itself, hunted until it
+// is destroyed and then drawn again (the "boss2" template: every 1.0 s of timer).
+#include <cstdint>
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/field_traits.h"
+#include "platform/core/math.h"
 
 namespace lf {
 
-class BossMoveController : public BossMover {
-    LF_COMPONENT(BossMoveController, BossMover)
+enum class BossQuarry : std::int32_t { Player, RandomCharacter };
+
+class AgentAnimator;
+class BossController;
+class NavMeshAgent;
+
+class BossMoveController : public Component {
+    LF_COMPONENT(BossMoveController, Component)
 public:
-    static constexpr float followOpponentInterval = 0.1f;
+    // The mover runs on frames whose number is divisible by this.
+    static constexpr int kFrameCadence = 5;
+    // The player is noticed closer than this.
+    static constexpr float kNoticeDistance = 20.0f;
+    // The awareness the notice leaves: the destination choice then always takes a character.
+    static constexpr int kNoticedAwareness = 100;
 
-    // The first hunting run aims at once.
-    BossMoveController() : BossMover(followOpponentInterval) {}
+    float walkSpeed = 0.5f;
+    bool inactive = false;
+    BossQuarry quarry = BossQuarry::Player;
+    // Seconds of timer between two aims at the quarry.
+    float reaimInterval = 0.1f;
+    // The re-aim timer; its scene value is where it starts: full (the first hunting run aims at
+    // once) or 0 (the first aim waits a whole interval).
+    float followOpponentTimer = 0.1f;
+    // 0 until the player is noticed, then 100. A scene that sets another value turns the notice off.
+    int awareness = 0;
+    // The player quarry and the reference of the notice; the scene's player when the scene
+    // leaves it unset.
+    Ref<Transform> player;
 
-protected:
-    void Aim() override;
+    Event OnStartNewDestinationEvent;  // raised when the notice chooses a destination
+
+    // Heads the agent for a world point (the boss's attack aims it at its target).
+    void SetDestination(const Vec3& destination);
+
+    // The hip of the character a random-character hunt is after, once drawn.
+    Transform* Target() const { return target_.Get(); }
+    float RandomRadius() const { return randomRadius_; }
+
+    void Reflect(Reflector& r) override;
+    void Start() override;
+    void Update() override;
+
+private:
+    // Adds a frame time to the re-aim timer; true (and the timer back to 0) once it reaches reaimInterval.
+    bool ReaimDue();
+    // Where the agent heads: the quarry, when a re-aim is due.
+    void Aim();
+    bool Idle() const;
+    void Hunt();
+    void Notice();
+
+    Ref<NavMeshAgent> agent_;
+    Ref<AgentAnimator> anim_;
+    Ref<BossController> myController_;
+    float randomRadius_ = 10.0f;
+    Ref<Transform> target_;
 };
 
 }  // namespace lf
+
+LF_ENUM_NAMES(lf::BossQuarry, "Player", "RandomCharacter")

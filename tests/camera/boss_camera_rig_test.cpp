@@ -81,7 +81,7 @@ protected:
                const std::vector<Fighter>& others = {}, json extra = json::array()) {
         Random::InitState(11);  // the same spin and fling whichever rig watches it
         extra.push_back({{"name", "CameraStart"}, {"position", {kOpening.x, kOpening.y, kOpening.z}}});
-        json scene = FightSceneJson({"Player", playerAt}, others, "DeathZone", extra);
+        json scene = FightSceneJson({"Player", playerAt}, others, json::object(), extra);
         for (json& o : scene["objects"]) {
             if (o["name"] == "OpponentManager" && withBoss)
                 o["children"].push_back({{"name", "Boss"}, {"template", "boss"}, {"position", {0.2, 0, -4}}});

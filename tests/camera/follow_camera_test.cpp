@@ -30,7 +30,7 @@ class FollowCameras : public FightScene {
 protected:
     // The player at rest with its hip over (0, 0, -4); a second camera variant optional.
     void Arena(const nlohmann::json& extra = nlohmann::json::array()) {
-        ASSERT_TRUE(LoadFight(FightSceneJson({"Player", {0, 0, -4}}, {{"Blue", {0, 0, 4}, 180}}, "DeathZone", extra)));
+        ASSERT_TRUE(LoadFight(FightSceneJson({"Player", {0, 0, -4}}, {{"Blue", {0, 0, 4}, 180}}, json::object(), extra)));
     }
     Transform& rig() { return Get("CameraRig").transform(); }
     Vec3 Hip() { return player().hip->Position(); }
@@ -149,19 +149,6 @@ TEST_F(FollowCameras, WithoutAnOpeningMarkTheSecondVariantNeverFollows) {
     Frames(200);
     EXPECT_FALSE(Get<OpeningShotCamera>("Cam2").activeCam);
     EXPECT_EQ(t.Position(), placed);
-}
-
-TEST_F(FollowCameras, TheThirdVariantTiltsDownAsItStartsToFollow) {
-    Arena(SecondCamera("TiltingOpeningShotCamera", true));
-    Transform& t = Get("Cam2").transform();
-    ASSERT_TRUE(RunUntil([&] { return Get<TiltingOpeningShotCamera>("Cam2").activeCam; }, 3));
-    EXPECT_NEAR(t.EulerAngles().x, 0, 1e-3f);
-    Frames(15);
-    EXPECT_GT(t.EulerAngles().x, 5);  // on its way, while it glides
-    EXPECT_LT(t.EulerAngles().x, 36);
-    Frames(20);
-    EXPECT_NEAR(t.EulerAngles().x, 36, 1e-3f);
-    EXPECT_NEAR(t.EulerAngles().y, 0, 1e-3f);
 }
 
 // The floor height a follow camera measured at its start, as the scene dump shows it.

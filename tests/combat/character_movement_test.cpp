@@ -5,7 +5,6 @@
 
 #include "combat/character_movement.h"
 #include "combat/fight_scene.h"
-#include "combat/ragdoll_movement.h"
 #include "flow/game_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/clock.h"
@@ -162,39 +161,6 @@ TEST_F(Walking, APlayerWalkedOffTheEdgeKeepsFallingWhenTheStickIsLetGo) {
     player().EndThrowAnimation();
     PlayerController* p = &player();
     EXPECT_TRUE(RunUntil([&] { return p->IsDead(); }, 2));
-}
-
-// A pelvis pushed by forces, for the ragdoll variant.
-class PelvisWalk : public FightScene {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(LoadFight(FightSceneJson(
-            {"Player", {0, 0, -4}}, {},  "DeathZone",
-            nlohmann::json::array({{{"name", "Pelvis"},
-                                    {"position", {0, 0.5, 4}},
-                                    {"components", nlohmann::json::array({{{"type", "Rigidbody"}, {"fields", {{"mass", 2}, {"useGravity", false}}}},
-                                                                          {{"type", "SphereCollider"}, {"fields", {{"radius", 0.2}}}},
-                                                                          {{"type", "RagdollMovement"},
-                                                                           {"fields", {{"joystick", "Stick"}, {"pelvisRB", "Pelvis"}, {"root", "Pelvis"}}}}})}}}))));
-    }
-};
-
-TEST_F(PelvisWalk, ForcesOnThePelvisFollowTheWorldAxesAndTheCameraKeepsItsOffset) {
-    Camera& cam = *Camera::Main();
-    const Vec3 lensStart = cam.transform().Position();
-    Rigidbody& pelvis = Get<Rigidbody>("Pelvis");
-    const Vec3 pelvisStart = pelvis.transform().Position();
-    stick().Hold({1, 0});
-    Frames(60);  // 50 steps of a 5 N push on 2 kg
-    EXPECT_NEAR(pelvis.Velocity().x, 5.0f / 2 * 1.0f, 0.15f);
-    EXPECT_NEAR(pelvis.Velocity().z, 0, 1e-3f);
-    EXPECT_NEAR(math::Distance(cam.transform().Position() - lensStart, pelvis.transform().Position() - pelvisStart), 0, 0.15f);
-    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "Speed is: 1.000000"), logLines.end());
-    // Below 0.001 of squared deflection it stands idle and pushes no more.
-    stick().Hold({0.03f, 0});
-    const Vec3 v = pelvis.Velocity();
-    Frames(30);
-    EXPECT_NEAR(glm::length(pelvis.Velocity() - v), 0, 1e-3f);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
-// The detection box: order of entry, what it never records, its geometry, and the grab-point
-// mask of OpponentDetector.
+// The detection box: order of entry, what it never records and its geometry.
 #include <gtest/gtest.h>
 
 #include "combat/combat_scene.h"
-#include "combat/opponent_detector.h"
 #include "combat/opponent_detector_collider.h"
 #include "platform/core/layers.h"
 #include "platform/physics/box_collider.h"
@@ -148,11 +146,6 @@ TEST_F(Detection, TheMarkerIsPutBackAtHalfTheReachEveryFrame) {
     marker().SetLocalPosition({0.3f, 0.02f, 0});
     Frames(1);
     EXPECT_EQ(marker().LocalPosition(), Vec3(0.3f, 0.02f, 4.5f));
-}
-
-TEST_F(Detection, OpponentDetectorHoldsTheGrabPointMask) {
-    EXPECT_EQ(Get<OpponentDetector>("Hunter/DetectionBox").layer, 1 << NameToLayer("Grabable"));
-    EXPECT_NE(Get<OpponentDetector>("Hunter/DetectionBox").layer, 0);
 }
 
 TEST(DetectionGeometry, SpansFromTheDetectorToTheReach) {

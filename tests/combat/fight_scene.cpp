@@ -85,8 +85,10 @@ json StillRedOpponent(float z) {
                                            {"selfGrabObject", p + "GrabPoint"}}}}})}};
 }
 
-json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents, const std::string& zoneType,
+json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents, const json& zoneFields,
                     const json& extra) {
+    json zone = {{"type", "DeathZone"}};
+    if (!zoneFields.is_null() && !zoneFields.empty()) zone["fields"] = zoneFields;
     json roster = json::array({PlayerJson(player)});
     for (const Fighter& o : opponents) roster.push_back(OpponentJson(o));
     json objects = json::array({
@@ -97,7 +99,7 @@ json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents
         {{"name", "Zone"},
          {"position", {0, -8, 0}},
          {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {200, 4, 200}}}}},
-                                     {{"type", zoneType}}})}},
+                                     zone})}},
         {{"name", "Stick"}, {"components", json::array({{{"type", "TestStick"}}})}},
         {{"name", "GameManager"}, {"components", json::array({{{"type", "GameManager"}, {"fields", {{"joystick", "Stick"}}}}})}},
         {{"name", "HUD"},

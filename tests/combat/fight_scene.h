@@ -38,9 +38,9 @@ struct Fighter {
 };
 
 // The scene's JSON: the player at `player`, one opponent per entry of `opponents`, and the
-// death zone `zoneType` ("DeathZone" or "SilentDeathZone") under the arena; extra objects appended.
+// death zone (with `zoneFields`, when there are any) under the arena; extra objects appended.
 nlohmann::json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents,
-                              const std::string& zoneType = "DeathZone",
+                              const nlohmann::json& zoneFields = nlohmann::json::object(),
                               const nlohmann::json& extra = nlohmann::json::array());
 
 // Red, an opponent with its controller and a mover that stays put, standing at (0.2, 0, z)
@@ -52,8 +52,9 @@ protected:
     FightScene();
     // Loads the scene and runs its first frame (every Start).
     bool LoadFight(const nlohmann::json& scene);
-    bool LoadFight(const Fighter& player, const std::vector<Fighter>& opponents, const std::string& zone = "DeathZone") {
-        return LoadFight(FightSceneJson(player, opponents, zone));
+    bool LoadFight(const Fighter& player, const std::vector<Fighter>& opponents,
+                   const nlohmann::json& zoneFields = nlohmann::json::object()) {
+        return LoadFight(FightSceneJson(player, opponents, zoneFields));
     }
 
     PlayerController& player() { return Get<PlayerController>("OpponentManager/Player"); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "combat/combat_scene.h"
-#include "combat/copy_limb.h"
 #include "combat/opponent_detector_collider.h"
 #include "platform/render/particle_system.h"
 
@@ -46,17 +45,14 @@ class Faults : public CombatScene {};
 TEST_F(Faults, MissingPartsAreNamedAndTheFramesGoOn) {
     LoadJson(R"({"objects":[
       {"name":"NoHip","components":[{"type":"RagdollBody"}]},
-      {"name":"LooseLimb","components":[{"type":"CopyLimb"}]},
       {"name":"BoxlessDetector","components":[{"type":"OpponentDetectorCollider","fields":{"killRange":"BoxlessDetector"}}]}]})");
     Frames(5);
     Get<RagdollBody>("NoHip").SetLimp(true);
     Get<RagdollBody>("NoHip").ResetPosition();
     Frames(5);
-    ASSERT_EQ(Errors().size(), 4u);
+    ASSERT_EQ(Errors().size(), 2u);
     EXPECT_NE(Errors()[0].find("\"NoHip\": hip is not set"), std::string::npos) << Errors()[0];
-    EXPECT_NE(Errors()[1].find("\"LooseLimb\": no ConfigurableJoint"), std::string::npos) << Errors()[1];
-    EXPECT_NE(Errors()[2].find("\"LooseLimb\": targetLimb is not set"), std::string::npos) << Errors()[2];
-    EXPECT_NE(Errors()[3].find("\"BoxlessDetector\": no BoxCollider"), std::string::npos) << Errors()[3];
+    EXPECT_NE(Errors()[1].find("\"BoxlessDetector\": no BoxCollider"), std::string::npos) << Errors()[1];
     EXPECT_EQ(Get<OpponentDetectorCollider>("BoxlessDetector").GetOpponent(), nullptr);
     EXPECT_FLOAT_EQ(Get("BoxlessDetector").transform().LocalScale().y, 1.8f);  // the marker still follows the reach
 }

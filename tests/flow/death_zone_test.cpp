@@ -29,11 +29,11 @@ LF_REGISTER_COMPONENT(ZoneEntries)
 
 class Zones : public FightScene {
 protected:
-    bool Arena(int opponents, const std::string& zone = "DeathZone") {
+    bool Arena(int opponents, const nlohmann::json& zoneFields = nlohmann::json::object()) {
         std::vector<Fighter> others;
         for (int i = 0; i < opponents; ++i)
             others.push_back({"Opponent" + std::to_string(i + 1), {-5.0f + 5.0f * static_cast<float>(i), 0, 4}, 180});
-        if (!LoadFight({"Player", {0, 0, -4}}, others, zone)) return false;
+        if (!LoadFight({"Player", {0, 0, -4}}, others, zoneFields)) return false;
         entries = Get("Zone").AddComponent<ZoneEntries>();
         return true;
     }
@@ -196,8 +196,8 @@ TEST_F(Zones, AKnockedOutOpponentFallingAfterTheWinIsRemovedWithoutASecondWin) {
     EXPECT_EQ(Reported("level_completed"), 1);
 }
 
-TEST_F(Zones, TheLastOpponentOutThroughTheSecondZoneWinsWithTheWholeSequence) {
-    ASSERT_TRUE(Arena(1, "SilentDeathZone"));
+TEST_F(Zones, TheLastOpponentOutThroughANonReportingZoneWinsWithTheWholeSequence) {
+    ASSERT_TRUE(Arena(1, {{"reportsFailure", false}}));
     Drop("Opponent1");
     EXPECT_EQ(Count(), "0");
     EXPECT_EQ(game().Outcome(), LevelOutcome::Won);
@@ -209,8 +209,8 @@ TEST_F(Zones, TheLastOpponentOutThroughTheSecondZoneWinsWithTheWholeSequence) {
     EXPECT_EQ(Reported("level_completed"), 1);
 }
 
-TEST_F(Zones, ThePlayersFallIntoTheSecondZoneFailsWithoutAReport) {
-    ASSERT_TRUE(Arena(1, "SilentDeathZone"));
+TEST_F(Zones, ThePlayersFallIntoANonReportingZoneFailsWithoutAReport) {
+    ASSERT_TRUE(Arena(1, {{"reportsFailure", false}}));
     PlayerController* p = &player();
     Teleport(player().gameObject(), {0, -9, 0});
     ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));

@@ -35,7 +35,7 @@ json Pickup(const std::string& name, Vec3 at) {
 class Pickups : public FightScene {
 protected:
     bool Arena() {
-        if (!LoadFight(FightSceneJson({"Player", {0, 0, -4}}, {{"Opponent1", {5, 0, 4}, 180}}, "DeathZone",
+        if (!LoadFight(FightSceneJson({"Player", {0, 0, -4}}, {{"Opponent1", {5, 0, 4}, 180}}, json::object(),
                                       json::array({Pickup("Gem", {0, 0, 0}),
                                                    // the game's own pickup
                                                    {{"name", "Gem2"}, {"template", "Pickup"}, {"position", {-5, 0, 4}}}}))))
@@ -314,40 +314,6 @@ TEST_F(MovingProps, ABillboardFacesTheCamerasWayUprightAndDoesNothingWithoutACam
     const Quat before = prop().Rotation();
     Run(0.1f);
     EXPECT_EQ(prop().Rotation(), before);
-}
-
-TEST_F(MovingProps, ATriggerRemoverGoesWhenABodyComesIn) {
-    json falling = {{"name", "Rock"},
-                    {"position", {10, 3, 0}},
-                    {"components", json::array({{{"type", "SphereCollider"}, {"fields", {{"radius", 0.3}}}}, {{"type", "Rigidbody"}}})}};
-    ASSERT_TRUE(Prop(json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {2, 1, 2}}}}}, {{"type", "DestroyOnTrigger"}}}),
-                     {0, 0, 0}, json::array({falling})));
-    Run(0.3f);
-    EXPECT_NE(world.Find("Parent/Prop"), nullptr);
-    Run(1.0f);
-    EXPECT_EQ(world.Find("Parent/Prop"), nullptr);
-    EXPECT_NE(world.Find("Rock"), nullptr);
-}
-
-TEST_F(MovingProps, TheSpaceBarPlaysOneEffectAtRandomWithItsChildren) {
-    json fx = {{"name", "Effects"},
-               {"children", json::array({{{"name", "Hearts"},
-                                          {"components", json::array({{{"type", "ParticleSystem"}}})},
-                                          {"children", json::array({{{"name", "Sparks"}, {"components", json::array({{{"type", "ParticleSystem"}}})}}})}},
-                                         {{"name", "Stars"}, {"components", json::array({{{"type", "ParticleSystem"}}})}}})}};
-    ASSERT_TRUE(Prop(json::array({{{"type", "EmojiHandler"}, {"fields", {{"emojis", {"Effects/Hearts", "Effects/Stars"}}}}}}), {0, 0, 0},
-                     json::array({fx, {{"name", "Quiet"}, {"components", json::array({{{"type", "EmojiHandler"}}})}}})));
-    auto plays = [&](const char* path) { return Get<ParticleSystem>(path).PlayCount(); };
-    InputModule& input = InputModule::For(world);
-    for (int press = 1; press <= 6; ++press) {
-        input.QueueKey(KeyCode::Space, true);
-        Run(1.0f / 60);
-        Run(1.0f / 60);  // held: no second effect
-        input.QueueKey(KeyCode::Space, false);
-        Run(1.0f / 60);
-        EXPECT_EQ(plays("Effects/Hearts") + plays("Effects/Stars"), press);
-        EXPECT_EQ(plays("Effects/Hearts/Sparks"), plays("Effects/Hearts"));
-    }
 }
 
 }  // namespace

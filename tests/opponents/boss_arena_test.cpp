@@ -21,7 +21,7 @@ protected:
     // The player at `playerAt`, the boss of the template 4 m behind the middle facing +z,
     // the given opponents, and a second follow camera beside the first.
     void Arena(Vec3 playerAt, const std::vector<Fighter>& others = {}) {
-        json scene = FightSceneJson({"Player", playerAt}, others, "DeathZone",
+        json scene = FightSceneJson({"Player", playerAt}, others, json::object(),
                                     json::array({{{"name", "FollowCam2"}, {"components", json::array({{{"type", "OpeningShotCamera"}}})}}}));
         for (json& o : scene["objects"])
             if (o["name"] == "OpponentManager")

@@ -9,7 +9,6 @@
 #include "flow/opponent_manager.h"
 #include "opponents/boss_controller.h"
 #include "opponents/boss_move_controller.h"
-#include "opponents/boss_random_move_controller.h"
 #include "opponents/opponent_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/json_file.h"
@@ -28,22 +27,18 @@ using S = CharacterState;
 // (Green stands in for the player the movers notice).
 class Boss : public OpponentScene {
 protected:
-    // `mover2`: the boss of the second template, steered by BossRandomMoveController.
+    // `mover2`: the boss of the second template, which hunts a random character.
     void Load(bool mover2 = false) {
         Result<nlohmann::json> read = ReadJsonFile(std::string(LASHFALL_TEST_DATA) + "/opponents/boss_duel.json");
         ASSERT_TRUE(read.Ok()) << read.Message();
         nlohmann::json scene = *read;
         nlohmann::json& boss = scene["objects"][2]["children"][0];
-        if (mover2) {
-            boss["template"] = "boss2";
-            boss["components"].push_back({{"type", "BossRandomMoveController"}, {"fields", {{"player", "OpponentManager/Green"}}}});
-        }
+        if (mover2) boss["template"] = "boss2";
         ASSERT_TRUE(LoadJson(scene.dump()));
         Step();
     }
     BossController& boss() { return Get<BossController>("OpponentManager/Boss"); }
     BossMoveController& hunter() { return Get<BossMoveController>("OpponentManager/Boss"); }
-    BossRandomMoveController& stalker() { return Get<BossRandomMoveController>("OpponentManager/Boss"); }
     NavMeshAgent& bossAgent() { return Get<NavMeshAgent>("OpponentManager/Boss"); }
     bool Lashing() { return boss().State() == S::GrabbedOpponent; }
     // The boss stands where it is and its lashes never land.
@@ -56,7 +51,7 @@ protected:
         int count = 0;
         std::vector<Vec3> destinations;
     };
-    std::shared_ptr<Notices> Watch(BossMover& mover) {
+    std::shared_ptr<Notices> Watch(BossMoveController& mover) {
         auto n = std::make_shared<Notices>();
         NavMeshAgent* agent = &bossAgent();
         mover.OnStartNewDestinationEvent.Add(life_, [n, agent] {
@@ -210,36 +205,36 @@ protected:
     }
 };
 
-TEST_F(Stalker, RidesOnAnInactiveHunterAndGivesItsFirstDestinationWhenItsTimerReachesOne) {
-    EXPECT_TRUE(hunter().inactive);
-    EXPECT_FALSE(stalker().inactive);
+TEST_F(Stalker, GivesItsFirstDestinationWhenItsTimerReachesOne) {
+    EXPECT_EQ(hunter().quarry, BossQuarry::RandomCharacter);
+    EXPECT_FALSE(hunter().inactive);
     StartGame();
     const double start = Now();
     Step(5);
-    ASSERT_NE(stalker().Target(), nullptr);
+    ASSERT_NE(hunter().Target(), nullptr);
     EXPECT_FALSE(bossAgent().hasPath());
     const double first = StepUntil([&] { return bossAgent().hasPath(); }, 7);
     ASSERT_GT(first, 0);
     // One frame time a run, one run in five frames: 1.0 of timer is about 5 s of play.
     EXPECT_NEAR(first - start, 5.0, 0.1);
-    const Vec3 to = bossAgent().destination(), quarry = stalker().Target()->Position();
+    const Vec3 to = bossAgent().destination(), quarry = hunter().Target()->Position();
     EXPECT_LT(glm::distance(Vec2(to.x, to.z), Vec2(quarry.x, quarry.z)), 0.5f);
-    // The hunter rode along without a say.
+    // Green, the stand-in player, is too far off to be noticed.
     EXPECT_EQ(hunter().awareness, 0);
 }
 
 TEST_F(Stalker, KeepsItsQuarryAndDrawsAnotherWhenItIsDestroyed) {
     StartGame();
     Step(5);
-    Transform* first = stalker().Target();
+    Transform* first = hunter().Target();
     ASSERT_NE(first, nullptr);
     Step(60 * 6);
-    EXPECT_EQ(stalker().Target(), first);
+    EXPECT_EQ(hunter().Target(), first);
     const bool wasBlue = first == &Get("OpponentManager/Blue/Hip").transform();
     Transform& other = Get(wasBlue ? "OpponentManager/Green/Hip" : "OpponentManager/Blue/Hip").transform();
     world.Destroy(&first->gameObject().transform().Parent()->gameObject());
-    ASSERT_GT(StepUntil([&] { return stalker().Target() != nullptr; }, 3), 0);
-    EXPECT_EQ(stalker().Target(), &other);
+    ASSERT_GT(StepUntil([&] { return hunter().Target() != nullptr; }, 3), 0);
+    EXPECT_EQ(hunter().Target(), &other);
 }
 
 TEST_F(Boss, TheTemplateIsALargerBossInItsOwnColoursWiredToItsOwnParts) {

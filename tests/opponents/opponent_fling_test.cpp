@@ -19,7 +19,7 @@ protected:
         const Vec3 victim{0, 0, 0};
         const Vec3 away{6, 0, 6};
         ASSERT_TRUE(LoadFight(FightSceneJson({"Player", playerInReach ? victim : away},
-                                             {{"Blue", playerInReach ? away : victim, 180}}, "DeathZone",
+                                             {{"Blue", playerInReach ? away : victim, 180}}, json::object(),
                                              json::array({StillRedOpponent(-4)}))));
         GameManager::Instance()->SetGameStarted(true);
     }

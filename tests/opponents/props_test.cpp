@@ -56,7 +56,7 @@ protected:
 
     // The player at the arena's south end facing north, and the given props.
     void Arena(const json& props, Vec3 player = {0, 0, -4}) {
-        ASSERT_TRUE(LoadFight(FightSceneJson({"Player", player}, {}, "DeathZone", props)));
+        ASSERT_TRUE(LoadFight(FightSceneJson({"Player", player}, {}, json::object(), props)));
         Frames(3);  // the detection box sees what is in it
     }
     void Tap() {
@@ -340,7 +340,7 @@ TEST_F(Props, AnOpponentCatchesSpinsAndFlingsABombWhichGoesOffWhereItLands) {
 
 TEST_F(Props, AnUnknownLayerInTheBlastMaskFailsTheSceneNamingTheField) {
     const json scene = FightSceneJson(
-        {"Player", {0, 0, -4}}, {}, "DeathZone",
+        {"Player", {0, 0, -4}}, {}, json::object(),
         json::array({Prop("Bomb", "bomb", {0, 0, 0},
                           {{"GrabPoint/BlastTrigger",
                             {{"components", json::array({{{"type", "Explosion"}, {"fields", {{"layerMask", {"Grabable", "Nope"}}}}}})}}}})}));

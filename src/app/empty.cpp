@@ -1,1 +1,0 @@
-// Keeps object libraries non-empty while a folder has no sources yet.
