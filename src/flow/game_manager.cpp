@@ -81,6 +81,8 @@ void GameManager::DecreaseGem(int value) {
 
 void GameManager::OnMouseDownEvent() {
     if (gameStarted_) return;
+    // Play starts whether or not the scene has a HUD; the HUD only hides its gem box.
+    SetGameStarted(true);
     if (UIManager* hud = UIManager::Instance()) hud->StartGame();
 }
 

@@ -13,6 +13,7 @@ class TouchManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         input = &world.AddModule<InputModule>(world);
+        world.CreateObject("Touch")->AddComponent<TouchManager>();
         touch = TouchManager::Instance();
         ASSERT_NE(touch, nullptr);
         world.Step(kFrame);  // the frame time the drags read

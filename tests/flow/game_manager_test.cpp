@@ -59,7 +59,7 @@ TEST_F(GameStateTest, PressHandlerIsSubscribedOnlyWhileEnabled) {
 }
 
 TEST_F(GameStateTest, WithoutAHudInTheSceneNothingBreaks) {
-    // The HUD is scene data; without one Singleton makes an empty one, which has no labels.
+    // The HUD is scene data; without one the HUD's steps are skipped and none is made.
     Load(kTwoStates);
     EXPECT_EQ(State("First")->CurrentLevel(), 1);
     Press();
@@ -68,8 +68,7 @@ TEST_F(GameStateTest, WithoutAHudInTheSceneNothingBreaks) {
     State("First")->DecreaseGem(20);
     world.Step(1.0f);
     EXPECT_EQ(GameManager::GemAmount(), 30);
-    ASSERT_NE(UIManager::Instance(), nullptr);
-    EXPECT_EQ(UIManager::Instance()->gameObject().name, "UIManager (Singleton)");
+    EXPECT_EQ(UIManager::Instance(), nullptr);
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // Generic single-instance access for scene-wide components.
 //
 //   class UIManager : public Singleton<UIManager> { LF_COMPONENT(UIManager, Singleton<UIManager>) ... };
-//   UIManager::Instance()->StartGame();
+//   if (UIManager* hud = UIManager::Instance()) hud->StartGame();
 //
-// Singleton<T>::Instance() answers the cached live instance, else the first active T of the
-// loaded scenes, else a T on a new object made for it. SingletonPersistant<T> registers the
+// Singleton<T>::Instance() is a lookup: the cached live instance, else the first active T of the
+// loaded scenes, else nothing. It never makes a T: a scene that needs one has it, and a
+// component that needs another takes it through a scene field. SingletonPersistant<T> registers the
 // first instance created, keeps it across scene loads and removes any later one. Both cache in
 // a StaticInstance, so a world's instance is forgotten when that world ends.
-#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/static_instance.h"
@@ -31,14 +31,7 @@ public:
         World* world = World::Current();
         if (!world) return nullptr;
         T* found = world->template FindObjectOfType<T>();
-        if (!found) {
-            // No T in the scene: one is made on an object of its own. It belongs to the active
-            // scene and goes with it, so the next scene's own T is found again.
-            GameObject* holder = world->CreateObject(std::string(T::StaticType().name) + " (Singleton)");
-            holder->hidden = true;
-            found = holder->AddComponent<T>();
-        }
-        instance_ = found;
+        if (found) instance_ = found;
         return found;
     }
 

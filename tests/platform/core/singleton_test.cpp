@@ -51,14 +51,14 @@ TEST(Singleton, FindsTheFirstActiveInstanceAndCachesIt) {
     EXPECT_EQ(SoloProbe::Instance(), world.Find("B")->GetComponent<SoloProbe>());
 }
 
-TEST(Singleton, MakesAnObjectOfItsOwnWhenTheSceneHasNone) {
+TEST(Singleton, IsALookupThatMakesNothingWhenTheSceneHasNone) {
     World world;
     ASSERT_TRUE(Load(world, R"({"objects":[{"name":"Empty"}]})"));
-    SoloProbe* made = SoloProbe::Instance();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->gameObject().name, "SoloProbe (Singleton)");
-    EXPECT_EQ(SoloProbe::Instance(), made);
-    // It belongs to the scene: the next scene's own instance is found, not the old one.
+    const size_t objects = world.Objects().size();
+    EXPECT_EQ(SoloProbe::Instance(), nullptr);
+    EXPECT_EQ(SoloProbe::Instance(), nullptr);  // asking twice makes nothing either
+    EXPECT_EQ(world.Objects().size(), objects);
+    // Nothing cached from the empty answer: the next scene's own instance is found.
     ASSERT_TRUE(Load(world, R"({"objects":[{"name":"Real","components":[{"type":"SoloProbe"}]}]})", 2));
     EXPECT_EQ(SoloProbe::Instance(), world.Find("Real")->GetComponent<SoloProbe>());
 }

@@ -63,7 +63,8 @@ TEST(StaticInstance, ASingletonOfAWorldBesideIsNotAnsweredButFoundAgainInTheCurr
     EXPECT_EQ(CachedProbe::Instance(), own);
     {
         World beside;
-        CachedProbe* made = CachedProbe::Instance();  // none in this world: one is made here
+        EXPECT_EQ(CachedProbe::Instance(), nullptr);  // none in this world, and the other's is not answered
+        CachedProbe* made = beside.CreateObject("Hud")->AddComponent<CachedProbe>();
         ASSERT_NE(made, nullptr);
         EXPECT_NE(made, own);
         EXPECT_EQ(made->gameObject().GetWorld(), &beside);
