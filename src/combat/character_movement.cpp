@@ -25,7 +25,7 @@ void CharacterMovement::Reflect(Reflector& r) {
     r.State("InputX", step_.inputX);
     r.State("InputZ", step_.inputZ);
     r.State("initialPlayerPosition", step_.initialPlayerPosition);
-    r.State("initialCameraPosition", step_.initialCameraPosition);
+    r.Field("initialCameraPosition", step_.initialCameraPosition);
     r.State("stop", step_.stop);
 }
 
@@ -38,7 +38,6 @@ void CharacterMovement::Awake() {
 void CharacterMovement::Start() {
     if (GameManager* game = GameManager::Instance())
         if (Joystick* joystick = game->joystick.Get()) joystick->OnMouseDownEvent.Add<&CharacterMovement::OnMouseDown>(this);
-    step_.initialCameraPosition = Vec3(0, 10, -1);
     step_.initialPlayerPosition = transform().Position();
 }
 

@@ -29,6 +29,10 @@ void PlayerController::Reflect(Reflector& r) {
     r.Field("winVFX", winVFX);
     r.Field("footSign", footSign);
     r.Field("cameraShouldFollowThrowObject", cameraShouldFollowThrowObject);
+    r.Field("throwImpulse", throwImpulse);
+    r.Field("unragdollDelay", unragdollDelay, FieldRange::AtLeast(0));
+    r.Field("knockedOutRetry", knockedOutRetry, FieldRange::Above(0));
+    r.Field("turnToTargetSeconds", turnToTargetSeconds, FieldRange::AtLeast(0));
     r.State("knockedOut", knockedOut_);
     r.Method("ThrowWhip", &PlayerController::ThrowWhip);
     r.Method("ThrowWhipAndGrab", &PlayerController::ThrowWhipAndGrab);
@@ -84,7 +88,7 @@ void PlayerController::OnJoystickMouseUp() {
         return;
     }
     const Vec3 at = target->transform().Position();
-    Tween::LookAt(transform(), at, kTurnToTargetSeconds, AxisConstraint::Y);
+    Tween::LookAt(transform(), at, turnToTargetSeconds, AxisConstraint::Y);
     if (Transform* end = whip.endLine.Get()) {
         // Straight ahead on the player's forward axis, as far ahead as the target was.
         end->SetPosition(at);
@@ -131,7 +135,7 @@ void PlayerController::ThrowOpponent() {
             grab->SetIsGrabbed(false);
         }
         if (captive) captive->StopGrabParticle();
-        if (rb) rb->AddForce(transform().Up() * kThrowImpulse, ForceMode::Impulse);
+        if (rb) rb->AddForce(transform().Up() * throwImpulse, ForceMode::Impulse);
         if (cameraShouldFollowThrowObject)
             if (CameraMovement* camera = CameraMovement::Instance()) camera->ChangeFollowingObject(&point);
     }
@@ -153,7 +157,7 @@ void PlayerController::EndThrowAnimation() { state_ = CharacterState::Normal; }
 void PlayerController::OnGroundDetected() {
     if (groundDetected_ || state_ != CharacterState::Ragdoll || isDead_) return;
     groundDetected_ = true;
-    Invoke("MakeUnragdoll", kUnragdollDelay);
+    Invoke("MakeUnragdoll", unragdollDelay);
 }
 
 void PlayerController::MakeUnragdoll() {
@@ -161,7 +165,7 @@ void PlayerController::MakeUnragdoll() {
     if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
         groundDetected_ = false;
         // Knocked down by a blast (in Throw) no ground contact schedules it again: look again soon.
-        if (knockedOut_ && !isDead_) Invoke("MakeUnragdoll", kKnockedOutRetry);
+        if (knockedOut_ && !isDead_) Invoke("MakeUnragdoll", knockedOutRetry);
         return;
     }
     if (knockedOut_) {
@@ -180,7 +184,7 @@ void PlayerController::MakeDead() {
     if (isDead_ || knockedOut_) return;
     knockedOut_ = true;
     CancelInvoke("MakeUnragdoll");
-    Invoke("MakeUnragdoll", kUnragdollDelay);
+    Invoke("MakeUnragdoll", unragdollDelay);
 }
 
 void PlayerController::OnStoodUp() { state_ = CharacterState::Normal; }

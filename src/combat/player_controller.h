@@ -16,16 +16,18 @@ public:
     static inline StaticInstance<PlayerController> Instance;
     // What each IncreaseWhipLength adds to the reach.
     static inline float WhipLengthFactor = 0.5f;
-    // Straight up along the player's up, given to a thrown captive's grab point.
-    static constexpr float kThrowImpulse = 500.0f;
-    // After the first ground contact of a fall the player stands up this much later.
-    static constexpr float kUnragdollDelay = 3.0f;
-    // Knocked down by a blast and still in the air when due to stand: how soon it looks again.
-    static constexpr float kKnockedOutRetry = 0.5f;
-    // How long the turn toward a caught body takes.
-    static constexpr float kTurnToTargetSeconds = 0.1f;
     // The markers and the wound whip are refreshed on every this many frames.
     static constexpr int kLookEvery = 6;
+
+    // Tuning, seconds unless said. Straight up along the player's up, given to a thrown captive's
+    // grab point, newton-seconds.
+    float throwImpulse = 500.0f;
+    // After the first ground contact of a fall the player stands up this much later.
+    float unragdollDelay = 3.0f;
+    // Knocked down by a blast and still in the air when due to stand: how soon it looks again.
+    float knockedOutRetry = 0.5f;
+    // How long the turn toward a caught body takes.
+    float turnToTargetSeconds = 0.1f;
 
     // Scene data beside the body, the whip and the particles.
     float whipLength = 7.0f;

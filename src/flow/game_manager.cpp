@@ -18,6 +18,7 @@ LF_REGISTER_COMPONENT(GameManager)
 void GameManager::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("joystick", joystick);
+    r.Field("levelReward", levelReward, FieldRange::AtLeast(0));
     r.State("currentLevel", currentLevel_);
     r.State("gameStarted", gameStarted_);
     r.State("currentLevelGainedGem", currentLevelGainedGem_);
@@ -44,7 +45,7 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::Start() {
-    currentLevelGainedGem_ = kLevelReward;
+    currentLevelGainedGem_ = levelReward;
     SetCurrentLevel(World::Current()->Prefs().GetInt(prefs::kCurrentLevelNumber, 1));
     Time::SetTargetFrameRate(300);
     // A level opened without the loader scene makes no report.

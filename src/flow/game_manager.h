@@ -50,7 +50,8 @@ public:
     // The joystick's press handler: the first press of the level starts play.
     void OnMouseDownEvent();
 
-    static constexpr int kLevelReward = 50;
+    // The gems a won level pays before any multiplier.
+    int levelReward = 50;
 
 private:
     int currentLevel_ = 0;

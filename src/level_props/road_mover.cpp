@@ -12,6 +12,7 @@ void RoadMover::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("direction", direction);
     r.Field("speed", speed);
+    r.Field("restartPosition", restartPosition);
 }
 
 void RoadMover::FixedUpdate() {
@@ -21,7 +22,7 @@ void RoadMover::FixedUpdate() {
 }
 
 void RoadMover::OnTriggerEnter(Collider& other) {
-    if (other.CompareTag("StartPos")) transform().SetLocalPosition(kRestart);
+    if (other.CompareTag("StartPos")) transform().SetLocalPosition(restartPosition);
 }
 
 }  // namespace lf

@@ -17,6 +17,7 @@ void AgentMoveController::Reflect(Reflector& r) {
     r.Field("walkSpeed", walkSpeed);
     r.Field("patrolRadiusMin", patrolRadiusMin);
     r.Field("patrolRadiusMax", patrolRadiusMax);
+    r.Field("maxStopTime", maxStopTime, FieldRange::AtLeast(0));
     r.Field("inactive", inactive);
     r.Field("awareness", awareness);
     r.State("agent", agent_);
@@ -58,7 +59,7 @@ void AgentMoveController::Patrol() {
     if (HasReachedToDestination()) {
         // One run in five frames: five frame times keep the counter on real time.
         stopTimeCounter_ += kFrameCadence * Time::DeltaTime();
-        if (stopTimeCounter_ > MaxStopTime) {
+        if (stopTimeCounter_ > maxStopTime) {
             stopTimeCounter_ = 0;
             SetRandomDestination();
         }

@@ -16,8 +16,6 @@ class NavMeshAgent;
 class AgentMoveController : public Component {
     LF_COMPONENT(AgentMoveController, Component)
 public:
-    // How long the mover lingers near a reached destination before choosing the next.
-    static constexpr float MaxStopTime = 2.0f;
     // A destination this much farther than the agent's stopping distance already counts as reached.
     static constexpr float kReachSlack = 9.0f;
     // The mover runs on frames whose number is divisible by this.
@@ -26,6 +24,8 @@ public:
     float walkSpeed = 0.5f;
     float patrolRadiusMin = 5.0f;
     float patrolRadiusMax = 10.0f;
+    // How long the mover lingers near a reached destination before choosing the next.
+    float maxStopTime = 2.0f;
     bool inactive = false;
     // A draw from 0 to 99 at most this picks a random character's position, else a nearby point.
     int awareness = 50;

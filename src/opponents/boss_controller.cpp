@@ -2,11 +2,18 @@
 
 #include "camera/opening_shot_camera.h"
 #include "opponents/boss_move_controller.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/game_object.h"
 
 namespace lf {
 
 LF_REGISTER_COMPONENT(BossController)
+
+void BossController::Reflect(Reflector& r) {
+    Super::Reflect(r);
+    r.Field("whipLength", whipLength, FieldRange::AtLeast(0));
+    r.Field("spinSeconds", spinSeconds, FieldRange::AtLeast(0));
+}
 
 void BossController::Awake() {
     Super::Awake();

@@ -13,18 +13,20 @@ class BossMoveController;
 class BossController : public ComputerFighter {
     LF_COMPONENT(BossController, ComputerFighter)
 public:
-    // The period of the attack routine, seconds.
-    static constexpr float AttackInterval = 0.5f;
-    // The whip's length, fixed: the straight whip is 7.0 - 3.33 long.
-    static constexpr float whipLength = 7.0f;
-    // Every spin lasts this long, whatever it turns.
-    static constexpr float kSpinSeconds = 1.2f;
+    // The default period of the attack routine, seconds.
+    static constexpr float kAttackInterval = 0.5f;
 
-    BossController() : ComputerFighter(AttackInterval) {}
+    // The whip's length: the straight whip is 7.0 - 3.33 long.
+    float whipLength = 7.0f;
+    // Every spin lasts this long, whatever it turns.
+    float spinSeconds = 1.2f;
+
+    BossController() : ComputerFighter(kAttackInterval) {}
 
     float StraightWhipLength() const override { return WhipLine::StraightLength(whipLength); }
-    float SpinDuration(int) const override { return kSpinSeconds; }
+    float SpinDuration(int) const override { return spinSeconds; }
 
+    void Reflect(Reflector& r) override;
     void Awake() override;
 
 protected:

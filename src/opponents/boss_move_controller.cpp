@@ -19,6 +19,7 @@ void BossMoveController::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("walkSpeed", walkSpeed, FieldRange::AtLeast(0));
     r.Field("inactive", inactive);
+    r.Field("noticeDistance", noticeDistance, FieldRange::AtLeast(0));
     r.Field("quarry", quarry);
     r.Field("reaimInterval", reaimInterval, FieldRange::AtLeast(0));
     r.Field("followOpponentTimer", followOpponentTimer);
@@ -94,7 +95,7 @@ void BossMoveController::Hunt() {
 void BossMoveController::Notice() {
     const Transform* quarry = player.Get();
     if (awareness != 0 || !quarry) return;
-    if (glm::distance(transform().Position(), quarry->Position()) >= kNoticeDistance) return;
+    if (glm::distance(transform().Position(), quarry->Position()) >= noticeDistance) return;
     awareness = kNoticedAwareness;
     // With awareness 100 the choice always takes a random character's position.
     const Vec3 point = ChooseDestination(transform().Position(), awareness, randomRadius_, randomRadius_, randomRadius_);

@@ -28,13 +28,13 @@ class BossMoveController : public Component {
 public:
     // The mover runs on frames whose number is divisible by this.
     static constexpr int kFrameCadence = 5;
-    // The player is noticed closer than this.
-    static constexpr float kNoticeDistance = 20.0f;
     // The awareness the notice leaves: the destination choice then always takes a character.
     static constexpr int kNoticedAwareness = 100;
 
     float walkSpeed = 0.5f;
     bool inactive = false;
+    // The player is noticed closer than this.
+    float noticeDistance = 20.0f;
     BossQuarry quarry = BossQuarry::Player;
     // Seconds of timer between two aims at the quarry.
     float reaimInterval = 0.1f;

@@ -25,6 +25,12 @@ void ComputerFighter::Reflect(Reflector& r) {
     r.Field("meshes", meshes);
     r.Field("deadMaterial", deadMaterial);
     r.Field("canvas", canvas);
+    r.Field("attackInterval", attackInterval, FieldRange::Above(0));
+    r.Field("spinDelay", spinDelay, FieldRange::AtLeast(0));
+    r.Field("flingImpulse", flingImpulse);
+    r.Field("missRecovery", missRecovery, FieldRange::AtLeast(0));
+    r.Field("unragdollDelay", unragdollDelay, FieldRange::AtLeast(0));
+    r.Field("normalAfterStanding", normalAfterStanding, FieldRange::AtLeast(0));
     r.State("mainPlayer", mainPlayer_);
     r.Method("ThrowWhipAndGrab", &ComputerFighter::ThrowWhipAndGrab);
     r.Method("EndThrowAnimation", &ComputerFighter::EndThrowAnimation);
@@ -35,6 +41,7 @@ void ComputerFighter::Reflect(Reflector& r) {
 
 void ComputerFighter::Start() {
     if (Animator* a = anim_.Get()) a->SetTrigger("HappyIdle");
+    attackDelay_.seconds = attackInterval;
     StartCoroutine(AttackRoutine());
 }
 
@@ -69,7 +76,7 @@ void ComputerFighter::ThrowWhipAndGrab() {
         ThrowWhip();
         SetGrab(false);
         whip.DisappearLine();
-        Invoke("GoToNormalState", kMissRecovery);
+        Invoke("GoToNormalState", missRecovery);
         return;
     }
     GrabObject* point = target->GetComponent<GrabObject>();
@@ -104,7 +111,7 @@ void ComputerFighter::StartSpin() {
     // The tween dies with our transform, so the fling never runs for a destroyed fighter.
     Tween::Rotate(transform(), Vec3(0, static_cast<float>(degrees), 0), seconds, RotateMode::LocalAxisAdd)
         .SetEase(Ease::Linear)
-        .SetDelay(kSpinDelay)
+        .SetDelay(spinDelay)
         .OnComplete([this] { Fling(); });
 }
 
@@ -113,7 +120,7 @@ void ComputerFighter::Fling() {
     if (Rigidbody* rb = grabObjectRBody_.Get()) {
         // A kinematic body takes no impulse: let it go first so the 500 reach it.
         rb->SetIsKinematic(false);
-        rb->AddForce(transform().Up() * kFlingImpulse, ForceMode::Impulse);
+        rb->AddForce(transform().Up() * flingImpulse, ForceMode::Impulse);
     }
     // A camera follows the player through the air, and only the player.
     if (mainPlayer_.Get())
@@ -140,12 +147,12 @@ void ComputerFighter::GoToNormalState() {
 
 void ComputerFighter::EndThrowAnimation() { state_ = CharacterState::Normal; }
 
-void ComputerFighter::OnStoodUp() { Invoke("MakeNormal", kNormalAfterStanding); }
+void ComputerFighter::OnStoodUp() { Invoke("MakeNormal", normalAfterStanding); }
 
 void ComputerFighter::OnGroundDetected() {
     if (groundDetected_ || state_ != CharacterState::Ragdoll) return;
     groundDetected_ = true;
-    Invoke("MakeUnragdoll", kUnragdollDelay);
+    Invoke("MakeUnragdoll", unragdollDelay);
 }
 
 void ComputerFighter::MakeUnragdoll() {

@@ -21,18 +21,22 @@ class Renderer;
 class ComputerFighter : public WhipCharacter {
     LF_COMPONENT(ComputerFighter, WhipCharacter)
 public:
-    // The spin starts this long after the strike.
-    static constexpr float kSpinDelay = 1.0f;
-    // The fling's impulse along the fighter's up.
-    static constexpr float kFlingImpulse = 500.0f;
-    // A miss is followed by Normal this much later.
-    static constexpr float kMissRecovery = 0.5f;
     // The wound whip's look is refreshed on frames whose number is divisible by this.
     static constexpr int kWhipLookEvery = 2;
+
+    // Tuning, seconds unless said. The period of the attack routine (its first attack comes one
+    // period after the start); the kinds set their own default.
+    float attackInterval;
+    // The spin starts this long after the strike.
+    float spinDelay = 1.0f;
+    // The fling's impulse along the fighter's up, newton-seconds.
+    float flingImpulse = 500.0f;
+    // A miss is followed by Normal this much later.
+    float missRecovery = 0.5f;
     // After the first ground contact of a fall the body stands up this much later, and is Normal
     // again this much after standing.
-    static constexpr float kUnragdollDelay = 2.0f;
-    static constexpr float kNormalAfterStanding = 1.0f;
+    float unragdollDelay = 2.0f;
+    float normalAfterStanding = 1.0f;
 
     // Recoloured with deadMaterial in every slot when knocked out.
     std::vector<Ref<Renderer>> meshes;
@@ -46,7 +50,7 @@ public:
     // How long a spin of `degrees` lasts.
     virtual float SpinDuration(int degrees) const = 0;
     // The period of the attack routine.
-    float AttackPeriod() const { return attackDelay_.seconds; }
+    float AttackPeriod() const { return attackInterval; }
 
     PlayerController* CaughtPlayer() const { return mainPlayer_.Get(); }
     // The spin: a whole number of degrees drawn from 360 to 719.
@@ -65,7 +69,7 @@ public:
     void Update() override;
 
 protected:
-    explicit ComputerFighter(float attackInterval) : attackDelay_{attackInterval} {}
+    explicit ComputerFighter(float defaultAttackInterval) : attackInterval(defaultAttackInterval) {}
 
     // Heads the legs for the target of an attack.
     virtual void HeadFor(const Vec3& point) = 0;
@@ -90,7 +94,7 @@ private:
     void SetGrab(bool grab);
     void RecolourDead();
 
-    WaitForSeconds attackDelay_;
+    WaitForSeconds attackDelay_{0};  // attackInterval, from Start
     Ref<PlayerController> mainPlayer_;  // the captive, when it is the player
     int lastSpinDegrees_ = 0;
 };

@@ -12,6 +12,7 @@ LF_REGISTER_COMPONENT(OpponentController)
 void OpponentController::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("whipLength", whipLength);
+    r.Field("secondsPerTurn", secondsPerTurn, FieldRange::AtLeast(0));
 }
 
 void OpponentController::Awake() {

@@ -13,18 +13,17 @@ class AgentMoveController;
 class OpponentController : public ComputerFighter {
     LF_COMPONENT(OpponentController, ComputerFighter)
 public:
-    // The period of the attack routine, seconds.
-    static constexpr float AttackInterval = 1.0f;
-    // The spin turns 360..719 degrees at this many seconds a turn.
-    static constexpr float kSecondsPerTurn = 0.7f;
+    // The default period of the attack routine, seconds.
+    static constexpr float kAttackInterval = 1.0f;
 
     float whipLength = 9.0f;
+    // The spin turns 360..719 degrees at this many seconds a turn.
+    float secondsPerTurn = 0.7f;
 
-    OpponentController() : ComputerFighter(AttackInterval) {}
+    OpponentController() : ComputerFighter(kAttackInterval) {}
 
     float StraightWhipLength() const override { return WhipLine::StraightLength(whipLength); }
-    float SpinDuration(int degrees) const override { return SpinSeconds(degrees); }
-    static float SpinSeconds(int degrees) { return static_cast<float>(degrees) / 360.0f * kSecondsPerTurn; }
+    float SpinDuration(int degrees) const override { return static_cast<float>(degrees) / 360.0f * secondsPerTurn; }
 
     void Reflect(Reflector& r) override;
     void Awake() override;

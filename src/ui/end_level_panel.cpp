@@ -26,6 +26,11 @@ void EndLevelPanel::Reflect(Reflector& r) {
     r.Field("indicator", indicator);
     r.Field("progressBox", progressBox);
     r.Field("claimWithAdGemAmountText", claimWithAdGemAmountText);
+    r.Field("bestBand", bestBand, FieldRange::Between(0, 180));
+    r.Field("goodBand", goodBand, FieldRange::Between(0, 180));
+    r.Field("bestMultiplier", bestMultiplier, FieldRange::AtLeast(0));
+    r.Field("goodMultiplier", goodMultiplier, FieldRange::AtLeast(0));
+    r.Field("baseMultiplier", baseMultiplier, FieldRange::AtLeast(0));
     r.State("rewardMultiplier", rewardMultiplier_);
     r.Method("ActiveNextLevelButton", &EndLevelPanel::ActiveNextLevelButton);
     r.Method("ActiveClaimWithAdButton", &EndLevelPanel::ActiveClaimWithAdButton);
@@ -55,14 +60,14 @@ void EndLevelPanel::Update() {
     if (Text* label = claimWithAdGemAmountText.Get()) label->text = std::to_string(rewardMultiplier_ * LevelReward());
 }
 
-int EndLevelPanel::MultiplierAt(float z) {
+int EndLevelPanel::MultiplierAt(float z) const {
     z = std::fmod(z, 360.0f);
     if (z < 0) z += 360;
-    if (z < 15) return 5;
-    if (z < 70) return 3;
-    if (z <= 290) return 2;
-    if (z <= 345) return 3;
-    return 5;
+    // Degrees from upright, either way (exact: 360 - z loses nothing for z above 180).
+    const float fromUpright = z <= 180 ? z : 360 - z;
+    if (fromUpright < bestBand) return bestMultiplier;
+    if (fromUpright < goodBand) return goodMultiplier;
+    return baseMultiplier;
 }
 
 int EndLevelPanel::GetMultiply() const {

@@ -22,6 +22,13 @@ public:
     Ref<Transform> indicator;       // the needle, carrying a Pendulum
     Ref<GameObject> progressBox;    // shown with the multiplied claim
     Ref<Text> claimWithAdGemAmountText;
+    // The needle's bands, in degrees either side of upright, and what each pays: within
+    // bestBand bestMultiplier, within goodBand goodMultiplier, beyond it baseMultiplier.
+    float bestBand = 15;
+    float goodBand = 70;
+    int bestMultiplier = 5;
+    int goodMultiplier = 3;
+    int baseMultiplier = 2;
 
     void Reflect(Reflector& r) override;
     void Awake() override;
@@ -35,9 +42,9 @@ public:
     // Stops the needle where it stands and claims at its multiplier.
     void OnClaimWithAdButtonClicked();
     void OnClaimWithAdReward();
-    // The needle's zone: within 15 degrees of upright 5, up to 70 degrees 3, beyond that 2.
+    // The multiplier of the needle's band.
     int GetMultiply() const;
-    static int MultiplierAt(float zDegrees);
+    int MultiplierAt(float zDegrees) const;
 
     int RewardMultiplier() const { return rewardMultiplier_; }
 

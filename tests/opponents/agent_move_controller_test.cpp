@@ -46,7 +46,7 @@ TEST_F(Mover, LingersUntilTheCounterPassesTwoSecondsThenChoosesTheNext) {
         return chosen == 2;
     }, 3);
     EXPECT_EQ(chosen, 2);
-    EXPECT_FLOAT_EQ(highest, AgentMoveController::MaxStopTime);
+    EXPECT_FLOAT_EQ(highest, 2.0f);
     // It walks on to the exact point while lingering, and shows it.
     EXPECT_FALSE(agent().isStopped);
     EXPECT_FLOAT_EQ(agent().speed, mover().walkSpeed);

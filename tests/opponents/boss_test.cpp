@@ -77,7 +77,7 @@ TEST_F(Boss, AttacksEveryHalfSecondFromStart) {
         boss().SetState(S::Normal);  // free again at once: the next cycle may lash
     }
     ASSERT_EQ(lashes.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(lashes[i], BossController::AttackInterval * (i + 1), dt + 1e-6) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(lashes[i], 0.5 * (i + 1), dt + 1e-6) << i;
     EXPECT_FLOAT_EQ(boss().AttackPeriod(), 0.5f);
 }
 
@@ -94,10 +94,10 @@ TEST_F(Boss, AHitSpinsASecondLaterForExactly1_2SecondsWhateverItTurns) {
         ASSERT_GT(struck, 0);
         const Quat before = boss().transform().Rotation();
         const double turning = StepUntil([&] { return glm::dot(boss().transform().Rotation(), before) < 0.99999f; }, 2);
-        EXPECT_NEAR(turning - struck, BossController::kSpinDelay, 2 * dt + 1e-6);
+        EXPECT_NEAR(turning - struck, 1.0, 2 * dt + 1e-6);
         const double flung = StepUntil([&] { return !boss().GrabReady(); }, 3);
         ASSERT_GT(flung, 0);
-        EXPECT_NEAR(flung - struck, BossController::kSpinDelay + 1.2, 2 * dt + 1e-6);
+        EXPECT_NEAR(flung - struck, 1.0 + 1.2, 2 * dt + 1e-6);
         // The whole turn, added about the boss's up axis.
         const int degrees = boss().LastSpinDegrees();
         turns.push_back(degrees);
@@ -128,7 +128,7 @@ TEST_F(Boss, AMissShowsAStraightWhip3_67LongAndIsNormalHalfASecondLater) {
     EXPECT_TRUE(boss().whip.Retracting());
     EXPECT_FALSE(grabPoint("Blue").IsGrabbed());
     const double normal = StepUntil([&] { return boss().State() == S::Normal; }, 1);
-    EXPECT_NEAR(normal - missed, BossController::kMissRecovery, dt + 1e-6);
+    EXPECT_NEAR(normal - missed, 0.5, dt + 1e-6);
 }
 
 TEST_F(Boss, NoticesThePlayerOnceWithinTwentyUnitsUnlessTheSceneSetItsAwareness) {

@@ -2,9 +2,12 @@
 // the spin and the fling, and its own fall and recovery.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "flow/opponent_manager.h"
 #include "opponents/opponent_scene.h"
 #include "platform/anim/animator.h"
+#include "platform/core/json_file.h"
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/line_renderer.h"
@@ -33,7 +36,7 @@ TEST_F(Opponent, AttacksOnceASecondFromStartAndLashesAtTheBodyInReach) {
     const double start = Now() - dt;  // the routine began in the frame that started everything
     const double first = StepUntil([&] { return Lashing(); }, 2);
     ASSERT_GT(first, 0);
-    EXPECT_NEAR(first - start, OpponentController::AttackInterval, dt + 1e-6);
+    EXPECT_NEAR(first - start, 1.0, dt + 1e-6);
     EXPECT_EQ(red().GrabTarget(), &Get("OpponentManager/Blue/GrabPoint"));
     // Nothing is caught until the grab clip says the lash has landed.
     EXPECT_EQ(blue().State(), S::Normal);
@@ -68,7 +71,7 @@ TEST_F(Opponent, ALashThatLandsAfterTheTargetLeftIsAStraightWhipAndNormalHalfASe
     EXPECT_FALSE(grabPoint("Blue").IsGrabbed());
     const double normal = StepUntil([&] { return red().State() == S::Normal; }, 1);
     ASSERT_GT(normal, 0);
-    EXPECT_NEAR(normal - missed, OpponentController::kMissRecovery, dt + 1e-6);
+    EXPECT_NEAR(normal - missed, 0.5, dt + 1e-6);
 }
 
 TEST_F(Opponent, SkipsABodyAlreadyHeldOrItselfAHolder) {
@@ -92,6 +95,40 @@ TEST_F(Opponent, SkipsABodyAlreadyHeldOrItselfAHolder) {
         blue().SetState(c.state);
         EXPECT_EQ(StepUntil([&] { return Lashing(); }, 1.05) > 0, c.attacks);
     }
+}
+
+// The duel with Red's rhythm, spin and fling retuned in the scene file.
+class TunedOpponent : public Opponent {
+protected:
+    void SetUp() override {
+        Result<nlohmann::json> read = ReadJsonFile(std::string(LASHFALL_TEST_DATA) + "/opponents/duel.json");
+        ASSERT_TRUE(read.Ok()) << read.Message();
+        nlohmann::json scene = *read;
+        for (nlohmann::json& c : scene["objects"][2]["children"][0]["components"])
+            if (c["type"] == "OpponentController")
+                c["fields"].update({{"attackInterval", 0.25}, {"spinDelay", 0.5}, {"secondsPerTurn", 0.35}, {"flingImpulse", 0}});
+        ASSERT_TRUE(LoadJson(scene.dump()));
+        Step();
+    }
+};
+
+TEST_F(TunedOpponent, TheSceneSetsTheAttackRhythmTheSpinAndTheFling) {
+    StartGame();
+    const double start = Now() - dt;
+    const double first = StepUntil([&] { return Lashing(); }, 2);
+    ASSERT_GT(first, 0);
+    EXPECT_NEAR(first - start, 0.25, dt + 1e-6);
+    const double struck = StepUntil([&] { return red().GrabReady(); }, 1);
+    ASSERT_GT(struck, 0);
+    const Quat before = red().transform().Rotation();
+    const double turning = StepUntil([&] { return glm::dot(red().transform().Rotation(), before) < 0.99999f; }, 2);
+    EXPECT_NEAR(turning - struck, 0.5, 2 * dt + 1e-6);
+    const double flung = StepUntil([&] { return red().State() == S::Normal; }, 2);
+    ASSERT_GT(flung, 0);
+    EXPECT_NEAR(flung - struck, 0.5 + red().LastSpinDegrees() / 360.0 * 0.35, 2 * dt + 1e-6);
+    // No impulse: the let-go grab point does not shoot up.
+    Rigidbody& pointBody = Get<Rigidbody>("OpponentManager/Blue/GrabPoint");
+    EXPECT_LT(pointBody.Velocity().y, 3.0f);
 }
 
 TEST_F(Opponent, OfTwoBodiesInReachTheOneThatCameFirstIsAttacked) {
@@ -134,11 +171,11 @@ TEST_F(Opponent, AHitCatchesTheTargetThenSpinsAfterASecondAndFlingsItWithTheImpu
 
     const Quat before = red().transform().Rotation();
     const double turning = StepUntil([&] { return glm::dot(red().transform().Rotation(), before) < 0.99999f; }, 2);
-    EXPECT_NEAR(turning - struck, OpponentController::kSpinDelay, 2 * dt + 1e-6);
+    EXPECT_NEAR(turning - struck, 1.0, 2 * dt + 1e-6);
     const double flung = StepUntil([&] { return red().State() == S::Normal; }, 2);
     ASSERT_GT(flung, 0);
     const int degrees = red().LastSpinDegrees();
-    EXPECT_NEAR(flung - struck, OpponentController::kSpinDelay + degrees / 360.0 * 0.7, 2 * dt + 1e-6);
+    EXPECT_NEAR(flung - struck, 1.0 + degrees / 360.0 * 0.7, 2 * dt + 1e-6);
     EXPECT_EQ(blue().State(), S::Ragdoll);
     EXPECT_FALSE(point.IsGrabbed());
     EXPECT_FALSE(point.followingObject);
@@ -157,14 +194,14 @@ TEST_F(Opponent, TheSpinTurnsFrom360To719DegreesAndLastsAccordingly) {
         const int d = red().DrawSpinDegrees();
         lowest = std::min(lowest, d);
         highest = std::max(highest, d);
-        EXPECT_NEAR(OpponentController::SpinSeconds(d), d / 360.0f * 0.7f, 1e-6f);
+        EXPECT_NEAR(red().SpinDuration(d), d / 360.0f * 0.7f, 1e-6f);
     }
     EXPECT_GE(lowest, 360);
     EXPECT_LE(highest, 719);
     EXPECT_LT(lowest, 380);
     EXPECT_GT(highest, 700);
-    EXPECT_FLOAT_EQ(OpponentController::SpinSeconds(360), 0.7f);
-    EXPECT_LT(OpponentController::SpinSeconds(719), 1.4f);
+    EXPECT_FLOAT_EQ(red().SpinDuration(360), 0.7f);
+    EXPECT_LT(red().SpinDuration(719), 1.4f);
 }
 
 TEST_F(Opponent, AFlungOpponentStandsUpTwoSecondsAfterLandingAndIsNormalASecondLater) {

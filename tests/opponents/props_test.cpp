@@ -314,8 +314,8 @@ TEST_F(Props, ThePlayerCaughtInABlastIsKnockedDownAndStandsUpThreeSecondsLater) 
     EXPECT_TRUE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());
     ASSERT_TRUE(RunUntil([&] { return !player().IsRagdoll(); }, 5));
     // 3 s after the blast, or a little later if it is still flying then.
-    EXPECT_GE(Time::Now() - blastAt, PlayerController::kUnragdollDelay - 1.0 / 60);
-    EXPECT_LE(Time::Now() - blastAt, PlayerController::kUnragdollDelay + 3 * PlayerController::kKnockedOutRetry);
+    EXPECT_GE(Time::Now() - blastAt, 3.0 - 1.0 / 60);
+    EXPECT_LE(Time::Now() - blastAt, 3.0 + 3 * 0.5);
     EXPECT_EQ(player().State(), CharacterState::Normal);
     EXPECT_FALSE(selfPoint->GetComponent<GrabObject>()->IsGrabbed());  // the opponents may choose it again
 }

@@ -15,7 +15,20 @@ TEST(MultiplierZonesTest, TheNeedlesAngleReadsFiveThreeOrTwo) {
     const std::pair<float, int> cases[] = {{0, 5},      {14.99f, 5}, {15, 3},      {69.99f, 3}, {70, 2},   {180, 2},
                                            {290, 2},    {290.01f, 3}, {345, 3},    {345.01f, 5}, {359.9f, 5}, {-10, 5},
                                            {-30, 3},    {720, 5}};
-    for (auto [z, multiplier] : cases) EXPECT_EQ(EndLevelPanel::MultiplierAt(z), multiplier) << z;
+    const EndLevelPanel panel;
+    for (auto [z, multiplier] : cases) EXPECT_EQ(panel.MultiplierAt(z), multiplier) << z;
+}
+
+TEST(MultiplierZonesTest, TheBandsAndWhatTheyPayComeFromTheScene) {
+    EndLevelPanel panel;
+    panel.bestBand = 5;
+    panel.goodBand = 100;
+    panel.bestMultiplier = 9;
+    panel.goodMultiplier = 4;
+    panel.baseMultiplier = 1;
+    const std::pair<float, int> cases[] = {{4.99f, 9}, {5, 4},    {99.99f, 4}, {100, 1}, {180, 1},
+                                           {260, 1},   {260.01f, 4}, {355, 4},  {355.01f, 9}};
+    for (auto [z, multiplier] : cases) EXPECT_EQ(panel.MultiplierAt(z), multiplier) << z;
 }
 
 class EndLevelPanelTest : public PanelsFixture {
@@ -159,7 +172,7 @@ TEST(PendulumTest, SwingsOnItsAxisOnTheSineAndStandsStillWhenPaused) {
         ASSERT_NEAR(p->angle, 30 * std::sin(t), 1e-3);
         const Vec3 e = o->transform().LocalEulerAngles();
         ASSERT_NEAR(e.x, 20, 1e-3) << "an axis weighted 0 is left alone";
-        switch (EndLevelPanel::MultiplierAt(e.z)) {
+        switch (EndLevelPanel().MultiplierAt(e.z)) {
             case 5: ++fives; break;
             case 3: ++threes; break;
             default: ++twos;
