@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/core/std_compat.h"
+
 namespace lf {
 
 namespace {
@@ -71,7 +73,7 @@ std::string ParseWhole(std::string_view text, T& out) {
 
 std::string ParseDecimal(std::string_view text, double& out) {
     if (text.empty() || text.front() == '+') return Quoted(text) + " is not a number";
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+    auto [end, error] = FromCharsGeneral(text.data(), text.data() + text.size(), out);
     if (end != text.data() + text.size() || error != std::errc() || !std::isfinite(out))
         return Quoted(text) + " is not a number";
     return {};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/std_compat.h"
+
 namespace lf {
 
 namespace {
@@ -43,7 +45,7 @@ long long RoundedHundredths(double num, double unit) {
 
 std::string FixedText(double value) {
     char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+    const auto r = ToCharsFixed(buf, buf + sizeof buf, value, 0);
     return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string("0");
 }
 
@@ -72,7 +74,7 @@ std::string PlainNumberText(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    const auto r = ToCharsFixed(buf, buf + sizeof buf, value);
     return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string("0");
 }
 

@@ -1,8 +1,9 @@
 #include "platform/anim/animation_clip.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+
+#include "platform/core/std_compat.h"
 
 namespace lf {
 
@@ -52,7 +53,7 @@ void HalfTurn(float degrees, float& c, float& s) {
     ::sincosf(half, &s, &c);  // what the compiler makes of glm::angleAxis's sin and cos
 }
 
-bool AnimPositiveZero(float v) { return std::bit_cast<std::uint32_t>(v) == 0; }
+bool AnimPositiveZero(float v) { return BitCast<std::uint32_t>(v) == 0; }
 
 }  // namespace
 

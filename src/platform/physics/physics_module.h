@@ -25,6 +25,7 @@ class GameObject;
 class ConfigurableJoint;
 class Joint;
 class Rigidbody;
+class Transform;
 class World;
 struct BodySlot;
 
