@@ -152,13 +152,15 @@ void GameRunner::StepFrame(float frameSeconds) {
     world_->Step(frameSeconds);
 }
 
+bool GameRunner::Over() const {
+    const auto& clock = world_->clock();
+    if (options_.frames && clock.frameCount >= *options_.frames) return true;
+    if (options_.seconds && clock.time + 1e-9 >= *options_.seconds) return true;
+    return options_.levels && bot_ && static_cast<int>(bot_->Results().size()) >= *options_.levels;
+}
+
 int GameRunner::Run() {
-    for (;;) {
-        const auto& clock = world_->clock();
-        if (options_.frames && clock.frameCount >= *options_.frames) break;
-        if (options_.seconds && clock.time + 1e-9 >= *options_.seconds) break;
-        if (RecordingPlayed()) break;
-        if (options_.levels && bot_ && static_cast<int>(bot_->Results().size()) >= *options_.levels) break;
+    while (!Over() && !RecordingPlayed()) {
         StepFrame();
         if (!world_->FatalError().empty()) {
             error_ = world_->FatalError();

@@ -22,9 +22,11 @@ public:
     // Builds the world and opens the first scene. Returns the exit status to use on failure
     // (2 for bad input: a build list, a scene or an input file), or 0.
     int Start();
-    // Runs frames until the frame or time limit, a fatal error, or forever without limits.
-    // Returns the exit status.
+    // Runs frames until the run is over (Over, or a replayed recording's end), a fatal error,
+    // or forever without limits. Returns the exit status.
     int Run();
+    // The command line's limits are reached: --frames, --seconds, or --levels of the bot.
+    bool Over() const;
     // Steps one frame, feeding the scripted input that falls due in it: the headless frame
     // time, or `frameSeconds` of the wall clock in a window.
     void StepFrame();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "app/frame_clock.h"
@@ -26,14 +27,6 @@ constexpr int kDefaultFrameRate = 60;
 // While the window is in the background, look for events this often.
 constexpr double kPausedPoll = 1.0 / 20;
 
-bool LimitReached(const World& world, const Options& options) {
-    const Clock& clock = world.clock();
-    if (options.frames && clock.frameCount >= *options.frames) return true;
-    return options.seconds && clock.time + 1e-9 >= *options.seconds;
-}
-
-}  // namespace
-
 // The --fps readout for the next frame: the rate and the slowest frame of the last second.
 void ShowFrameRate(const FrameRateMeter& meter, GlRenderer& renderer) {
     char text[64];
@@ -41,89 +34,125 @@ void ShowFrameRate(const FrameRateMeter& meter, GlRenderer& renderer) {
     renderer.SetOverlayText(text);
 }
 
-int RunInWindow(GameRunner& game, const Options& options, FrameLog& frameLog) {
+}  // namespace
+
+struct WindowSession::Parts {
+    std::unique_ptr<Window> window;
+    GlRenderer renderer;
+    std::unique_ptr<SdlInput> input;
+    std::function<bool(const SDL_Event&)> handleInput;
+    FrameClock clock{WallSeconds()};
+    FrameRateMeter meter;
+};
+
+WindowSession::WindowSession(GameRunner& game, const Options& options, FrameLog& frameLog, FramePacing pacing)
+    : game_(game), options_(options), frameLog_(frameLog), pacing_(pacing) {}
+
+WindowSession::~WindowSession() = default;
+
+int WindowSession::Open() {
     std::string error;
     WindowOptions wo;
-    wo.width = options.width;
-    wo.height = options.height;
-    std::unique_ptr<Window> window = Window::Open(wo, error);
-    if (!window) {
+    wo.width = options_.width;
+    wo.height = options_.height;
+    auto parts = std::make_unique<Parts>();
+    parts->window = Window::Open(wo, error);
+    if (!parts->window) {
         std::fprintf(stderr, "lashfall: %s (use --headless to play without a window)\n", error.c_str());
-        return 1;
+        return status_ = 1;
     }
-    GlRenderer renderer;
-    if (!renderer.Init(error)) {
+    if (!parts->renderer.Init(error)) {
         std::fprintf(stderr, "lashfall: %s\n", error.c_str());
-        return 1;
+        return status_ = 1;
     }
-    World& world = game.world();
-    SdlInput input(world);
-    if (!options.recordFile.empty()) {
-        const RecordingStart start{game.Seed(), window->DrawableWidth(), window->DrawableHeight(), game.SceneIndex()};
-        if (!input.Record(options.recordFile, start, error)) {
+    parts->input = std::make_unique<SdlInput>(game_.world());
+    if (!options_.recordFile.empty()) {
+        const RecordingStart start{game_.Seed(), parts->window->DrawableWidth(), parts->window->DrawableHeight(),
+                                   game_.SceneIndex()};
+        if (!parts->input->Record(options_.recordFile, start, error)) {
             std::fprintf(stderr, "lashfall: --record: %s\n", error.c_str());
-            return 2;
+            return status_ = 2;
         }
     }
-    const auto handleInput = [&input](const SDL_Event& e) { return input.Handle(e); };
-    Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+    parts->handleInput = [input = parts->input.get()](const SDL_Event& e) { return input->Handle(e); };
+    Screen::SetSize(parts->window->DrawableWidth(), parts->window->DrawableHeight());
+    parts->clock = FrameClock(WallSeconds());
+    if (options_.fps) ShowFrameRate(parts->meter, parts->renderer);
+    parts_ = std::move(parts);
+    return 0;
+}
 
-    FrameClock clock(WallSeconds());
-    FrameRateMeter meter;
-    if (options.fps) ShowFrameRate(meter, renderer);
-    int status = 0;
-    for (bool done = false; !done;) {
-        const double frameStart = WallSeconds();
-        const WindowEvents events = window->PumpEvents(handleInput);
-        if (events.resized) Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-        if (events.focusLost) clock.FocusLost();
-        if (events.focusGained) clock.FocusGained(WallSeconds());
-        const std::int64_t frame = world.clock().frameCount;
-        if (const std::optional<float> dt = clock.Tick(WallSeconds())) {
-            input.BeginFrame();
-            game.StepFrame(*dt);
-            if (!world.FatalError().empty()) {
-                std::fprintf(stderr, "lashfall: %s\n", world.FatalError().c_str());
-                status = 2;
-                done = true;
-            }
+bool WindowSession::Frame() {
+    if (done_ || !parts_) return false;
+    Parts& p = *parts_;
+    World& world = game_.world();
+    const double frameStart = WallSeconds();
+    const WindowEvents events = p.window->PumpEvents(p.handleInput);
+    if (events.resized) Screen::SetSize(p.window->DrawableWidth(), p.window->DrawableHeight());
+    if (events.focusLost) p.clock.FocusLost();
+    if (events.focusGained) p.clock.FocusGained(WallSeconds());
+    const std::int64_t frame = world.clock().frameCount;
+    if (const std::optional<float> dt = p.clock.Tick(WallSeconds())) {
+        p.input->BeginFrame();
+        game_.StepFrame(*dt);
+        if (!world.FatalError().empty()) {
+            std::fprintf(stderr, "lashfall: %s\n", world.FatalError().c_str());
+            status_ = 2;
+            done_ = true;
         }
-        done = done || events.quit || LimitReached(world, options);
-        renderer.Render(world, Screen::Width(), Screen::Height());
-        if (done && !options.screenshotFile.empty()) {
-            // The back buffer still holds this frame until it is swapped.
-            int w = 0, h = 0;
-            std::vector<std::uint8_t> pixels;
-            const Result<> written = renderer.ReadPixels(w, h, pixels)
-                                         ? WritePngBottomUp(options.screenshotFile, w, h, pixels)
-                                         : Result<>(Failure("cannot read the frame"));
-            if (!written) {
-                std::fprintf(stderr, "lashfall: --screenshot: %s\n", written.Message().c_str());
-                if (status == 0) status = 1;
-            }
+    }
+    done_ = done_ || events.quit || game_.Over();
+    p.renderer.Render(world, Screen::Width(), Screen::Height());
+    if (done_ && !options_.screenshotFile.empty()) {
+        // The back buffer still holds this frame until it is swapped.
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> pixels;
+        const Result<> written = p.renderer.ReadPixels(w, h, pixels)
+                                     ? WritePngBottomUp(options_.screenshotFile, w, h, pixels)
+                                     : Result<>(Failure("cannot read the frame"));
+        if (!written) {
+            std::fprintf(stderr, "lashfall: --screenshot: %s\n", written.Message().c_str());
+            if (status_ == 0) status_ = 1;
         }
-        window->Swap();
-        if (clock.Paused()) {
-            SleepSeconds(kPausedPoll);
-            continue;
-        }
-        const int cap = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate
-                                                         : (window->SwapsWithVsync() ? 0 : kDefaultFrameRate);
-        const double workEnd = WallSeconds();
-        if (cap > 0) SleepSeconds(1.0 / cap - (workEnd - frameStart));
-        if (world.clock().frameCount == frame) continue;  // the world did not step: not a frame of play
+    }
+    p.window->Swap();
+    if (!done_ && p.clock.Paused()) {
+        if (pacing_ == FramePacing::Sleep) SleepSeconds(kPausedPoll);
+        return true;
+    }
+    const int cap = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate
+                                                     : (p.window->SwapsWithVsync() ? 0 : kDefaultFrameRate);
+    const double workEnd = WallSeconds();
+    if (pacing_ == FramePacing::Sleep && cap > 0) SleepSeconds(1.0 / cap - (workEnd - frameStart));
+    // A frame of play is one in which the world stepped. In a page the wait for the next
+    // animation frame is the browser's: its `ms` is the work alone.
+    if (world.clock().frameCount != frame) {
         const double frameEnd = WallSeconds();
-        frameLog.Write(world.clock().frameCount, (frameEnd - frameStart) * 1000, (workEnd - frameStart) * 1000);
-        if (options.fps) {
-            meter.Add(frameEnd, frameEnd - frameStart);
-            ShowFrameRate(meter, renderer);
+        frameLog_.Write(world.clock().frameCount, (frameEnd - frameStart) * 1000, (workEnd - frameStart) * 1000);
+        if (options_.fps) {
+            p.meter.Add(frameEnd, frameEnd - frameStart);
+            ShowFrameRate(p.meter, p.renderer);
         }
     }
-    if (!frameLog.Close(error)) {
+    if (!done_) return true;
+    Close();
+    return false;
+}
+
+void WindowSession::Close() {
+    std::string error;
+    if (!frameLog_.Close(error)) {
         std::fprintf(stderr, "lashfall: --frame-log: %s\n", error.c_str());
-        if (status == 0) status = 1;
+        if (status_ == 0) status_ = 1;
     }
-    return status;
+}
+
+int RunInWindow(GameRunner& game, const Options& options, FrameLog& frameLog) {
+    WindowSession session(game, options, frameLog, FramePacing::Sleep);
+    if (const int status = session.Open(); status != 0) return status;
+    while (session.Frame()) {
+    }
+    return session.Status();
 }
 
 }  // namespace lf

@@ -6,6 +6,10 @@
 
 #include "platform/audio/audio_clip.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/audio_gesture.h"
+#endif
+
 namespace lf {
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
@@ -33,6 +37,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
     const char* driver = SDL_GetCurrentAudioDriver();
     device->driver_ = driver ? driver : "sdl";
     SDL_PauseAudioDevice(id, 0);
+#if defined(__EMSCRIPTEN__)
+    ResumeAudioAtGestures();
+#endif
     return device;
 }
 

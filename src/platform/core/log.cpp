@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser_console.h"
+#endif
+
 namespace lf {
 
 static Log::Sink& CurrentSink() {
@@ -14,6 +18,10 @@ void Log::Write(LogLevel level, std::string_view line) {
         sink(level, line);
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    WriteToConsole(level, line);
+    return;
+#endif
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
 }

@@ -1,12 +1,11 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh_cache.h"
@@ -21,8 +20,7 @@ namespace {
 constexpr int kShadowSize = 1024;
 
 GLuint CompileStage(GLenum type, const char* body, std::string& error) {
-    // The version line is the one thing an OpenGL ES build changes ("#version 300 es").
-    const char* sources[] = {"#version 330 core\n#ifdef GL_ES\nprecision highp float;\nprecision highp sampler2DShadow;\n#endif\n", body};
+    const char* sources[] = {LASHFALL_GLSL_VERSION "#ifdef GL_ES\nprecision highp float;\nprecision highp sampler2DShadow;\n#endif\n", body};
     const GLuint s = glCreateShader(type);
     glShaderSource(s, 2, sources, nullptr);
     glCompileShader(s);

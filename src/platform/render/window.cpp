@@ -52,9 +52,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     std::unique_ptr<Window> w(new Window());
     w->h_ = std::make_unique<Handles>();
+#if defined(__EMSCRIPTEN__)
+    // WebGL2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     w->h_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -65,13 +72,22 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     w->h_->context = SDL_GL_CreateContext(w->h_->window);
     if (!w->h_->context) {
+#if defined(__EMSCRIPTEN__)
+        error = std::string("this browser has no WebGL2: ") + SDL_GetError();
+#else
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
         return nullptr;
     }
     PinLoadedLibrariesForLeakCheck();
+#if defined(__EMSCRIPTEN__)
+    // A page draws on the browser's animation frames, which are the display's.
+    w->vsync_ = true;
+#else
     // Adaptive vsync first, then plain; without either the frame-rate cap alone paces frames.
     w->vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+#endif
     return w;
 }
 

@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser_storage.h"
+#endif
+
 namespace lf {
 
 namespace {
@@ -57,6 +61,10 @@ Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view
         ::unlink(tmp.c_str());
         return FileFailure("cannot replace", path, error);
     }
+#if defined(__EMSCRIPTEN__)
+    // In a page the file system lives in memory: the browser's storage gets it with the sync.
+    SyncBrowserStorage();
+#endif
     // The rename itself lives in the folder; sync it too so it survives a power cut. A folder
     // that cannot be opened or synced (some file systems) does not undo the write.
     std::filesystem::path folder = path.parent_path();

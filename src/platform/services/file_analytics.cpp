@@ -10,6 +10,11 @@
 
 #include "platform/core/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/browser_console.h"
+#include "platform/web/browser_storage.h"
+#endif
+
 namespace lf {
 
 namespace {
@@ -84,14 +89,23 @@ void FileAnalytics::Append(const char* event, const std::string& fields) {
         if (std::fseek(out_, -1, SEEK_END) == 0 && std::fgetc(out_) != '\n') line = "\n";
         std::fseek(out_, 0, SEEK_END);  // a read must be followed by a seek before a write
     }
-    line += std::string("{\"event\":\"") + event + "\"" + fields + ",\"time\":\"" + CurrentTimeUtc() +
-            "\",\"session\":" + JsonString(sessionId_) + "}\n";
+    const std::string report = std::string("{\"event\":\"") + event + "\"" + fields + ",\"time\":\"" +
+                               CurrentTimeUtc() + "\",\"session\":" + JsonString(sessionId_) + "}";
+#if defined(__EMSCRIPTEN__)
+    // A page has no file to look in: each report also goes to the console, as written.
+    WriteToConsole(LogLevel::Info, report);
+#endif
+    line += report + "\n";
     if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
         ReportFailure("cannot write " + file_.string() + ": " + std::strerror(errno));
         // Reopen on the next report, which then starts on a line of its own.
         std::fclose(out_);
         out_ = nullptr;
+        return;
     }
+#if defined(__EMSCRIPTEN__)
+    SyncBrowserStorage();
+#endif
 }
 
 void FileAnalytics::ReportFailure(const std::string& what) {

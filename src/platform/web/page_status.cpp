@@ -1,0 +1,39 @@
+#include "platform/web/page_status.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace lf {
+
+std::string PageQuery() {
+    char query[2048] = {};
+    EM_ASM({ stringToUTF8(location.search, $0, $1); }, query, static_cast<int>(sizeof query));
+    return query;
+}
+
+void ShowPageMessage(std::string_view text) {
+    const std::string copy(text);
+    EM_ASM({
+        const text = UTF8ToString($0);
+        if (Module.showMessage) Module.showMessage(text);
+    }, copy.c_str());
+}
+
+void ReportFirstFrame() {
+    EM_ASM({
+        Module.firstFrameMs = performance.now();
+        console.log('lashfall: first frame drawn');
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    });
+}
+
+void ReportPageExit(int status) {
+    EM_ASM({
+        Module.exitStatus = $0;
+        console.log('lashfall: exited with status ' + $0);
+        if (Module.onGameExit) Module.onGameExit($0);
+    }, status);
+}
+
+}  // namespace lf
