@@ -24,9 +24,17 @@ void CameraMovement::Start() {
     followDuration_ = WaitForSeconds{kFollowSeconds};
     // Throws in quick succession overlap their follows: frames for a few are ready in the pool.
     PrepareRoutineFrames<kFollowsAtOnce>([this] { return FollowObjectRoutine(Ref<Transform>()); });
-    if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
+    if (PlayerController* player = PlayerController::Instance()) {
+        playerTransform = player->hip;
+        if (Instance() == this) player->OnThrew.Add<&CameraMovement::OnPlayerThrew>(this);
+    }
     followingObject = playerTransform;
     if (const Transform* hip = playerTransform.Get()) floorHeight_ = hip->Position().y - kFollowFloorDrop;
+}
+
+void CameraMovement::OnPlayerThrew() {
+    const PlayerController* player = PlayerController::Instance();
+    if (player && player->cameraShouldFollowThrowObject) ChangeFollowingObject(player->LastThrown());
 }
 
 void CameraMovement::ChangeFollowingObject(Transform* target) { StartCoroutine(FollowObjectRoutine(Ref<Transform>(target))); }

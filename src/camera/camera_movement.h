@@ -30,6 +30,8 @@ public:
 
     // Follows `target` for a second, then the player again. Returns at once.
     void ChangeFollowingObject(Transform* target);
+    // The player's throw: the camera follows the thrown body when the player asks for it.
+    void OnPlayerThrew();
     Routine FollowObjectRoutine(Ref<Transform> target);
 
     void Reflect(Reflector& r) override;

@@ -2,7 +2,6 @@
 
 #include "combat/locomotion_step.h"
 #include "combat/player_controller.h"
-#include "flow/game_manager.h"
 #include "input/joystick.h"
 #include "platform/anim/animator.h"
 #include "platform/core/clock.h"
@@ -27,6 +26,7 @@ void CharacterMovement::Reflect(Reflector& r) {
     r.State("initialPlayerPosition", step_.initialPlayerPosition);
     r.Field("initialCameraPosition", step_.initialCameraPosition);
     r.State("stop", step_.stop);
+    r.State("playStarted", playStarted_);
 }
 
 void CharacterMovement::Awake() {
@@ -36,19 +36,18 @@ void CharacterMovement::Awake() {
 }
 
 void CharacterMovement::Start() {
-    if (GameManager* game = GameManager::Instance())
-        if (Joystick* joystick = game->joystick.Get()) joystick->OnMouseDownEvent.Add<&CharacterMovement::OnMouseDown>(this);
+    if (Joystick* joystick = Joystick::Instance()) joystick->OnMouseDownEvent.Add<&CharacterMovement::OnMouseDown>(this);
     step_.initialPlayerPosition = transform().Position();
 }
 
 bool CharacterMovement::IsPointerUp() const {
-    const GameManager* game = GameManager::Instance();
-    const Joystick* joystick = game ? game->joystick.Get() : nullptr;
+    const Joystick* joystick = Joystick::Instance();
     return joystick ? joystick->IsPointerUp : true;
 }
 
 void CharacterMovement::OnMouseDown() {
-    if (GameManager* game = GameManager::Instance()) game->SetGameStarted(true);
+    playStarted_ = true;
+    OnPlayStartPress.Invoke();
 }
 
 Camera* CharacterMovement::MainCamera() {
@@ -60,9 +59,8 @@ void CharacterMovement::Update() {
     const PlayerController* player = playerController_.Get();
     const CharacterState state = player ? player->State() : CharacterState::Normal;
     if (state == CharacterState::IsGrabbed || state == CharacterState::Ragdoll) return;
-    const GameManager* game = GameManager::Instance();
-    if (!game || !game->GameStarted()) return;
-    speed = step_.ReadStick(game->joystick.Get());
+    if (!playStarted_) return;
+    speed = step_.ReadStick(Joystick::Instance());
     const CharacterMover* mover = characterMover_.Get();
     const Vec3 before = mover ? transform().Position() : Vec3(0);
     if (speed > 0 && !step_.stop) {
@@ -76,8 +74,7 @@ void CharacterMovement::Update() {
 
 void CharacterMovement::MoveAndTurn() {
     if (step_.stop) return;
-    const GameManager* game = GameManager::Instance();
-    step_.ReadStick(game ? game->joystick.Get() : nullptr);
+    step_.ReadStick(Joystick::Instance());
     const Camera* camera = MainCamera();
     const Vec3 f = camera ? LocomotionStep::Flatten(camera->transform().Forward()) : math::Forward;
     const Vec3 r = camera ? LocomotionStep::Flatten(camera->transform().Right()) : math::Right;

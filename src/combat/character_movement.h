@@ -1,9 +1,11 @@
 #pragma once
 // Walks and turns the player with the on-screen joystick, relative to the camera's view. Its
-// press handler starts the level; before that nothing moves. A captive or limp player does not
+// press handler starts the level (OnPlayStartPress tells the game state, which sits above and
+// sets the flag this follows); before that nothing moves. A captive or limp player does not
 // move at all; one that lashes or holds its whip turns on the spot without walking.
 #include "combat/locomotion_step.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/singleton.h"
 #include "platform/input/collider_pointer.h"
@@ -25,11 +27,17 @@ public:
     // The squared stick deflection of the last frame it was read.
     float speed = 0;
 
-    // The joystick's, through the game state.
+    // A press of the stick or on the character's own collider: play starts.
+    Event OnPlayStartPress;
+
+    // The scene's joystick's.
     bool IsPointerUp() const;
 
     // The joystick's press, or a press on the character's own collider: play starts.
     void OnMouseDown() override;
+    // Whether play runs, as the game state says; nothing walks before the first press.
+    bool PlayStarted() const { return playStarted_; }
+    void SetPlayStarted(bool started) { playStarted_ = started; }
     // Switches walking off (true) or on again; shows "Idle" at once.
     void StopMovement(bool stop);
 
@@ -51,6 +59,7 @@ private:
     Ref<PlayerController> playerController_;
     Ref<Camera> mainCamera_;
     LocomotionStep step_{.initialCameraPosition = {0, 10, -1}};
+    bool playStarted_ = false;
 };
 
 }  // namespace lf

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "audio/audio_manager.h"
-#include "camera/camera_movement.h"
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/ragdoll_body.h"
-#include "flow/game_manager.h"
 #include "input/joystick.h"
 #include "platform/anim/animator.h"
 #include "platform/core/clock.h"
@@ -17,7 +15,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
-#include "ui/tutorial.h"
 
 namespace lf {
 
@@ -116,9 +113,7 @@ void PlayerController::ThrowWhipAndGrab() {
     if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
     grabReady_ = true;
     if (captive) captive->PlayGrabParticle();
-    const GameManager* game = GameManager::Instance();
-    if (Tutorial* tutorial = Tutorial::Instance(); tutorial && game && game->CurrentLevel() == 1)
-        tutorial->ActiveRotateTut();
+    OnCaught.Invoke();
 }
 
 void PlayerController::ThrowOpponent() {
@@ -136,8 +131,8 @@ void PlayerController::ThrowOpponent() {
         }
         if (captive) captive->StopGrabParticle();
         if (rb) rb->AddForce(transform().Up() * throwImpulse, ForceMode::Impulse);
-        if (cameraShouldFollowThrowObject)
-            if (CameraMovement* camera = CameraMovement::Instance()) camera->ChangeFollowingObject(&point);
+        lastThrown_ = Ref<Transform>(&point);
+        OnThrew.Invoke();
     }
     state_ = CharacterState::Normal;
     DisappearLine();

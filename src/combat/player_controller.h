@@ -5,6 +5,7 @@
 // caught and thrown, and stands up 3 s after it first lands. Walking is CharacterMovement's.
 #include "combat/whip_character.h"
 #include "combat/whip_reach.h"
+#include "platform/core/event.h"
 #include "platform/core/static_instance.h"
 
 namespace lf {
@@ -34,6 +35,11 @@ public:
     Ref<ParticleSystem> winVFX;
     Ref<GameObject> footSign;
     bool cameraShouldFollowThrowObject = true;
+
+    // What the player tells those above it: the tutorial, the camera.
+    Event OnCaught;  // the whip has caught a body and holds it
+    Event OnThrew;   // a captive was hurled; LastThrown() is its grab point
+    Transform* LastThrown() const { return lastThrown_.Get(); }
 
     // A blast knocks the player down; it stands up as after a fall (see the .cpp).
     void MakeDead() override;
@@ -76,6 +82,7 @@ private:
     void PlayWhipSound();
 
     bool knockedOut_ = false;  // by a blast, until it stands up
+    Ref<Transform> lastThrown_;
 };
 
 }  // namespace lf

@@ -11,7 +11,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/off_screen_target.h"
-#include "ui/ui_manager.h"
 
 namespace lf {
 
@@ -78,7 +77,7 @@ void DeathZone::OpponentFell(ICharacterController& opponent) {
     body.SetParent(nullptr, true);  // out of the head count at once
     // Out of the fight: no more arrow pointing down at its fall.
     if (auto* marker = body.gameObject().GetComponent<OffScreenTarget>()) marker->SetEnabled(false);
-    if (UIManager* hud = UIManager::Instance()) hud->UpdateOpponentCount();
+    if (GameManager* game = GameManager::Instance()) game->OnOpponentOut.Invoke();
     if (PlayerController* player = PlayerController::Instance()) player->IncreaseWhipLength();
     gameObject().GetWorld()->Destroy(&body.gameObject(), kOpponentRemovalDelay);
     if (!roster || roster->transform().ChildCount() != 1) return;
@@ -95,7 +94,7 @@ Routine DeathZone::WinGameRoutine() {
         if (ParticleSystem* effect = player->winVFX.Get()) effect->Play();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->win);
     co_await WaitForSeconds{kWinPanelDelay - kWinEffectDelay};
-    if (UIManager* hud = UIManager::Instance()) hud->ShowEndLevelPanel();
+    if (GameManager* game = GameManager::Instance()) game->OnEndLevelPanelDue.Invoke();
     if (Loader* loader = Loader::instance()) loader->MissionComplete();
 }
 
@@ -103,7 +102,7 @@ Routine DeathZone::FailGameRoutine() {
     if (reportsFailure)
         if (Loader* loader = Loader::instance()) loader->MissionFail();
     co_await WaitForSeconds{kFailPanelDelay};
-    if (UIManager* hud = UIManager::Instance()) hud->ShowLevelFailedPanel();
+    if (GameManager* game = GameManager::Instance()) game->OnFailedPanelDue.Invoke();
 }
 
 }  // namespace lf

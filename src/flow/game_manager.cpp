@@ -1,5 +1,6 @@
 #include "flow/game_manager.h"
 
+#include "combat/character_movement.h"
 #include "flow/gem_amount.h"
 #include "flow/loader.h"
 #include "flow/preference_keys.h"
@@ -8,8 +9,6 @@
 #include "platform/core/field_traits.h"
 #include "platform/core/world.h"
 #include "platform/services/preferences.h"
-#include "platform/ui/text.h"
-#include "ui/ui_manager.h"
 
 namespace lf {
 
@@ -48,15 +47,24 @@ void GameManager::Start() {
     currentLevelGainedGem_ = levelReward;
     SetCurrentLevel(World::Current()->Prefs().GetInt(prefs::kCurrentLevelNumber, 1));
     Time::SetTargetFrameRate(300);
+    // The locomotion's own press (the stick's, or one on the player) starts play too.
+    if (Instance() == this)
+        if (CharacterMovement* locomotion = CharacterMovement::Instance())
+            locomotion->OnPlayStartPress.Add<&GameManager::OnLocomotionPress>(this);
     // A level opened without the loader scene makes no report.
     if (Loader* loader = Loader::instance()) loader->MissionStart(currentLevel_);
 }
 
 void GameManager::SetCurrentLevel(int level) {
     currentLevel_ = level;
-    if (UIManager* hud = UIManager::Instance())
-        if (Text* label = hud->currentLevelText.Get()) label->text = "Lv. " + std::to_string(level);
+    OnLevelChanged.Invoke();
     World::Current()->Prefs().SetInt(prefs::kCurrentLevelNumber, level);
+}
+
+void GameManager::SetGameStarted(bool started) {
+    gameStarted_ = started;
+    if (Instance() != this) return;
+    if (CharacterMovement* locomotion = CharacterMovement::Instance()) locomotion->SetPlayStarted(started);
 }
 
 int GameManager::GemAmount() { return ParseGemAmount(World::Current()->Prefs().GetString(prefs::kGemAmount, "0")); }
@@ -66,25 +74,25 @@ void GameManager::SetGemAmount(int amount) { World::Current()->Prefs().SetString
 void GameManager::AddToGem(int value) {
     const int total = GemAmount();
     const int target = AddGems(total, value);
-    if (UIManager* hud = UIManager::Instance())
-        hud->IncrementalTextAdd(static_cast<float>(total), static_cast<float>(target), hud->totalGemAmountText.Get(), "",
-                                0, true);
+    lastGemChange_ = {total, target, true};
+    OnGemsChanged.Invoke();
     // The store has the new total at once; the label catches up.
     SetGemAmount(target);
 }
 
 void GameManager::DecreaseGem(int value) {
-    const int target = SubtractGems(GemAmount(), value);
+    const int total = GemAmount();
+    const int target = SubtractGems(total, value);
     SetGemAmount(target);
-    if (UIManager* hud = UIManager::Instance())
-        if (Text* label = hud->totalGemAmountText.Get()) label->text = UIManager::NumberToDisplayText(target);
+    lastGemChange_ = {total, target, false};
+    OnGemsChanged.Invoke();
 }
 
 void GameManager::OnMouseDownEvent() {
     if (gameStarted_) return;
     // Play starts whether or not the scene has a HUD; the HUD only hides its gem box.
     SetGameStarted(true);
-    if (UIManager* hud = UIManager::Instance()) hud->StartGame();
+    OnPlayStarted.Invoke();
 }
 
 }  // namespace lf

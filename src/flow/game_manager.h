@@ -2,6 +2,7 @@
 // The game state of one level scene: the level number, the started flag, the level's gem
 // reward, and the gem wallet kept in the preferences store under "GAmount".
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/static_instance.h"
 
@@ -12,13 +13,28 @@ class Joystick;
 // How the level has ended, if it has: the first outcome stands, a later fall changes nothing.
 enum class LevelOutcome { None, Won, Lost };
 
+// The last change of the gem total: the HUD counts up from `from` to `to`, or shows `to` at once.
+struct GemChange {
+    int from = 0;
+    int to = 0;
+    bool countUp = false;
+};
+
 class GameManager : public Component {
     LF_COMPONENT(GameManager, Component)
 public:
     // The game state of the running level: the first one created in the scene.
     static inline StaticInstance<GameManager> Instance;
 
-    Ref<Joystick> joystick;  // the scene's on-screen joystick; the locomotion reads it too
+    Ref<Joystick> joystick;  // the scene's on-screen joystick
+
+    // What the game state tells the HUD, which sits above it and listens.
+    Event OnPlayStarted;      // the level's first press (again after a fail)
+    Event OnLevelChanged;     // CurrentLevel() has a new value
+    Event OnGemsChanged;      // LastGemChange() says how
+    Event OnOpponentOut;      // a death zone counted an opponent out
+    Event OnEndLevelPanelDue; // the win's reward panel is due
+    Event OnFailedPanelDue;   // the fail panel is due
 
     void Reflect(Reflector& r) override;
     void Awake() override;
@@ -26,11 +42,12 @@ public:
     void OnDisable() override;
     void Start() override;
 
-    // The level number; setting it writes "Lv. N" on the HUD and stores it.
+    // The level number; setting it stores it and tells the HUD, which writes "Lv. N".
     int CurrentLevel() const { return currentLevel_; }
     void SetCurrentLevel(int level);
     bool GameStarted() const { return gameStarted_; }
-    void SetGameStarted(bool started) { gameStarted_ = started; }
+    // The player's locomotion, below the game state, follows the scene's flag.
+    void SetGameStarted(bool started);
     // Gems a won level pays before any multiplier.
     int CurrentLevelGainedGem() const { return currentLevelGainedGem_; }
     void SetCurrentLevelGainedGem(int gems) { currentLevelGainedGem_ = gems; }
@@ -42,13 +59,16 @@ public:
     // The gem total, read from and written to the store on every access (no cached copy).
     static int GemAmount();
     static void SetGemAmount(int amount);
-    // Counts the HUD total up to total + value over half a second; the store has it at once.
+    // Stores total + value at once; the HUD counts its label up over half a second.
     void AddToGem(int value);
-    // Stores total - value and shows it at once. Callers check that the total suffices.
+    // Stores total - value; the HUD shows it at once. Callers check that the total suffices.
     void DecreaseGem(int value);
+    const GemChange& LastGemChange() const { return lastGemChange_; }
 
     // The joystick's press handler: the first press of the level starts play.
     void OnMouseDownEvent();
+    // The locomotion's press: play runs from here on.
+    void OnLocomotionPress() { SetGameStarted(true); }
 
     // The gems a won level pays before any multiplier.
     int levelReward = 50;
@@ -58,6 +78,7 @@ private:
     bool gameStarted_ = false;
     int currentLevelGainedGem_ = 0;
     LevelOutcome outcome_ = LevelOutcome::None;
+    GemChange lastGemChange_;
     Ref<Joystick> subscribed_;  // the joystick our handler was added to
 };
 

@@ -1,5 +1,7 @@
 #include "ui/tutorial.h"
 
+#include "combat/player_controller.h"
+#include "flow/game_manager.h"
 #include "input/joystick.h"
 #include "platform/core/field_traits.h"
 
@@ -27,6 +29,13 @@ void Tutorial::Start() {
         stick->OnMouseUpEvent.Add<&Tutorial::OnJoystickMouseUp>(this);
         stick->OnMouseDownEvent.Add<&Tutorial::OnJoystickMouseDown>(this);
     }
+    if (PlayerController* player = PlayerController::Instance(); player && Instance() == this)
+        player->OnCaught.Add<&Tutorial::OnPlayerCaught>(this);
+}
+
+void Tutorial::OnPlayerCaught() {
+    const GameManager* game = GameManager::Instance();
+    if (game && game->CurrentLevel() == 1) ActiveRotateTut();
 }
 
 void Tutorial::OnJoystickMouseDown() {

@@ -22,6 +22,8 @@ public:
     void OnJoystickMouseUp();
     // The player's whip caught a body on level 1.
     void ActiveRotateTut();
+    // The player's catch, on any level: the turn hint is for the first level only.
+    void OnPlayerCaught();
 
     int Step() const { return step_; }
 

@@ -34,8 +34,7 @@ void UIManager::Reflect(Reflector& r) {
     r.Method("ShowShop", &UIManager::ShowShop);
 }
 
-// The HUD's references are scene data; a HUD made up by Singleton has none, so every write
-// checks its label or object first.
+// The HUD's references are scene data, so every write checks its label or object first.
 void UIManager::SetText(Text* label, const std::string& value) {
     if (label) label->text = value;
 }
@@ -52,6 +51,16 @@ int UIManager::OpponentsLeft() const {
 }
 
 void UIManager::Start() {
+    if (GameManager* game = GameManager::Instance()) {
+        game->OnPlayStarted.Add<&UIManager::StartGame>(this);
+        game->OnLevelChanged.Add<&UIManager::ShowLevel>(this);
+        game->OnGemsChanged.Add<&UIManager::ShowGemChange>(this);
+        game->OnOpponentOut.Add<&UIManager::UpdateOpponentCount>(this);
+        game->OnEndLevelPanelDue.Add<&UIManager::ShowEndLevelPanel>(this);
+        game->OnFailedPanelDue.Add<&UIManager::ShowLevelFailedPanel>(this);
+        // The game state may have started first and set its level already.
+        if (game->CurrentLevel() > 0) ShowLevel();
+    }
     SetText(totalGemAmountText.Get(), lf::NumberToDisplayText(GameManager::GemAmount()));
     const std::string count = std::to_string(OpponentsLeft());
     SetText(opponentCount.Get(), count);
@@ -59,6 +68,22 @@ void UIManager::Start() {
     MakeSpareGems();
     // The claim's count-up (and the wallet's, at once) start without touching the heap.
     PrepareRoutineFrames<2>([this] { return IncrementalTextAddRoutine(0, 0, Ref<Text>(), std::string(), 0, false); });
+}
+
+void UIManager::ShowLevel() {
+    if (const GameManager* game = GameManager::Instance())
+        SetText(currentLevelText.Get(), "Lv. " + std::to_string(game->CurrentLevel()));
+}
+
+void UIManager::ShowGemChange() {
+    const GameManager* game = GameManager::Instance();
+    if (!game) return;
+    const GemChange& change = game->LastGemChange();
+    if (change.countUp)
+        IncrementalTextAdd(static_cast<float>(change.from), static_cast<float>(change.to), totalGemAmountText.Get(), "", 0,
+                           true);
+    else
+        SetText(totalGemAmountText.Get(), lf::NumberToDisplayText(change.to));
 }
 
 void UIManager::StartGame() {

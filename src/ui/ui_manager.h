@@ -20,7 +20,7 @@ public:
     // ten): the claim then builds nothing. An effect that needs more makes the rest.
     static constexpr int kGemsMadeAtStart = 10;
 
-    Ref<Text> currentLevelText;    // "Lv. N", written by the game state
+    Ref<Text> currentLevelText;    // "Lv. N", the game state's level
     Ref<Text> totalGemAmountText;
     Ref<Transform> totalGemBox;    // hidden while a level is played
     Ref<Transform> coinIcon;       // where the income effect's gems fly
@@ -35,7 +35,7 @@ public:
     ObjectTemplate shopPopup;
 
     void Reflect(Reflector& r) override;
-    // Shows the gem total and the opponents left.
+    // Shows the gem total and the opponents left, and listens to the game state.
     void Start() override;
 
     // Play begins: the started flag goes up and the gem box hides.
@@ -64,6 +64,9 @@ private:
     static void SetText(Text* label, const std::string& value);
     static void SetActive(GameObject* object, bool active);
     int OpponentsLeft() const;
+    // The game state's news.
+    void ShowLevel();
+    void ShowGemChange();
 
     std::vector<Ref<GameObject>> spareGems_;  // made at the start, used in order
     size_t usedSpareGems_ = 0;
