@@ -36,7 +36,8 @@ void CharacterMovement::Awake() {
 }
 
 void CharacterMovement::Start() {
-    if (Joystick* joystick = Joystick::Instance()) joystick->OnMouseDownEvent.Add<&CharacterMovement::OnMouseDown>(this);
+    if (Joystick* joystick = Joystick::Instance())
+        joystick->OnMouseDownEvent.Add<&CharacterMovement::OnMouseDown>(this);
     step_.initialPlayerPosition = transform().Position();
 }
 

@@ -29,12 +29,12 @@ public:
     Ref<Joystick> joystick;  // the scene's on-screen joystick
 
     // What the game state tells the HUD, which sits above it and listens.
-    Event OnPlayStarted;      // the level's first press (again after a fail)
-    Event OnLevelChanged;     // CurrentLevel() has a new value
-    Event OnGemsChanged;      // LastGemChange() says how
-    Event OnOpponentOut;      // a death zone counted an opponent out
-    Event OnEndLevelPanelDue; // the win's reward panel is due
-    Event OnFailedPanelDue;   // the fail panel is due
+    Event OnPlayStarted;       // the level's first press (again after a fail)
+    Event OnLevelChanged;      // CurrentLevel() has a new value
+    Event OnGemsChanged;       // LastGemChange() says how
+    Event OnOpponentOut;       // a death zone counted an opponent out
+    Event OnEndLevelPanelDue;  // the win's reward panel is due
+    Event OnFailedPanelDue;    // the fail panel is due
 
     void Reflect(Reflector& r) override;
     void Awake() override;

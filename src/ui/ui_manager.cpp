@@ -80,8 +80,8 @@ void UIManager::ShowGemChange() {
     if (!game) return;
     const GemChange& change = game->LastGemChange();
     if (change.countUp)
-        IncrementalTextAdd(static_cast<float>(change.from), static_cast<float>(change.to), totalGemAmountText.Get(), "", 0,
-                           true);
+        IncrementalTextAdd(static_cast<float>(change.from), static_cast<float>(change.to), totalGemAmountText.Get(), "",
+                           0, true);
     else
         SetText(totalGemAmountText.Get(), lf::NumberToDisplayText(change.to));
 }

@@ -20,7 +20,7 @@ public:
     // ten): the claim then builds nothing. An effect that needs more makes the rest.
     static constexpr int kGemsMadeAtStart = 10;
 
-    Ref<Text> currentLevelText;    // "Lv. N", the game state's level
+    Ref<Text> currentLevelText;  // "Lv. N": the game state's level
     Ref<Text> totalGemAmountText;
     Ref<Transform> totalGemBox;    // hidden while a level is played
     Ref<Transform> coinIcon;       // where the income effect's gems fly
