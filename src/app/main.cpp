@@ -5,6 +5,7 @@
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "app/window_loop.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(lf::HelpText().c_str(), stdout);
         return 0;
     }
+    lf::Log::SetVerbose(options.verbose);
     if (options.headless && !options.screenshotFile.empty())
         std::fprintf(stderr, "lashfall: --screenshot: a headless run draws nothing; no picture is written\n");
     if (options.headless && options.fps) std::fprintf(stderr, "lashfall: --fps: a headless run shows nothing; no readout\n");

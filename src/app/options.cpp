@@ -15,7 +15,7 @@ namespace lf {
 
 namespace {
 
-constexpr std::array<OptionInfo, 20> kOptions{{
+constexpr std::array<OptionInfo, 21> kOptions{{
     {"--headless", nullptr, "no window, no audio device; fixed frame time"},
     {"--data-dir", "DIR",
      "where preferences and analytics live (default $XDG_DATA_HOME/lashfall, else ~/.local/share/lashfall)"},
@@ -30,6 +30,7 @@ constexpr std::array<OptionInfo, 20> kOptions{{
     {"--input", "FILE", "replay the timed input events of FILE"},
     {"--record", "FILE", "write what the player does in the window to FILE, to replay with --headless --input FILE"},
     {"--bot", nullptr, "an autoplayer drives the joystick and claims rewards"},
+    {"--verbose", nullptr, "also print what happens at every release and blast (the per-moment lines normal play keeps quiet)"},
     {"--dump-scene", "FILE", "on exit, write the loaded scenes as JSON to FILE"},
     {"--screenshot", "FILE", "on exit, write the last rendered frame as PNG to FILE (needs a display, e.g. Xvfb)"},
     {"--fps", nullptr, "show frames per second and the slowest frame of the last second in the window's lower-left corner"},
@@ -112,6 +113,8 @@ std::string Apply(std::string_view name, std::string_view value, Options& out) {
         out.fps = true;
     } else if (name == "--frame-log") {
         out.frameLogFile = value;
+    } else if (name == "--verbose") {
+        out.verbose = true;
     } else if (name == "--help") {
         out.help = true;
     } else if (name == "--data-dir") {

@@ -10,6 +10,7 @@ LF_REGISTER_COMPONENT(CameraMovement)
 
 void CameraMovement::Reflect(Reflector& r) {
     Super::Reflect(r);
+    r.Field("standBack", standBack, FieldRange::AtLeast(0));
     r.State("newCameraPos", newCameraPos);
     r.State("followingObject", followingObject);
     r.State("playerTransform", playerTransform);
@@ -29,6 +30,8 @@ void CameraMovement::Start() {
         if (Instance() == this) player->OnThrew.Add<&CameraMovement::OnPlayerThrew>(this);
     }
     followingObject = playerTransform;
+    // Placed at the offset by the scene: stand back at once rather than drift there.
+    transform().SetPosition(transform().Position() - Vec3(0, 0, standBack));
     if (const Transform* hip = playerTransform.Get()) floorHeight_ = hip->Position().y - kFollowFloorDrop;
 }
 
@@ -49,7 +52,7 @@ void CameraMovement::LateUpdate() {
     const Transform* f = followingObject.Get();
     if (!f) return;
     const Vec3 p = HeldAboveFloor(f->Position(), floorHeight_);
-    newCameraPos = Vec3(p.x, p.y + CamYOffset, p.z + CamZOffset);
+    newCameraPos = Vec3(p.x, p.y + CamYOffset, p.z + CamZOffset - standBack);
     transform().SetPosition(GlideToward(transform().Position(), newCameraPos, kGlideRate, Time::DeltaTime()));
 }
 

@@ -24,6 +24,10 @@ public:
     // Follows running at once that start without touching the heap.
     static constexpr int kFollowsAtOnce = 3;
 
+    // Metres the camera stands further back than its offset: the followed body then shows
+    // above the screen's middle, clear of the joystick at the bottom.
+    float standBack = 0;
+
     Vec3 newCameraPos{0};
     Ref<Transform> followingObject;
     Ref<Transform> playerTransform;

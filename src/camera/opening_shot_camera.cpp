@@ -12,6 +12,7 @@ LF_REGISTER_COMPONENT(OpeningShotCamera)
 void OpeningShotCamera::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("targetPos", targetPos);
+    r.Field("standBack", standBack, FieldRange::AtLeast(0));
     r.State("newCameraPos", newCameraPos);
     r.State("followingObject", followingObject);
     r.State("playerTransform", playerTransform);
@@ -28,7 +29,7 @@ void OpeningShotCamera::Start() {
     if (PlayerController* player = PlayerController::Instance()) playerTransform = player->hip;
     followingObject = playerTransform;
     if (const Transform* hip = playerTransform.Get()) {
-        offset = transform().Position() - hip->Position();
+        offset = transform().Position() - hip->Position() - Vec3(0, 0, standBack);
         floorHeight_ = hip->Position().y - kFollowFloorDrop;
     }
     const Transform* opening = targetPos.Get();

@@ -22,6 +22,8 @@ public:
     Vec3 newCameraPos{0};
     Ref<Transform> followingObject;
     Ref<Transform> playerTransform;
+    // Metres the camera stands further back than the scene placed it (see CameraMovement).
+    float standBack = 0;
     Vec3 offset{0};
     bool activeCam = false;
 

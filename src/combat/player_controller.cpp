@@ -5,6 +5,7 @@
 
 #include "audio/audio_manager.h"
 #include "combat/grab_object.h"
+#include "combat/hit_feedback.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/ragdoll_body.h"
 #include "input/joystick.h"
@@ -69,7 +70,7 @@ void PlayerController::OnJoystickMouseUp() {
     grabReady_ = false;
     char line[48];  // no heap for a line said at every release
     std::snprintf(line, sizeof line, "PlayerState: %s", CharacterStateName(state_));
-    Log::Info(line);
+    Log::Detail(line);
     if (state_ == CharacterState::GrabbedOpponent) {
         SetAnimBool("Grab", false);
         ThrowOpponent();
@@ -113,6 +114,7 @@ void PlayerController::ThrowWhipAndGrab() {
     if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
     grabReady_ = true;
     if (captive) captive->PlayGrabParticle();
+    if (HitFeedback* feel = HitFeedback::Instance()) feel->Catch(target->transform().Position(), HitWeight::Light);
     OnCaught.Invoke();
 }
 
@@ -131,6 +133,7 @@ void PlayerController::ThrowOpponent() {
         }
         if (captive) captive->StopGrabParticle();
         if (rb) rb->AddForce(transform().Up() * throwImpulse, ForceMode::Impulse);
+        if (HitFeedback* feel = HitFeedback::Instance()) feel->Throw(point.Position(), HitWeight::Light);
         lastThrown_ = Ref<Transform>(&point);
         OnThrew.Invoke();
     }
@@ -152,6 +155,7 @@ void PlayerController::EndThrowAnimation() { state_ = CharacterState::Normal; }
 void PlayerController::OnGroundDetected() {
     if (groundDetected_ || state_ != CharacterState::Ragdoll || isDead_) return;
     groundDetected_ = true;
+    ReportLanding();
     Invoke("MakeUnragdoll", unragdollDelay);
 }
 

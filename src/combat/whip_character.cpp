@@ -1,6 +1,7 @@
 #include "combat/whip_character.h"
 
 #include "combat/grab_object.h"
+#include "combat/hit_feedback.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/ragdoll_body.h"
 #include "platform/anim/animator.h"
@@ -65,6 +66,14 @@ void WhipCharacter::PlayGrabParticle() {
 
 void WhipCharacter::StopGrabParticle() {
     if (ParticleSystem* p = stunnedParticle.Get()) p->Stop();
+}
+
+void WhipCharacter::ReportLanding() const {
+    HitFeedback* feel = HitFeedback::Instance();
+    const Transform* h = hip.Get();
+    if (!feel || !h) return;
+    const Rigidbody* rb = h->gameObject().GetComponent<Rigidbody>();
+    feel->Landing(h->Position(), rb ? glm::length(rb->Velocity()) : 0.0f);
 }
 
 }  // namespace lf

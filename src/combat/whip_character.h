@@ -58,6 +58,8 @@ protected:
     virtual void OnGroundDetected() = 0;
     // The body has just stood up from limp (MakeRagdoll(false)).
     virtual void OnStoodUp() = 0;
+    // The first ground contact of a fall: dust and a shake as hard as the body came down.
+    void ReportLanding() const;
 
     Ref<RagdollBody> body_;
     Ref<Animator> anim_;

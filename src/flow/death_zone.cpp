@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "combat/character_controller.h"
+#include "combat/hit_feedback.h"
 #include "combat/player_controller.h"
 #include "flow/game_manager.h"
 #include "flow/loader.h"
@@ -83,17 +84,22 @@ void DeathZone::OpponentFell(ICharacterController& opponent) {
     if (!roster || roster->transform().ChildCount() != 1) return;
     if (!DecideOutcome(LevelOutcome::Won)) return;
     if (PlayerController* player = PlayerController::Instance()) player->Win();
+    if (HitFeedback* feel = HitFeedback::Instance()) feel->FinalFall();
     StopPlay();
     if (Joystick* joystick = Joystick::Instance()) joystick->gameObject().SetActive(false);
     StartCoroutine(WinGameRoutine());
 }
 
 Routine DeathZone::WinGameRoutine() {
-    co_await WaitForSeconds{kWinEffectDelay};
+    // The fall plays in slow motion: the game clock runs slow for part of these delays.
+    const HitFeedback* feel = HitFeedback::Instance();
+    const float effectAt = feel ? feel->GameSecondsUntil(kWinEffectDelay) : kWinEffectDelay;
+    const float panelAt = feel ? feel->GameSecondsUntil(kWinPanelDelay) : kWinPanelDelay;
+    co_await WaitForSeconds{effectAt};
     if (PlayerController* player = PlayerController::Instance())
         if (ParticleSystem* effect = player->winVFX.Get()) effect->Play();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->win);
-    co_await WaitForSeconds{kWinPanelDelay - kWinEffectDelay};
+    co_await WaitForSeconds{panelAt - effectAt};
     if (GameManager* game = GameManager::Instance()) game->OnEndLevelPanelDue.Invoke();
     if (Loader* loader = Loader::instance()) loader->MissionComplete();
 }
@@ -102,6 +108,8 @@ Routine DeathZone::FailGameRoutine() {
     if (reportsFailure)
         if (Loader* loader = Loader::instance()) loader->MissionFail();
     co_await WaitForSeconds{kFailPanelDelay};
+    // The panel covers the screen: the stick under it would only invite a press that does nothing.
+    if (Joystick* joystick = Joystick::Instance()) joystick->gameObject().SetActive(false);
     if (GameManager* game = GameManager::Instance()) game->OnFailedPanelDue.Invoke();
 }
 

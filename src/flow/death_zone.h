@@ -12,12 +12,13 @@ class ICharacterController;
 class DeathZone : public Component {
     LF_COMPONENT(DeathZone, Component)
 public:
-    // From the last opponent's fall: the win effect and sound, then the reward panel.
-    static constexpr float kWinEffectDelay = 1.0f;
-    static constexpr float kWinPanelDelay = 3.0f;
-    // From the player's fall: the body goes, then the fail panel shows.
+    // From the last opponent's fall, in real seconds (its slow motion included): the win
+    // effect and sound, then the reward panel. Short: a won level waits on nothing else.
+    static constexpr float kWinEffectDelay = 0.5f;
+    static constexpr float kWinPanelDelay = 1.6f;
+    // From the player's fall: the body goes, then the fail panel shows with its replay.
     static constexpr float kPlayerRemovalDelay = 1.0f;
-    static constexpr float kFailPanelDelay = 2.0f;
+    static constexpr float kFailPanelDelay = 0.5f;
     static constexpr float kOpponentRemovalDelay = 2.0f;
 
     // Whether the player's fall is reported to analytics as a lost level.

@@ -1,10 +1,12 @@
 #include "opponents/computer_fighter.h"
 
 #include "combat/grab_object.h"
+#include "combat/hit_feedback.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/player_controller.h"
 #include "combat/ragdoll_body.h"
 #include "flow/game_manager.h"
+#include "opponents/opening_truce.h"
 #include "platform/anim/animator.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
@@ -56,6 +58,7 @@ Routine ComputerFighter::AttackRoutine() {
 void ComputerFighter::Attack() {
     const GameManager* game = GameManager::Instance();
     if (!game || !game->GameStarted() || state_ != CharacterState::Normal) return;
+    if (const OpeningTruce* truce = OpeningTruce::Instance(); truce && !truce->AttacksAllowed()) return;
     OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
     GameObject* target = detector ? detector->GetOpponent() : nullptr;
     grabObject_ = target;
@@ -98,6 +101,8 @@ void ComputerFighter::ThrowWhipAndGrab() {
     }
     if (GameObject* carried = whip.whipBody.Get()) carried->SetActive(false);
     captive->PlayGrabParticle();
+    if (HitFeedback* feel = HitFeedback::Instance())
+        feel->Catch(target->transform().Position(), mainPlayer_ ? HitWeight::Heavy : HitWeight::Minor);
     grabReady_ = true;
     StartSpin();
 }
@@ -122,6 +127,9 @@ void ComputerFighter::Fling() {
         rb->SetIsKinematic(false);
         rb->AddForce(transform().Up() * flingImpulse, ForceMode::Impulse);
     }
+    if (HitFeedback* feel = HitFeedback::Instance())
+        if (const GrabObject* point = grabObjectGrab_.Get())
+            feel->Throw(point->transform().Position(), mainPlayer_ ? HitWeight::Heavy : HitWeight::Minor);
     // A camera follows the player through the air, and only the player.
     if (mainPlayer_.Get())
         if (GrabObject* point = grabObjectGrab_.Get()) FollowFlungPlayer(point->transform());
@@ -152,6 +160,7 @@ void ComputerFighter::OnStoodUp() { Invoke("MakeNormal", normalAfterStanding); }
 void ComputerFighter::OnGroundDetected() {
     if (groundDetected_ || state_ != CharacterState::Ragdoll) return;
     groundDetected_ = true;
+    ReportLanding();
     Invoke("MakeUnragdoll", unragdollDelay);
 }
 

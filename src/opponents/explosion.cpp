@@ -48,7 +48,7 @@ void Explosion::Explode() {
     // Every body is knocked out before anything is pushed: a standing character's limbs are
     // kinematic until it goes limp, and a limb found before its grab point would take no push.
     for (Collider* c : found_) {
-        Log::Info(c->gameObject().name);
+        Log::Detail(c->gameObject().name);
         if (c != self && c->CompareTag("GrabbableObject")) KnockOut(*c);
     }
     // A body with several colliders in the sphere takes one impulse for each.

@@ -12,6 +12,7 @@ LF_REGISTER_COMPONENT(Tutorial)
 void Tutorial::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("dragTutPanel", dragTutPanel);
+    r.Field("lashTutPanel", lashTutPanel);
     r.Field("rotateTutPanel", rotateTutPanel);
     r.State("step", step_);
     r.Method("OnJoystickMouseDown", &Tutorial::OnJoystickMouseDown);
@@ -41,6 +42,7 @@ void Tutorial::OnPlayerCaught() {
 void Tutorial::OnJoystickMouseDown() {
     if (step_ != 1) return;
     if (GameObject* hint = dragTutPanel.Get()) hint->SetActive(false);
+    if (GameObject* hint = lashTutPanel.Get()) hint->SetActive(true);
     step_ = 2;
 }
 
@@ -50,6 +52,8 @@ void Tutorial::OnJoystickMouseUp() {
 }
 
 void Tutorial::ActiveRotateTut() {
+    // The lash is learnt once it has caught something.
+    if (GameObject* hint = lashTutPanel.Get()) hint->SetActive(false);
     if (GameObject* hint = rotateTutPanel.Get()) hint->SetActive(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The first level's hints: "drag" until the first joystick press, and "turn" each time the
+// The first level's hints: "drag" until the first joystick press; then what a release does:
+// "lash" from the first press until the whip first catches a body, and "throw" each time the
 // player's whip catches a body, hidden at the next release.
 #include "platform/core/component.h"
 #include "platform/core/static_instance.h"
@@ -12,6 +13,7 @@ public:
     static inline StaticInstance<Tutorial> Instance;
 
     Ref<GameObject> dragTutPanel;    // shown when the scene opens
+    Ref<GameObject> lashTutPanel;    // hidden when the scene opens; optional
     Ref<GameObject> rotateTutPanel;  // hidden when the scene opens
 
     void Reflect(Reflector& r) override;

@@ -87,8 +87,8 @@ void UIManager::ShowGemChange() {
 }
 
 void UIManager::StartGame() {
+    // The gem total stays in view while the level is played: what a win adds to it is the point.
     if (GameManager* game = GameManager::Instance()) game->SetGameStarted(true);
-    if (Transform* box = totalGemBox.Get()) box->gameObject().SetActive(false);
 }
 
 void UIManager::UpdateOpponentCount() {

@@ -22,7 +22,7 @@ public:
 
     Ref<Text> currentLevelText;  // "Lv. N": the game state's level
     Ref<Text> totalGemAmountText;
-    Ref<Transform> totalGemBox;    // hidden while a level is played
+    Ref<Transform> totalGemBox;    // shown in play and on the reward panel
     Ref<Transform> coinIcon;       // where the income effect's gems fly
     ObjectTemplate gemTemplate;    // the flying gem of the reward panel
     Ref<Transform> incomeParent;   // receives the flying gems
@@ -38,7 +38,7 @@ public:
     // Shows the gem total and the opponents left, and listens to the game state.
     void Start() override;
 
-    // Play begins: the started flag goes up and the gem box hides.
+    // Play begins: the started flag goes up (the gem box stays shown).
     void StartGame();
     // Both count labels show the roster's head count, and the copy on top pulses.
     void UpdateOpponentCount();

@@ -120,7 +120,7 @@ TEST_F(GameRunTest, StoredGemsShowAbbreviatedAndGarbagePrefsStillRun) {
     EXPECT_TRUE(fs::exists(dir / "data" / "prefs.json.bad"));
 }
 
-TEST_F(GameRunTest, AJoystickPressStartsPlayAndHidesTheGemBox) {
+TEST_F(GameRunTest, AJoystickPressStartsPlayAndKeepsTheGemBoxInView) {
     WriteFile(dir / "input.ndjson",
               "{\"t\":0.5,\"type\":\"down\",\"target\":\"Canvas/Joystick\"}\n"
               "{\"t\":0.7,\"type\":\"move\",\"target\":\"Canvas/Joystick\",\"dx\":60,\"dy\":0}\n"
@@ -131,7 +131,7 @@ TEST_F(GameRunTest, AJoystickPressStartsPlayAndHidesTheGemBox) {
     ASSERT_TRUE(box.is_string());
     const json* boxObject = Object(box.get<std::string>());
     ASSERT_NE(boxObject, nullptr);
-    EXPECT_EQ((*boxObject)["active"], false);
+    EXPECT_EQ((*boxObject)["activeInHierarchy"], true);
 }
 
 TEST_F(GameRunTest, BadInputExitsWithStatusTwoAndAMessage) {
@@ -239,6 +239,21 @@ TEST_F(GameRunTest, TheProgramRejectsUnknownOptionsWithStatusTwo) {
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     EXPECT_NE(ReadFile(dir / "err.txt").find("--no-such-option"), std::string::npos);
+}
+
+TEST_F(GameRunTest, PlayKeepsTheConsoleQuietUnlessVerbose) {
+    // Ten seconds of the autoplayer: several releases, a catch and a throw at least.
+    auto console = [&](const std::string& extra) {
+        const std::string cmd = std::string(LASHFALL_BINARY) + " --headless --bot --seed 3 --level 1 --seconds 10 --data-dir " +
+                                (dir / "data").string() + extra + " >" + (dir / "out.txt").string() + " 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return ReadFile(dir / "out.txt");
+    };
+    const std::string quiet = console("");
+    EXPECT_EQ(quiet.find("PlayerState: "), std::string::npos) << quiet;
+    const std::string verbose = console(" --verbose");
+    EXPECT_NE(verbose.find("PlayerState: Normal"), std::string::npos) << verbose;
+    EXPECT_NE(verbose.find("PlayerState: GrabbedOpponent"), std::string::npos) << verbose;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(Options, EveryOptionLandsInItsField) {
     Options o;
     ASSERT_EQ(Parse({"--headless", "--data-dir", "/tmp/d", "--build", "b.json", "--scene", "3", "--frames", "600",
                      "--seconds", "2.5", "--dt", "0.02", "--seed", "42", "--input", "in.ndjson", "--bot",
-                     "--dump-scene", "out.json", "--screenshot", "s.png", "--fps", "--width", "1080", "--height", "1920"},
+                     "--verbose", "--dump-scene", "out.json", "--screenshot", "s.png", "--fps", "--width", "1080", "--height", "1920"},
                     o),
               "");
     EXPECT_TRUE(o.headless);
@@ -51,6 +51,7 @@ TEST(Options, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.inputFile, "in.ndjson");
     EXPECT_TRUE(o.bot);
+    EXPECT_TRUE(o.verbose);
     EXPECT_EQ(o.dumpSceneFile, "out.json");
     EXPECT_EQ(o.screenshotFile, "s.png");
     EXPECT_TRUE(o.fps);

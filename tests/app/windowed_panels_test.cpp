@@ -43,15 +43,18 @@ std::string WholeFile(const fs::path& p) {
     return ss.str();
 }
 
-// The first level with the named fighters moved down into its death zone (10 below the arena),
-// each keeping its place over the floor.
+// The first level with the named fighters moved down into its death zone, each keeping its place
+// over the floor.
 json FirstLevelWithFallen(bool opponents, bool player) {
     json level = json::parse(WholeFile(FindAssetsDir() / "scenes" / "level1.json"));
+    float zoneHeight = -10;
+    for (const json& o : level["objects"])
+        if (o["name"] == "DeathZone") zoneHeight = o["position"][1].get<float>();
     for (json& o : level["objects"]) {
         if (o["name"] != "OpponentManager") continue;
         for (json& fighter : o["children"]) {
             const bool isPlayer = fighter["name"] == "Player";
-            if (isPlayer ? player : opponents) fighter["position"][1] = -10;
+            if (isPlayer ? player : opponents) fighter["position"][1] = zoneHeight;
         }
     }
     return level;
@@ -130,8 +133,9 @@ protected:
 
 TEST_F(WindowedPanelsTest, AWonLevelDrawsTheRewardPanel) {
     const std::array<float, 4> claimButton = LaidOut(kWonLevel, kLate + 5, "Canvas/EndLevelPanel/ClaimButton");
-    // 3 s after the last fall the panel comes; before it, the level shows where it will be.
-    ASSERT_TRUE(Play(kWonLevel, 2.5f, "windowed_level"));
+    // 1.6 s after the last fall the panel comes (a little over a second of game time, as the fall
+    // plays in slow motion); before it, the level shows where it will be.
+    ASSERT_TRUE(Play(kWonLevel, 0.8f, "windowed_level"));
     const auto before = MeanColour(claimButton);
     EXPECT_EQ(lastLog.find("playing without sound"), std::string::npos) << "a window plays sound:\n" << lastLog;
     ASSERT_TRUE(Play(kWonLevel, kLate + 5, "windowed_reward_panel"));  // the panel, then its buttons

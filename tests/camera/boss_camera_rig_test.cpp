@@ -50,8 +50,11 @@ TEST(BossLevelRigs, EachBossLevelHoldsItsOpeningThenGlidesAtTheSecondCamerasRate
         OpeningShotCamera* second = rigObject->GetComponent<OpeningShotCamera>();
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(OpeningShotCamera::Instance(), second);
-        // Placed 19 up and 20 behind the hip, like the other levels' rigs, for the same view.
-        EXPECT_NEAR(math::Distance(second->offset, kFollowOffset), 0, 0.1f);
+        // Placed 19 up and 20 behind the hip, like the other levels' rigs, for the same view, and
+        // standing back as far as they do.
+        EXPECT_GT(second->standBack, 0);
+        const Vec3 followOffset = kFollowOffset - Vec3(0, 0, second->standBack);
+        EXPECT_NEAR(math::Distance(second->offset, followOffset), 0, 0.1f);
         Transform& rig = rigObject->transform();
         const Vec3 mark = flow.world.Find("CameraStart")->transform().Position();
         flow.Seconds(1.95f);
@@ -67,7 +70,7 @@ TEST(BossLevelRigs, EachBossLevelHoldsItsOpeningThenGlidesAtTheSecondCamerasRate
             EXPECT_NEAR(math::Distance(rig.Position(), expected), 0, 1e-4f) << frame;
         }
         flow.Seconds(3);  // before the first press nobody moves: the rig settles
-        EXPECT_NEAR(math::Distance(rig.Position(), hip.Position() + kFollowOffset), 0, 0.1f);
+        EXPECT_NEAR(math::Distance(rig.Position(), hip.Position() + followOffset), 0, 0.1f);
     }
 }
 
@@ -155,7 +158,7 @@ TEST_F(BossCameraRig, APlayerFlungByTheBossIsFollowedForHalfASecondAndTheViewCom
     // Where it landed, the view settles behind it again.
     ASSERT_TRUE(RunUntil([&] { return player().State() == CharacterState::Normal; }, 6));
     Frames(120);
-    EXPECT_NEAR(math::Distance(rig().Position(), player().hip->Position() + kFollowOffset), 0, 0.3f);
+    EXPECT_NEAR(math::Distance(rig().Position(), player().hip->Position() + second().offset), 0, 0.3f);
 }
 
 // One fling watched by one rig, in a world of its own, so that two rigs see the same fling.

@@ -5,6 +5,7 @@
 #include "audio/audio_manager.h"
 #include "combat/fight_scene.h"
 #include "combat/opponent_detector_collider.h"
+#include "flow/death_zone.h"
 #include "flow/game_manager.h"
 #include "flow/opponent_manager.h"
 #include "platform/anim/animator.h"
@@ -103,23 +104,24 @@ TEST_F(Zones, ThreeOpponentsOutOneByOneCountDownGrowTheWhipAndWinTheLevel) {
     EXPECT_FALSE(Get("Stick").ActiveSelf());
     Frames(1);
     EXPECT_EQ(player().GetComponent<Animator>()->CurrentState(), "Victory");
-    // 1 s after the fall the effect and the sound, 3 s after it the reward panel and the report.
+    // Half a second after the fall the effect and the sound, 1.6 s after it the reward panel and
+    // the report: a won level waits on nothing.
     ParticleSystem& effect = Get<ParticleSystem>("OpponentManager/Player/WinVFX");
     const double fell = Time::Now() - 1.0 / 60;
     ASSERT_TRUE(RunUntil([&] { return effect.PlayCount() > 0; }, 2));
-    EXPECT_NEAR(Time::Now() - fell, 1.0, 1.5 / 60);
+    EXPECT_NEAR(Time::Now() - fell, DeathZone::kWinEffectDelay, 1.5 / 60);
     const AudioManager& audio = Get<AudioManager>("Sound");
     EXPECT_EQ(Get<AudioSource>("Sound/Low").LastStarted(), audio.win);
     EXPECT_FALSE(Panel("EndLevelPanel"));
     EXPECT_EQ(Reported("level_completed"), 0);
     ASSERT_TRUE(RunUntil([&] { return Panel("EndLevelPanel"); }, 3));
-    EXPECT_NEAR(Time::Now() - fell, 3.0, 1.5 / 60);
+    EXPECT_NEAR(Time::Now() - fell, DeathZone::kWinPanelDelay, 1.5 / 60);
     EXPECT_EQ(Reported("level_completed"), 1);
     EXPECT_EQ(effect.PlayCount(), 1);
     EXPECT_FALSE(Panel("FailedPanel"));
 }
 
-TEST_F(Zones, ThePlayersFallReportsAtOnceRemovesTheBodyAtOneSecondAndFailsAtTwo) {
+TEST_F(Zones, ThePlayersFallReportsAtOnceFailsAtHalfASecondAndRemovesTheBodyAtOne) {
     ASSERT_TRUE(Arena(2));
     Ref<GameObject> body(&Get("OpponentManager/Player"));
     PlayerController* p = &player();
@@ -132,12 +134,13 @@ TEST_F(Zones, ThePlayersFallReportsAtOnceRemovesTheBodyAtOneSecondAndFailsAtTwo)
     EXPECT_EQ(roster().opponents.size(), 2u);
     EXPECT_FALSE(game().GameStarted());
     EXPECT_EQ(game().Outcome(), LevelOutcome::Lost);
+    EXPECT_TRUE(Get("Stick").ActiveSelf());
+    ASSERT_TRUE(RunUntil([&] { return Panel("FailedPanel"); }, 2));
+    EXPECT_NEAR(Time::Now() - fell, DeathZone::kFailPanelDelay, 1.5 / 60);
+    EXPECT_FALSE(Get("Stick").ActiveSelf());  // the panel covers the screen, the stick goes
+    EXPECT_TRUE(body);
     ASSERT_TRUE(RunUntil([&] { return !body; }, 2));
     EXPECT_NEAR(Time::Now() - fell, 1.0, 1.5 / 60);
-    EXPECT_FALSE(Panel("FailedPanel"));
-    ASSERT_TRUE(RunUntil([&] { return Panel("FailedPanel"); }, 2));
-    EXPECT_NEAR(Time::Now() - fell, 2.0, 1.5 / 60);
-    EXPECT_TRUE(Get("Stick").ActiveSelf());  // the stick stays
     EXPECT_EQ(Reported("level_failed"), 1);
     EXPECT_EQ(Count(), "2");                 // nobody else was counted out
 }
@@ -171,7 +174,6 @@ TEST_F(Zones, AfterTheLevelIsLostTheLastOpponentsFallIsCountedButWinsNothing) {
     EXPECT_NE(p->GetComponent<Animator>()->CurrentState(), "Victory");
     Frames(240);
     EXPECT_EQ(game().Outcome(), LevelOutcome::Lost);
-    EXPECT_TRUE(Get("Stick").ActiveSelf());
     EXPECT_FALSE(Panel("EndLevelPanel"));
     EXPECT_TRUE(Panel("FailedPanel"));
     EXPECT_EQ(Reported("level_completed"), 0);
@@ -216,7 +218,7 @@ TEST_F(Zones, ThePlayersFallIntoANonReportingZoneFailsWithoutAReport) {
     ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
     const double fell = Time::Now() - 1.0 / 60;
     ASSERT_TRUE(RunUntil([&] { return Panel("FailedPanel"); }, 3));
-    EXPECT_NEAR(Time::Now() - fell, 2.0, 1.5 / 60);
+    EXPECT_NEAR(Time::Now() - fell, DeathZone::kFailPanelDelay, 1.5 / 60);
     EXPECT_EQ(Reported("level_failed"), 0);
 }
 

@@ -106,7 +106,7 @@ TEST_F(LevelSceneTest, UnreadableGemTextShowsZero) {
     EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "0");
 }
 
-TEST_F(LevelSceneTest, FirstJoystickPressHidesTheGemBoxAndStartsPlay) {
+TEST_F(LevelSceneTest, FirstJoystickPressStartsPlayWithTheGemBoxInView) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     // A later subscriber that sets the flag on every press, as the locomotion does: the game
     // state's handler runs first and still sees play not started.
@@ -114,9 +114,8 @@ TEST_F(LevelSceneTest, FirstJoystickPressHidesTheGemBoxAndStartsPlay) {
                                              [] { GameManager::Instance()->SetGameStarted(true); });
     TapJoystick({30, -10});
     EXPECT_TRUE(GameManager::Instance()->GameStarted());
-    EXPECT_FALSE(Active("Canvas/HUD/TotalGemBox"));
+    EXPECT_TRUE(Active("Canvas/HUD/TotalGemBox"));
     // Later presses change nothing here.
-    world.Find("Canvas/HUD/TotalGemBox")->SetActive(true);
     TapJoystick();
     EXPECT_TRUE(Active("Canvas/HUD/TotalGemBox"));
     EXPECT_TRUE(GameManager::Instance()->GameStarted());

@@ -5,6 +5,7 @@
 #include "camera/camera_movement.h"
 #include "camera/opening_shot_camera.h"
 #include "combat/fight_scene.h"
+#include "flow/death_zone.h"
 #include "flow/game_manager.h"
 #include "flow/opponent_manager.h"
 #include "opponents/boss_controller.h"
@@ -88,11 +89,11 @@ TEST_F(BossArena, ABossKnockedOutStaysInTheCountAndItsFallLastWinsTheLevel) {
     EXPECT_EQ(body->transform().Parent(), nullptr);
     EXPECT_EQ(GameManager::Instance()->Outcome(), LevelOutcome::Won);
     EXPECT_FALSE(GameManager::Instance()->GameStarted());
-    // Removed 2 s after its fall; the reward panel 3 s after it.
+    // The reward panel 1.6 s after its fall; the body removed at 2 s.
+    ASSERT_TRUE(RunUntil([&] { return Get("HUD/EndLevelPanel").ActiveSelf(); }, 2));
+    EXPECT_NEAR(Time::Now() - fell, DeathZone::kWinPanelDelay, 1.5 / 60);
     ASSERT_TRUE(RunUntil([&] { return !body; }, 3));
     EXPECT_NEAR(Time::Now() - fell, 2.0, 1.5 / 60);
-    ASSERT_TRUE(RunUntil([&] { return Get("HUD/EndLevelPanel").ActiveSelf(); }, 2));
-    EXPECT_NEAR(Time::Now() - fell, 3.0, 1.5 / 60);
     const auto events = Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "level_completed"), 1);
 }

@@ -89,8 +89,11 @@ TEST_F(PanelsPaintTest, ALostLevelShowsTheFailPanelWithItsReplay) {
     const Look replay = LookAt(r, ScreenRect("Canvas/FailedPanel/ReplayButton"));
     EXPECT_GT(replay.r, replay.b + 0.3f) << "the orange replay button";
     EXPECT_GT(LookAt(r, ScreenRect("Canvas/FailedPanel/ReplayButton/Label")).white, 0.05f) << "REPLAY";
+    // A panel over the level, not a veil: the corner is the panel's own dark, the card red.
     const Look back = LookAt(r, {10, 10, 60, 60});
-    EXPECT_GT(back.r, back.b) << "the red veil over the level";
+    EXPECT_LT(back.r + back.g + back.b, 0.4f) << "the level shows through the fail panel";
+    const Look card = LookAt(r, ScreenRect("Canvas/FailedPanel/Card"));
+    EXPECT_GT(card.r, card.b + 0.15f) << "the red card";
     EXPECT_FALSE(Active("Canvas/EndLevelPanel"));
 }
 

@@ -127,12 +127,11 @@ TEST_F(HudTest, OpponentCountPulsesAndSettles) {
 TEST_F(HudTest, PanelsShowAndHideInOrder) {
     auto active = [&](const char* p) { return world.Find(p)->ActiveInHierarchy(); };
     hud->StartGame();
-    EXPECT_FALSE(active("Canvas/HUD/TotalGemBox"));
+    EXPECT_TRUE(active("Canvas/HUD/TotalGemBox"));  // the gems stay in view in play
     EXPECT_TRUE(game->GameStarted());
     hud->ShowLevelFailedPanel();
     EXPECT_TRUE(active("Canvas/FailedPanel"));
     EXPECT_FALSE(active("Canvas/HUD/EnemyCountBox"));
-    EXPECT_FALSE(active("Canvas/HUD/TotalGemBox"));  // stays hidden after a fail
     hud->ShowEndLevelPanel();
     EXPECT_TRUE(active("Canvas/EndLevelPanel"));
     EXPECT_TRUE(active("Canvas/HUD/TotalGemBox"));

@@ -13,11 +13,20 @@ static Log::Sink& CurrentSink() {
     return sink;
 }
 
+static bool& VerboseFlag() {
+    static bool verbose = false;
+    return verbose;
+}
+
+void Log::SetVerbose(bool verbose) { VerboseFlag() = verbose; }
+bool Log::Verbose() { return VerboseFlag(); }
+
 void Log::Write(LogLevel level, std::string_view line) {
     if (auto& sink = CurrentSink()) {
         sink(level, line);
         return;
     }
+    if (level == LogLevel::Detail && !VerboseFlag()) return;
 #if defined(__EMSCRIPTEN__)
     WriteToConsole(level, line);
     return;

@@ -100,11 +100,16 @@ void DrawList::AddQuad(const Vec3& centre, const Vec3& right, const Vec3& up, co
 }
 
 void DrawList::AddLine(const LineRenderer& line) {
+    if (line.PositionCount() < 2) return;
+    // The edge first: drawn without depth writes, the line itself then lies over it.
+    if (line.outlineColor.a > 0) AddRibbon(line, line.outlineWidth, line.outlineColor);
+    AddRibbon(line, 0, line.color);
+}
+
+void DrawList::AddRibbon(const LineRenderer& line, float extraWidth, const Color& c) {
     const int n = line.PositionCount();
-    if (n < 2) return;
     const Vec4 white = SpriteUv(SpriteShape::Square);
     const Vec2 uv{(white.x + white.z) / 2, (white.y + white.w) / 2};
-    const Color& c = line.color;
     const std::uint8_t r = ToByte(c.r), g = ToByte(c.g), b = ToByte(c.b), a = ToByte(c.a);
     Vec3 prevL{0}, prevR{0};
     for (int i = 0; i < n; ++i) {
@@ -113,7 +118,7 @@ void DrawList::AddLine(const LineRenderer& line) {
         Vec3 side = glm::cross(tangent, camera_.position - p);
         const float len = glm::length(side);
         side = len > 1e-6f ? side / len : camera_.rotation * math::Right;
-        const float half = 0.5f * line.WidthAt(static_cast<float>(i) / static_cast<float>(n - 1));
+        const float half = 0.5f * (line.WidthAt(static_cast<float>(i) / static_cast<float>(n - 1)) + extraWidth);
         const Vec3 l = p - side * half, rr = p + side * half;
         if (i > 0)
             fx_.insert(fx_.end(), {FxVertex{prevL, uv, r, g, b, a}, FxVertex{prevR, uv, r, g, b, a}, FxVertex{rr, uv, r, g, b, a},

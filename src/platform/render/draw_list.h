@@ -70,6 +70,7 @@ private:
     void AddInstance(int mesh, int part, const Mat4& model, const Color& color, bool castShadows);
     void AddQuad(const Vec3& centre, const Vec3& right, const Vec3& up, const Vec4& uv, const Color& c);
     void AddLine(const class LineRenderer& line);
+    void AddRibbon(const class LineRenderer& line, float extraWidth, const Color& color);
     void AddParticles(const class ParticleSystem& ps);
     void AddSprite(const class SpriteRenderer& sprite);
     void FitShadow();

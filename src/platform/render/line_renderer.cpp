@@ -35,6 +35,8 @@ void LineRenderer::Reflect(Reflector& r) {
     r.Field("startWidth", startWidth, FieldRange::AtLeast(0));
     r.Field("endWidth", endWidth, FieldRange::AtLeast(0));
     r.Field("color", color);
+    r.Field("outlineColor", outlineColor);
+    r.Field("outlineWidth", outlineWidth, FieldRange::AtLeast(0));
     r.Field("positions", points_);
 }
 

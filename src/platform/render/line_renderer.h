@@ -26,6 +26,10 @@ public:
     float startWidth = 0.1f;
     float endWidth = 0.1f;
     Color color{1, 1, 1, 1};
+    // A darker edge drawn under the line, `outlineWidth` wider in all, so a bright line reads on
+    // a bright floor too; an alpha of 0 draws none.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
 
     // Keeps the leading points when reduced; points added by growing start at the origin.
     // Counts are clamped to [0, kMaxPositions] (a larger count is logged once).
