@@ -83,6 +83,14 @@ void AudioManager::SetExposed(AudioMixerGroup* group, const char* parameter, flo
 void AudioManager::MusicToggle(bool on) { SetExposed(musicMixer.Get(), "MusicVolume", on ? kMusicOnDb : kOffDb); }
 void AudioManager::SFXToggle(bool on) { SetExposed(sfxMixer.Get(), "SFXVolume", on ? kSfxOnDb : kOffDb); }
 
+void AudioManager::RestoreSettings(std::optional<bool> music, bool sfx, bool vibration) {
+    if (settingsRestored_) return;
+    settingsRestored_ = true;
+    if (music) MusicToggle(*music);
+    SetSFX(sfx);
+    SetVibration(vibration);
+}
+
 void AudioManager::SetSFX(bool on) {
     SFXToggle(on);
     sfx_ = on;

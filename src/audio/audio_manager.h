@@ -1,8 +1,9 @@
 #pragma once
 // The one owner of the game's sound: the music source, the effect sources, the clips other
 // parts play by name, and the music and effects volumes that the settings switch. The first
-// manager created survives every scene load; a later one removes itself at once. Nothing of
-// the sound settings is stored: each run starts with effects on.
+// manager created survives every scene load; a later one removes itself at once. The switches
+// are stored by the settings panel, which restores them once per launch (RestoreSettings).
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -72,6 +73,11 @@ public:
     bool Vibration() const { return vibration_; }
     void SetVibration(bool on) { vibration_ = on; }
 
+    // The switches as the player last left them, once per launch (the manager outlives the
+    // scenes; later calls change nothing). No `music` leaves the mixer at its own level.
+    void RestoreSettings(std::optional<bool> music, bool sfx, bool vibration);
+    bool SettingsRestored() const { return settingsRestored_; }
+
     // Starts the music fade and returns at once.
     void VolumeDownMusic();
     // One step of the fade: lower the music by 0.2; at 0 stop it, else step again 0.1 s later.
@@ -84,6 +90,7 @@ private:
 
     bool sfx_ = false;
     bool vibration_ = false;
+    bool settingsRestored_ = false;
 };
 
 }  // namespace lf

@@ -24,6 +24,8 @@ LF_REGISTER_COMPONENT(PlayerController)
 void PlayerController::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("whipLength", whipLength);
+    r.Field("pullStrength", pullStrength, FieldRange::Above(0));
+    r.Field("throwStrength", throwStrength, FieldRange::AtLeast(0));
     r.Field("winVFX", winVFX);
     r.Field("footSign", footSign);
     r.Field("cameraShouldFollowThrowObject", cameraShouldFollowThrowObject);
@@ -132,7 +134,7 @@ void PlayerController::ThrowOpponent() {
             grab->SetIsGrabbed(false);
         }
         if (captive) captive->StopGrabParticle();
-        if (rb) rb->AddForce(transform().Up() * throwImpulse, ForceMode::Impulse);
+        if (rb) rb->AddForce(transform().Up() * (throwImpulse * throwStrength), ForceMode::Impulse);
         if (HitFeedback* feel = HitFeedback::Instance()) feel->Throw(point.Position(), HitWeight::Light);
         lastThrown_ = Ref<Transform>(&point);
         OnThrew.Invoke();
@@ -190,8 +192,10 @@ void PlayerController::OnStoodUp() { state_ = CharacterState::Normal; }
 
 void PlayerController::Win() { SetAnimTrigger("Victory"); }
 
-void PlayerController::IncreaseWhipLength() {
-    whipLength += WhipLengthFactor;
+void PlayerController::IncreaseWhipLength() { LengthenWhip(WhipLengthFactor); }
+
+void PlayerController::LengthenWhip(float metres) {
+    whipLength += metres;
     if (OpponentDetectorCollider* detector = opponentDetectorCollider.Get()) detector->UpdateColliderLength();
 }
 

@@ -32,6 +32,10 @@ public:
 
     // Scene data beside the body, the whip and the particles.
     float whipLength = 7.0f;
+    // Bought in the shop: how much faster than its own rate a captive is pulled to the hold
+    // point, and how much harder than throwImpulse it is hurled (1: as bare hands).
+    float pullStrength = 1.0f;
+    float throwStrength = 1.0f;
     Ref<ParticleSystem> winVFX;
     Ref<GameObject> footSign;
     bool cameraShouldFollowThrowObject = true;
@@ -62,6 +66,8 @@ public:
     void Win();
     // Each opponent out and each gem collected lengthen the whip.
     void IncreaseWhipLength();
+    // Adds `metres` to the reach, the detection box and its marker following at once.
+    void LengthenWhip(float metres);
 
     void DrawLocalLine() { whip.DrawLocalLine(WhipLine::StraightLength(whipLength)); }
     void DisappearLine() { whip.DisappearLine(); }

@@ -1,9 +1,14 @@
 #include "flow/game_manager.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
 #include "combat/character_movement.h"
+
 #include "flow/gem_amount.h"
 #include "flow/loader.h"
 #include "flow/preference_keys.h"
+#include "flow/stored_value.h"
 #include "input/joystick.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
@@ -11,6 +16,35 @@
 #include "platform/services/preferences.h"
 
 namespace lf {
+
+namespace {
+
+// What the store holds under a key now, to put back if a purchase cannot be saved.
+struct KeptValue {
+    std::string key;
+    bool present = false;
+    std::variant<int, std::string> value;
+};
+
+KeptValue Keep(const Preferences& prefs, const char* key) {
+    KeptValue kept{key, prefs.HasKey(key), 0};
+    if (!kept.present) return kept;
+    const int number = prefs.GetInt(key, std::numeric_limits<int>::min());
+    if (number != std::numeric_limits<int>::min() || prefs.GetInt(key, 0) == number)
+        kept.value = number;
+    else
+        kept.value = prefs.GetString(key);
+    return kept;
+}
+
+void Store(Preferences& prefs, const std::string& key, const std::variant<int, std::string>& value) {
+    if (const int* number = std::get_if<int>(&value))
+        prefs.SetInt(key, *number);
+    else
+        prefs.SetString(key, std::get<std::string>(value));
+}
+
+}  // namespace
 
 LF_REGISTER_COMPONENT(GameManager)
 
@@ -46,6 +80,7 @@ void GameManager::OnDisable() {
 void GameManager::Start() {
     currentLevelGainedGem_ = levelReward;
     SetCurrentLevel(World::Current()->Prefs().GetInt(prefs::kCurrentLevelNumber, 1));
+    KeepBestLevel();
     Time::SetTargetFrameRate(300);
     // The locomotion's own press (the stick's, or one on the player) starts play too.
     if (Instance() == this)
@@ -67,6 +102,19 @@ void GameManager::SetGameStarted(bool started) {
     if (CharacterMovement* locomotion = CharacterMovement::Instance()) locomotion->SetPlayStarted(started);
 }
 
+int GameManager::BestLevel() {
+    const Preferences& prefs = World::Current()->Prefs();
+    // A store from before the best level was kept: the level reached is the best so far.
+    const int reached = prefs.GetInt(prefs::kCurrentLevelNumber, 1);
+    return std::max(reached, ReadStoredInt(prefs, prefs::kBestLevelNumber, 1, 1, std::numeric_limits<int>::max()));
+}
+
+void GameManager::KeepBestLevel() {
+    const int best = std::max(BestLevel(), currentLevel_);
+    Preferences& prefs = World::Current()->Prefs();
+    if (prefs.GetInt(prefs::kBestLevelNumber, 0) != best) prefs.SetInt(prefs::kBestLevelNumber, best);
+}
+
 int GameManager::GemAmount() { return ParseGemAmount(World::Current()->Prefs().GetString(prefs::kGemAmount, "0")); }
 
 void GameManager::SetGemAmount(int amount) { World::Current()->Prefs().SetString(prefs::kGemAmount, GemAmountText(amount)); }
@@ -86,6 +134,36 @@ void GameManager::DecreaseGem(int value) {
     SetGemAmount(target);
     lastGemChange_ = {total, target, false};
     OnGemsChanged.Invoke();
+}
+
+bool GameManager::SpendGems(int price, std::initializer_list<StoredEntry> item) {
+    const int total = GemAmount();
+    if (price < 0 || total < price) return false;
+    const int target = total - price;
+    Preferences& prefs = World::Current()->Prefs();
+    std::vector<KeptValue> before;
+    before.reserve(item.size() + 1);
+    before.push_back(Keep(prefs, prefs::kGemAmount));
+    for (const StoredEntry& e : item) before.push_back(Keep(prefs, e.key));
+    PreferenceBatch batch(prefs);
+    prefs.SetString(prefs::kGemAmount, GemAmountText(target));
+    for (const StoredEntry& e : item) Store(prefs, e.key, e.value);
+    if (!batch.Commit()) {
+        // Not on disk, so not bought: the running game goes back to what the disk holds.
+        PreferenceBatch undo(prefs);
+        for (const KeptValue& k : before) {
+            if (k.present)
+                Store(prefs, k.key, k.value);
+            else
+                prefs.DeleteKey(k.key);
+        }
+        return false;
+    }
+    if (GameManager* game = Instance()) {
+        game->lastGemChange_ = {total, target, false};
+        game->OnGemsChanged.Invoke();
+    }
+    return true;
 }
 
 void GameManager::OnMouseDownEvent() {

@@ -1,6 +1,10 @@
 #pragma once
 // The game state of one level scene: the level number, the started flag, the level's gem
 // reward, and the gem wallet kept in the preferences store under "GAmount".
+#include <initializer_list>
+#include <string>
+#include <variant>
+
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/field_traits.h"
@@ -9,6 +13,12 @@
 namespace lf {
 
 class Joystick;
+
+// A key of the store and its new value, written together with the gem total.
+struct StoredEntry {
+    const char* key;
+    std::variant<int, std::string> value;
+};
 
 // How the level has ended, if it has: the first outcome stands, a later fall changes nothing.
 enum class LevelOutcome { None, Won, Lost };
@@ -56,6 +66,9 @@ public:
     LevelOutcome Outcome() const { return outcome_; }
     void SetOutcome(LevelOutcome outcome) { outcome_ = outcome; }
 
+    // The highest level number reached, kept in the store and shown on the HUD.
+    static int BestLevel();
+
     // The gem total, read from and written to the store on every access (no cached copy).
     static int GemAmount();
     static void SetGemAmount(int amount);
@@ -64,6 +77,12 @@ public:
     // Stores total - value; the HUD shows it at once. Callers check that the total suffices.
     void DecreaseGem(int value);
     const GemChange& LastGemChange() const { return lastGemChange_; }
+
+    // Spends `price` gems on what `item` stores: the lower total and the item go to the store in
+    // one write, so a purchase is saved before it counts and a kill never keeps one without the
+    // other. False, and nothing written, when the total is below the price (or the price is
+    // negative): the wallet never goes below zero by spending.
+    static bool SpendGems(int price, std::initializer_list<StoredEntry> item);
 
     // The joystick's press handler: the first press of the level starts play.
     void OnMouseDownEvent();
@@ -74,6 +93,7 @@ public:
     int levelReward = 50;
 
 private:
+    void KeepBestLevel();
     int currentLevel_ = 0;
     bool gameStarted_ = false;
     int currentLevelGainedGem_ = 0;

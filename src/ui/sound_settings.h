@@ -1,6 +1,8 @@
 #pragma once
-// The HUD's settings: a button opens a small panel with two switches, music and effects, that
-// go through the audio manager. Nothing is stored; a new scene shows what the manager holds.
+// The HUD's settings: a button opens a small panel with switches for the music, the effects and
+// vibration, that go through the audio manager. Each switch is stored as it is flipped and
+// given back to the manager when the first level of the next launch starts; a later scene
+// shows what the manager holds.
 #include "platform/core/component.h"
 
 namespace lf {
@@ -13,6 +15,7 @@ public:
     Ref<GameObject> panel;   // the switches; hidden until the settings button is pressed
     Ref<Text> musicLabel;    // "Music: On" / "Music: Off"
     Ref<Text> sfxLabel;      // "Sound: On" / "Sound: Off"
+    Ref<Text> vibrationLabel;  // "Vibration: On" / "Vibration: Off"; may be empty
 
     void Reflect(Reflector& r) override;
     void Start() override;
@@ -20,6 +23,7 @@ public:
     void TogglePanel();
     void ToggleMusic();
     void ToggleSfx();
+    void ToggleVibration();
 
     bool MusicOn() const { return musicOn_; }
 

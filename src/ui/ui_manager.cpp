@@ -15,6 +15,7 @@ LF_REGISTER_COMPONENT(UIManager)
 void UIManager::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("currentLevelText", currentLevelText);
+    r.Field("bestLevelText", bestLevelText);
     r.Field("totalGemAmountText", totalGemAmountText);
     r.Field("totalGemBox", totalGemBox);
     r.Field("coinIcon", coinIcon);
@@ -73,6 +74,7 @@ void UIManager::Start() {
 void UIManager::ShowLevel() {
     if (const GameManager* game = GameManager::Instance())
         SetText(currentLevelText.Get(), "Lv. " + std::to_string(game->CurrentLevel()));
+    SetText(bestLevelText.Get(), "Best Lv. " + std::to_string(GameManager::BestLevel()));
 }
 
 void UIManager::ShowGemChange() {

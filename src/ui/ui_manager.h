@@ -21,6 +21,7 @@ public:
     static constexpr int kGemsMadeAtStart = 10;
 
     Ref<Text> currentLevelText;  // "Lv. N": the game state's level
+    Ref<Text> bestLevelText;     // "Best Lv. N": the best level reached
     Ref<Text> totalGemAmountText;
     Ref<Transform> totalGemBox;    // shown in play and on the reward panel
     Ref<Transform> coinIcon;       // where the income effect's gems fly

@@ -3,6 +3,7 @@
 #include "input/joystick.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/clock.h"
+#include "platform/core/log.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -101,15 +102,17 @@ TEST_F(SmallPanelsTest, UpgradeStepsThroughItsLevelsWithEffectsAndAPulse) {
     EXPECT_FLOAT_EQ(button.transform().LocalScale().x, 1.0f);
 }
 
-TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAndAreNotStored) {
+TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAreStoredAndComeBackAtTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     const std::string S = "Canvas/HUD/Settings";
     EXPECT_FALSE(Active(S + "/Panel"));
     Get<Button>(S + "/SettingsButton").Press();
     ASSERT_TRUE(Active(S + "/Panel"));
     EXPECT_EQ(Label(S + "/Panel/MusicButton/Label"), "Music: On");
+    EXPECT_EQ(Label(S + "/Panel/VibrationButton/Label"), "Vibration: On");
     Get<Button>(S + "/Panel/MusicButton").Press();
     Get<Button>(S + "/Panel/SfxButton").Press();
+    Get<Button>(S + "/Panel/VibrationButton").Press();
     AudioManager& audio = *AudioManager::Instance();
     float db = 0;
     ASSERT_TRUE(audio.masterMixer->GetFloat("MusicVolume", db));
@@ -117,10 +120,14 @@ TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAndAreNotStored) {
     ASSERT_TRUE(audio.masterMixer->GetFloat("SFXVolume", db));
     EXPECT_EQ(db, -80.0f);
     EXPECT_FALSE(audio.SFX());
+    EXPECT_FALSE(audio.Vibration());
     EXPECT_EQ(Label(S + "/Panel/MusicButton/Label"), "Music: Off");
     EXPECT_EQ(Label(S + "/Panel/SfxButton/Label"), "Sound: Off");
+    EXPECT_EQ(Label(S + "/Panel/VibrationButton/Label"), "Vibration: Off");
+    for (const char* key : {prefs::kMusicOn, prefs::kSoundOn, prefs::kVibrationOn})
+        EXPECT_EQ(flow.prefs().GetInt(key, -1), 0) << key;
 
-    // The next scene's switches show what the surviving manager holds; nothing went to the store.
+    // The next scene's switches show what the surviving manager holds.
     ASSERT_TRUE(world.LoadSceneNow(2));
     flow.Steps(1);
     EXPECT_EQ(Label(S + "/Panel/MusicButton/Label"), "Music: Off");
@@ -131,7 +138,40 @@ TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAndAreNotStored) {
     Get<Button>(S + "/Panel/MusicButton").Press();
     ASSERT_TRUE(audio.masterMixer->GetFloat("MusicVolume", db));
     EXPECT_EQ(db, -10.47f) << "on again at the music's level, not 0 dB";
-    for (const char* key : {"MusicVolume", "SFXVolume", "SFX", "Music"}) EXPECT_FALSE(flow.prefs().HasKey(key)) << key;
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kMusicOn, -1), 1);
+
+    // A new launch on the same store: music on, effects and vibration off, as left.
+    testing::FlowWorld next{testing::FlowWorld::GameBuild()};
+    for (const char* key : {prefs::kMusicOn, prefs::kSoundOn, prefs::kVibrationOn})
+        next.prefs().SetInt(key, flow.prefs().GetInt(key));
+    ASSERT_TRUE(Succeeded(next.world.LoadSceneNow(0)));
+    next.Steps(2);
+    AudioManager& again = *AudioManager::Instance();
+    ASSERT_NE(&again, &audio);
+    EXPECT_FALSE(again.SFX());
+    EXPECT_FALSE(again.Vibration());
+    ASSERT_TRUE(again.masterMixer->GetFloat("SFXVolume", db));
+    EXPECT_EQ(db, -80.0f);
+    ASSERT_TRUE(again.masterMixer->GetFloat("MusicVolume", db));
+    EXPECT_EQ(db, -10.47f);
+    EXPECT_EQ(next.world.Find(S + "/Panel/SfxButton/Label")->GetComponent<Text>()->text, "Sound: Off");
+}
+
+TEST_F(SmallPanelsTest, AStoredSwitchThatIsNeitherOnNorOffIsReadAsOnAndNamed) {
+    flow.prefs().SetString(prefs::kSoundOn, "yes");
+    flow.prefs().SetInt(prefs::kMusicOn, 7);
+    std::vector<std::string> log;
+    Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Log::SetSink(old);
+    EXPECT_TRUE(AudioManager::Instance()->SFX());
+    float db = 0;
+    ASSERT_TRUE(AudioManager::Instance()->masterMixer->GetFloat("MusicVolume", db));
+    EXPECT_EQ(db, -10.47f);
+    int named = 0;
+    for (const std::string& line : log)
+        named += line.find("\"SoundOn\"") != std::string::npos || line.find("\"MusicOn\"") != std::string::npos;
+    EXPECT_EQ(named, 2);
 }
 
 TEST_F(SmallPanelsTest, ATapOnTheSettingsButtonOpensItAndDoesNotStartPlay) {

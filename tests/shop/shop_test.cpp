@@ -1,0 +1,220 @@
+// The shop on the game's own levels: opened from the HUD and the panels, it spends the wallet
+// (never below zero, saved with the item in one write, or not at all), sells looks once and lets
+// them be worn freely, and keeps what a store written before the shop holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "combat/player_controller.h"
+#include "platform/core/log.h"
+#include "platform/core/object_path.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/services/file_preferences.h"
+#include "shop/fight_upgrade.h"
+#include "shop/look.h"
+#include "shop/look_row.h"
+#include "shop/shop.h"
+#include "shop/upgrade_row.h"
+#include "support/saved_states.h"
+#include "ui/panels_fixture.h"
+
+namespace lf::test {
+namespace {
+
+// A store whose writes can be made to fail, as a full disk would.
+class FailingPreferences : public MemoryPreferences {
+public:
+    bool failWrites = false;
+    int writes = 0;
+
+private:
+    Result<> Save() override {
+        ++writes;
+        if (failWrites) return Failure("no space left on device");
+        return {};
+    }
+};
+
+class ShopTest : public PanelsFixture {
+protected:
+    Shop& OpenShop(const std::string& button = "Canvas/HUD/TotalGemBox/ShopButton") {
+        Get<Button>(button).Press();
+        flow.Steps(1);
+        Shop* shop = Shop::Open();
+        EXPECT_NE(shop, nullptr) << "opened from " << button;
+        return *shop;
+    }
+    std::string PopupPath() {
+        Shop* shop = Shop::Open();
+        return shop ? ObjectPath(shop->gameObject()) + "/Window/" : std::string("no shop/");
+    }
+    Button& BuyReach() { return Get<Button>(PopupPath() + "WhipReach/BuyButton"); }
+    LookRow& OutfitRow(const std::string& title) { return Get<LookRow>(PopupPath() + "Outfits/Outfit" + title); }
+    Color Shirt() {
+        const SkinnedMeshRenderer* body = PlayerController::Instance()->GetComponent<SkinnedMeshRenderer>();
+        return body->materials[1].color;
+    }
+};
+
+TEST_F(ShopTest, TheShopOpensFromTheHudAndFromBothPanelsAndCloses) {
+    ASSERT_NO_FATAL_FAILURE(Launch(400));
+    for (const char* button :
+         {"Canvas/HUD/TotalGemBox/ShopButton", "Canvas/EndLevelPanel/ShopButton", "Canvas/FailedPanel/ShopButton"}) {
+        SCOPED_TRACE(button);
+        if (std::string(button).find("EndLevel") != std::string::npos)
+            world.Find("Canvas/EndLevelPanel")->SetActive(true);
+        if (std::string(button).find("Failed") != std::string::npos) {
+            world.Find("Canvas/EndLevelPanel")->SetActive(false);
+            world.Find("Canvas/FailedPanel")->SetActive(true);
+        }
+        Shop& shop = OpenShop(button);
+        EXPECT_EQ(Get<Text>(PopupPath() + "GemBox/Amount").text, "400");
+        EXPECT_EQ(Get<Text>(PopupPath() + "WhipReach/Level").text, "Lv. 0/5");
+        EXPECT_EQ(Get<Text>(PopupPath() + "WhipReach/Effect").text, "+0 m > +0.75 m");
+        EXPECT_EQ(Get<Text>(PopupPath() + "WhipReach/BuyButton/Price").text, "150");
+        Get<Button>(ObjectPath(shop.gameObject()) + "/Window/CloseButton").Press();
+        flow.Steps(1);
+        EXPECT_EQ(Shop::Open(), nullptr);
+    }
+    EXPECT_FALSE(GameManager::Instance()->GameStarted()) << "shopping is no press of the joystick";
+}
+
+TEST_F(ShopTest, SpendingNeverTakesTheWalletBelowZero) {
+    ASSERT_NO_FATAL_FAILURE(Launch(400));
+    OpenShop();
+    // 150 buys the first level; the second costs 300 of the 250 left, so its button goes grey
+    // and dead, and pressing it spends nothing.
+    for (int i = 0; i < 3; ++i) BuyReach().Press();
+    EXPECT_EQ(Gems(), 250);
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 1);
+    EXPECT_FALSE(BuyReach().interactable);
+    EXPECT_EQ(Get<Text>(PopupPath() + "GemBox/Amount").text, "250");
+    EXPECT_EQ(Get<Text>("Canvas/HUD/TotalGemBox/TotalGemText").text, "250");
+    // Not the button alone: the purchase itself refuses what the wallet cannot pay.
+    EXPECT_FALSE(Get<UpgradeRow>(PopupPath() + "WhipReach").Choose());
+    EXPECT_FALSE(OutfitRow("Gold").Choose());
+    const struct {
+        int total, price;
+        bool spent;
+        int after;
+    } cases[] = {{250, 251, false, 250}, {250, 250, true, 0}, {0, 0, true, 0}, {10, -5, false, 10}};
+    for (const auto& c : cases) {
+        GameManager::SetGemAmount(c.total);
+        EXPECT_EQ(GameManager::SpendGems(c.price, {{"Item", c.price}}), c.spent) << c.total << " - " << c.price;
+        EXPECT_EQ(Gems(), c.after);
+        EXPECT_EQ(flow.prefs().HasKey("Item"), c.spent);
+        flow.prefs().DeleteKey("Item");
+    }
+}
+
+TEST_F(ShopTest, APurchaseIsOneWriteAndOneThatCannotBeSavedDoesNotCount) {
+    auto store = std::make_unique<FailingPreferences>();
+    FailingPreferences& prefs = *store;
+    world.SetPreferences(std::move(store));
+    ASSERT_NO_FATAL_FAILURE(Launch(400));
+    OpenShop();
+    const int writes = prefs.writes;
+    BuyReach().Press();
+    EXPECT_EQ(prefs.writes, writes + 1) << "the wallet and the level in one write";
+    EXPECT_EQ(Gems(), 250);
+
+    prefs.failWrites = true;
+    std::vector<std::string> log;
+    Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+    const float reach = PlayerController::Instance()->whipLength;
+    OutfitRow("Red").Press();
+    EXPECT_FALSE(Get<FightUpgrade>("GameManager/Upgrades/WhipReach").BuyNextLevel(150));
+    Log::SetSink(old);
+    EXPECT_EQ(Gems(), 250) << "not on disk, not bought";
+    EXPECT_FALSE(flow.prefs().HasKey(prefs::kOwnedLooks));
+    EXPECT_FALSE(flow.prefs().HasKey(prefs::kOutfitLook));
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 1);
+    EXPECT_EQ(PlayerController::Instance()->whipLength, reach);
+    EXPECT_EQ(Get<Text>("Canvas/HUD/TotalGemBox/TotalGemText").text, "250");
+}
+
+TEST_F(ShopTest, ALookIsBoughtOnceWornAtOnceAndChosenFreelyAfter) {
+    ASSERT_NO_FATAL_FAILURE(Launch(1000));
+    const Color blue = Shirt();
+    OpenShop();
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitBlue/Button/State").text, "Worn");
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitRed/Button/State").text, "300");
+    OutfitRow("Red").Press();
+    EXPECT_EQ(Gems(), 700);
+    EXPECT_EQ(flow.prefs().GetString(prefs::kOwnedLooks), "outfit_red");
+    EXPECT_EQ(flow.prefs().GetString(prefs::kOutfitLook), "outfit_red");
+    const Color red = Get<Look>("GameManager/Looks/OutfitRed").color;
+    EXPECT_EQ(Shirt().r, red.r);
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitRed/Button/State").text, "Worn");
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitBlue/Button/State").text, "Wear");
+    // Back to blue and red again: no gems change hands.
+    OutfitRow("Blue").Press();
+    EXPECT_EQ(Shirt().r, blue.r);
+    OutfitRow("Red").Press();
+    EXPECT_EQ(Gems(), 700);
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitBlue/Button/State").text, "Wear");
+    // A whip beside it keeps both owned.
+    Get<LookRow>(PopupPath() + "Whips/WhipGold").Press();
+    EXPECT_EQ(Gems(), 700) << "1000 is more than 700";
+    Get<LookRow>(PopupPath() + "Whips/WhipSilver").Press();
+    EXPECT_EQ(Gems(), 100);
+    EXPECT_EQ(flow.prefs().GetString(prefs::kOwnedLooks), "outfit_red,whip_silver");
+
+    // The next level dresses the player in what was chosen.
+    ASSERT_TRUE(world.LoadSceneNow(2));
+    flow.Steps(2);
+    EXPECT_EQ(Shirt().r, red.r);
+}
+
+TEST_F(ShopTest, AStoreWrittenByTodaysGameOpensWithItsLevelAndGemsAndTakesPurchases) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "todays_store";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::filesystem::path(LASHFALL_TEST_DATA) / "shop" / "todays_prefs.json",
+                               dir / "prefs.json");
+    world.SetPreferences(std::make_unique<FilePreferences>(dir));
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(0)));
+    flow.Steps(2);
+    EXPECT_EQ(flow.ActiveIndex(), 7);
+    EXPECT_EQ(Label("Canvas/HUD/LevelText"), "Lv. 7");
+    EXPECT_EQ(Label("Canvas/HUD/BestLevelText"), "Best Lv. 7");
+    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "3.12K");
+    OpenShop();
+    BuyReach().Press();
+    // Read back as the next launch would: today's keys keep their types beside the new ones.
+    FilePreferences reread(dir);
+    EXPECT_EQ(reread.GetString(prefs::kGemAmount), "2970");
+    EXPECT_EQ(reread.GetInt(prefs::kCurrentLevelNumber), 7);
+    EXPECT_EQ(reread.GetInt(prefs::kCurrentSceneIndex), 7);
+    EXPECT_EQ(reread.GetInt(prefs::kWhipReachLevel), 1);
+    EXPECT_EQ(reread.GetInt(prefs::kBestLevelNumber), 7);
+}
+
+TEST_F(ShopTest, AStoredLevelOrLookThatMakesNoSenseIsReadAsNoneAndNamed) {
+    flow.prefs().SetString(prefs::kWhipReachLevel, "lots");
+    flow.prefs().SetInt(prefs::kThrowStrengthLevel, 99);
+    flow.prefs().SetInt(prefs::kOutfitLook, 3);
+    std::vector<std::string> log;
+    Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+    ASSERT_NO_FATAL_FAILURE(Launch(500));
+    Log::SetSink(old);
+    auto named = [&](const char* key) {
+        for (const std::string& line : log)
+            if (line.find(std::string("\"") + key + "\"") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(named(prefs::kWhipReachLevel));
+    EXPECT_TRUE(named(prefs::kThrowStrengthLevel));
+    EXPECT_TRUE(named(prefs::kOutfitLook));
+    EXPECT_FLOAT_EQ(PlayerController::Instance()->whipLength, 7);
+    EXPECT_FLOAT_EQ(PlayerController::Instance()->throwStrength, 1);
+    EXPECT_EQ(Gems(), 500) << "the wallet is untouched";
+    // Buying over it writes a sound value.
+    OpenShop();
+    BuyReach().Press();
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 1);
+}
+
+}  // namespace
+}  // namespace lf::test
