@@ -12,7 +12,7 @@ void RoadMover::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("direction", direction);
     r.Field("speed", speed);
-    r.Field("restartPosition", restartPosition);
+    r.Field("restartZ", restartZ);
 }
 
 void RoadMover::FixedUpdate() {
@@ -22,7 +22,11 @@ void RoadMover::FixedUpdate() {
 }
 
 void RoadMover::OnTriggerEnter(Collider& other) {
-    if (other.CompareTag("StartPos")) transform().SetLocalPosition(restartPosition);
+    if (!other.CompareTag("StartPos")) return;
+    // Back to the belt's far end in its own lane: pieces side by side stay side by side.
+    Transform& t = transform();
+    const Vec3 p = t.LocalPosition();
+    t.SetLocalPosition(Vec3(p.x, p.y, restartZ));
 }
 
 }  // namespace lf

@@ -55,7 +55,8 @@ void EndLevelPanel::Start() {
     if (Loader* loader = Loader::instance()) loader->CalculateNextSceneIndex();
 }
 
-void EndLevelPanel::Update() {
+void EndLevelPanel::LateUpdate() {
+    // After the needle has moved this frame: the label shows the zone of the needle on screen.
     rewardMultiplier_ = GetMultiply();
     if (Text* label = claimWithAdGemAmountText.Get()) label->text = std::to_string(rewardMultiplier_ * LevelReward());
 }
@@ -129,8 +130,8 @@ Routine EndLevelPanel::ClaimGemRoutine() {
 
 void EndLevelPanel::OnClaimWithAdButtonClicked() {
     if (Pendulum* p = pendulum_.Get()) p->pause = true;
-    // The claim pays what the label shows; before the panel's first frame, the needle's zone.
-    if (rewardMultiplier_ == 0) rewardMultiplier_ = GetMultiply();
+    // The needle stops where the player saw it: the claim pays its zone.
+    rewardMultiplier_ = GetMultiply();
     OnClaimWithAdReward();
 }
 

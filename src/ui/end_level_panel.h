@@ -33,7 +33,7 @@ public:
     void Reflect(Reflector& r) override;
     void Awake() override;
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;
 
     void ActiveNextLevelButton();
     // Shows the multiplied claim and its box when the level pays anything.

@@ -57,7 +57,6 @@ void SoundSettings::ToggleMusic() {
     musicOn_ = !musicOn_;
     audio->MusicToggle(musicOn_);
     World::Current()->Prefs().SetInt(prefs::kMusicOn, musicOn_ ? 1 : 0);
-    audio->PlaySFX(audio->click);
     ShowLabels();
 }
 
@@ -66,7 +65,6 @@ void SoundSettings::ToggleSfx() {
     if (!audio) return;
     audio->SetSFX(!audio->SFX());
     World::Current()->Prefs().SetInt(prefs::kSoundOn, audio->SFX() ? 1 : 0);
-    audio->PlaySFX(audio->click);
     ShowLabels();
 }
 
@@ -75,7 +73,6 @@ void SoundSettings::ToggleVibration() {
     if (!audio) return;
     audio->SetVibration(!audio->Vibration());
     World::Current()->Prefs().SetInt(prefs::kVibrationOn, audio->Vibration() ? 1 : 0);
-    audio->PlaySFX(audio->click);
     ShowLabels();
 }
 

@@ -268,20 +268,21 @@ TEST_F(MovingProps, ARandomSpinnerKeepsOneSpeedInItsRangeAndTurnsEitherWay) {
     EXPECT_EQ(first.Speed(), speed);
 }
 
-TEST_F(MovingProps, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheStartMarker) {
+TEST_F(MovingProps, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheStartMarkerInItsLane) {
     json marker = {{"name", "StartMarker"},
                    {"tag", "StartPos"},
-                   {"position", {10, 0, -40}},
-                   {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 4, 1}}}}}})}};
+                   {"position", {28, 2, -40}},
+                   {"components",
+                    json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {4, 4, 1}}}}}})}};
     // A piece of scenery, as on the runway level: a trigger that nothing stands on, meeting a trigger.
     ASSERT_TRUE(Prop(json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {2, 0.2, 2}}}}},
                                   {{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
                                   {{"type", "RoadMover"}, {"fields", {{"direction", {0, 0, -1}}}}}}),
-                     {0, 0, 0}, json::array({marker})));
+                     {18, 2, 0}, json::array({marker})));  // in a lane off the middle, as on the runway level
     const float z0 = prop().LocalPosition().z;
     Run(0.2f);  // ten physics steps at 50 Hz
     EXPECT_NEAR(prop().LocalPosition().z, z0 - 15, 1e-3);
-    EXPECT_EQ(prop().LocalPosition().x, 0);
+    EXPECT_EQ(prop().LocalPosition().x, 18);
     // It meets the marker at z -40 within a few more steps and starts over at z 368.
     float lowest = prop().LocalPosition().z;
     bool jumped = false;
@@ -293,7 +294,8 @@ TEST_F(MovingProps, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheSt
     ASSERT_TRUE(jumped);
     EXPECT_GT(lowest, -44);  // it never ran far past the marker
     EXPECT_NEAR(prop().LocalPosition().z, 368, 1.5f * 2 + 1e-3);  // at most a step or two since the jump
-    EXPECT_EQ(prop().LocalPosition().x, 0);
+    EXPECT_EQ(prop().LocalPosition().x, 18) << "left its lane";
+    EXPECT_EQ(prop().LocalPosition().y, 2);
 }
 
 TEST_F(MovingProps, ABillboardFacesTheCamerasWayUprightAndDoesNothingWithoutACamera) {

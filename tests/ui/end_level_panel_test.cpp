@@ -104,6 +104,30 @@ TEST_F(EndLevelPanelTest, TheMultipliedClaimShowsItsAmountLiveAndPaysTheZoneItSt
     }
 }
 
+TEST_F(EndLevelPanelTest, TheMultipliedClaimPaysTheZoneTheNeedleAndTheLabelShowInTheFrameItCrosses) {
+    ASSERT_NO_FATAL_FAILURE(Win());
+    Seconds(0.5f);
+    const std::string amount = std::string(P) + "/ClaimButton/Amount";
+    auto zone = [&] { return panel->MultiplierAt(needle->transform().LocalEulerAngles().z); };
+    // Frame by frame the label follows the needle on screen; stop in the frame the needle has
+    // just crossed into another zone, where a late reading would still hold the old one.
+    int previous = zone();
+    bool crossed = false;
+    for (int i = 0; i < 600 && !crossed; ++i) {
+        flow.Steps(1);
+        ASSERT_EQ(Label(amount), std::to_string(50 * zone())) << "frame " << i;
+        crossed = zone() != previous;
+        previous = zone();
+    }
+    ASSERT_TRUE(crossed);
+    const int shown = zone();
+    Claim().Press();
+    EXPECT_EQ(Gems(), 100 + 50 * shown);
+    flow.Steps(1);
+    EXPECT_EQ(zone(), shown) << "the needle stopped where it stood";
+    EXPECT_EQ(Label(amount), std::to_string(50 * shown));
+}
+
 TEST_F(EndLevelPanelTest, ThePlainClaimPaysFiftyWithTwoRewardSoundsAndTheNeedleGoesOn) {
     ASSERT_NO_FATAL_FAILURE(Win());
     Seconds(1.6f);

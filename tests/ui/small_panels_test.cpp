@@ -199,9 +199,18 @@ TEST_F(SmallPanelsTest, EveryButtonOfTheLevelTapsOnceAndAnInertOneIsSilent) {
     Button& settings = Get<Button>("Canvas/HUD/Settings/SettingsButton");
     settings.Press();
     EXPECT_EQ(Sounding(click), 1);
+    // The switches inside click once each too, whichever way they switch.
+    flow.Steps(1);
+    const int open = Sounding(click);
+    Get<Button>("Canvas/HUD/Settings/Panel/MusicButton").Press();
+    EXPECT_EQ(Sounding(click), open + 1) << "Music";
+    Get<Button>("Canvas/HUD/Settings/Panel/SfxButton").Press();
+    EXPECT_EQ(Sounding(click), open + 2) << "Sound";
+    Get<Button>("Canvas/HUD/Settings/Panel/VibrationButton").Press();
+    EXPECT_EQ(Sounding(click), open + 3) << "Vibration";
     settings.interactable = false;
     settings.Press();
-    EXPECT_EQ(Sounding(click), 1) << "a button that does nothing makes no sound";
+    EXPECT_EQ(Sounding(click), open + 3) << "a button that does nothing makes no sound";
 }
 
 }  // namespace
