@@ -31,9 +31,9 @@ void PlayerController::Reflect(Reflector& r) {
     r.Field("cameraShouldFollowThrowObject", cameraShouldFollowThrowObject);
     r.Field("throwImpulse", throwImpulse);
     r.Field("unragdollDelay", unragdollDelay, FieldRange::AtLeast(0));
-    r.Field("knockedOutRetry", knockedOutRetry, FieldRange::Above(0));
     r.Field("turnToTargetSeconds", turnToTargetSeconds, FieldRange::AtLeast(0));
     r.State("knockedOut", knockedOut_);
+    r.State("lashing", lashing_);
     r.Method("ThrowWhip", &PlayerController::ThrowWhip);
     r.Method("ThrowWhipAndGrab", &PlayerController::ThrowWhipAndGrab);
     r.Method("OnMiddleThrowAnimation", &PlayerController::OnMiddleThrowAnimation);
@@ -57,6 +57,7 @@ void PlayerController::Start() {
 
 void PlayerController::Update() {
     const WhipHolder holder{state_, isRagdoll_, grabObject_ ? &grabObject_->transform() : nullptr, grabReady_};
+    WatchLanding(Time::DeltaTime());
     if (!whip.Step(holder, Time::FrameCount(), kLookEvery, Time::DeltaTime())) return;
     const bool free = state_ == CharacterState::Normal || state_ == CharacterState::Throw;
     if (GameObject* sign = footSign.Get()) sign->SetActive(free);
@@ -95,6 +96,7 @@ void PlayerController::OnJoystickMouseUp() {
         end->SetLocalPosition(Vec3(0, 0, end->LocalPosition().z));
     }
     state_ = CharacterState::GrabbedOpponent;
+    lashing_ = true;
     aController_ = target->GetComponentInParent<ICharacterController>();
     if (ICharacterController* captive = aController_.Get()) captive->SetState(CharacterState::IsGrabbed);
     grabObjectGrab_ = target->GetComponent<GrabObject>();
@@ -107,6 +109,7 @@ void PlayerController::ThrowWhipAndGrab() {
     // removed meanwhile, leaves nothing to catch.
     GameObject* target = grabObject_.Get();
     if (state_ != CharacterState::GrabbedOpponent || !target) return;
+    lashing_ = false;
     PlayWhipSound();
     grabObjectRBody_ = target->GetComponent<Rigidbody>();
     if (Rigidbody* rb = grabObjectRBody_.Get()) rb->SetIsKinematic(true);
@@ -122,25 +125,61 @@ void PlayerController::ThrowWhipAndGrab() {
 
 void PlayerController::ThrowOpponent() {
     if (GameObject* target = grabObject_.Get()) {
-        Transform& point = target->transform();
-        ICharacterController* captive = aController_.Get();
-        if (captive && point.Parent() != &captive->GetTransform()) point.SetParent(&captive->GetTransform(), true);
-        grabObjectRBody_ = target->GetComponent<Rigidbody>();
-        Rigidbody* rb = grabObjectRBody_.Get();
-        if (rb) rb->SetIsKinematic(false);
-        if (captive) captive->SetState(CharacterState::Ragdoll);
-        if (GrabObject* grab = grabObjectGrab_.Get()) {
-            grab->followingObject.Reset();
-            grab->SetIsGrabbed(false);
-        }
-        if (captive) captive->StopGrabParticle();
-        if (rb) rb->AddForce(transform().Up() * (throwImpulse * throwStrength), ForceMode::Impulse);
-        if (HitFeedback* feel = HitFeedback::Instance()) feel->Throw(point.Position(), HitWeight::Light);
-        lastThrown_ = Ref<Transform>(&point);
+        // Thrown before the whip reached it: it goes limp now, so it lands and gets up again
+        // like any thrown body instead of standing on as a ragdoll.
+        if (ICharacterController* captive = aController_.Get(); captive && lashing_) captive->MakeRagdoll(true);
+        LetGoOfCaptive();
+        if (Rigidbody* rb = grabObjectRBody_.Get()) rb->AddForce(transform().Up() * (throwImpulse * throwStrength), ForceMode::Impulse);
+        if (HitFeedback* feel = HitFeedback::Instance()) feel->Throw(target->transform().Position(), HitWeight::Light);
+        lastThrown_ = Ref<Transform>(&target->transform());
         OnThrew.Invoke();
     }
+    lashing_ = false;
     state_ = CharacterState::Normal;
     DisappearLine();
+}
+
+void PlayerController::LetGoOfCaptive() {
+    GameObject* target = grabObject_.Get();
+    if (!target) return;
+    Transform& point = target->transform();
+    ICharacterController* captive = aController_.Get();
+    if (captive && point.Parent() != &captive->GetTransform()) point.SetParent(&captive->GetTransform(), true);
+    grabObjectRBody_ = target->GetComponent<Rigidbody>();
+    if (Rigidbody* rb = grabObjectRBody_.Get()) rb->SetIsKinematic(false);
+    if (captive) captive->SetState(CharacterState::Ragdoll);
+    if (GrabObject* grab = grabObjectGrab_.Get()) {
+        grab->followingObject.Reset();
+        grab->SetIsGrabbed(false);
+    }
+    if (captive) captive->StopGrabParticle();
+}
+
+void PlayerController::CancelLash() {
+    // The whip never reached its target: the target was never touched and is free again.
+    lashing_ = false;
+    if (ICharacterController* target = aController_.Get(); target && target->State() == CharacterState::IsGrabbed)
+        target->SetState(CharacterState::Normal);
+    if (GrabObject* grab = grabObjectGrab_.Get()) grab->SetIsGrabbed(false);
+}
+
+bool PlayerController::HoldsCaptive() const {
+    const GrabObject* grab = grabObjectGrab_.Get();
+    return grab && grab->IsGrabbed() && grab->followingObject.Get() == whip.endLine.Get() && whip.endLine.Get();
+}
+
+void PlayerController::PutWhipAway() {
+    if (lashing_) CancelLash();
+    if (HoldsCaptive()) LetGoOfCaptive();
+    grabReady_ = false;
+    SetAnimBool("Grab", false);
+    DisappearLine();
+}
+
+void PlayerController::MakeRagdoll(bool ragdoll) {
+    // Caught (or blasted) in the middle of a lash: its whip will never arrive.
+    if (ragdoll && lashing_) CancelLash();
+    Super::MakeRagdoll(ragdoll);
 }
 
 void PlayerController::ThrowWhip() {
@@ -163,10 +202,8 @@ void PlayerController::OnGroundDetected() {
 
 void PlayerController::MakeUnragdoll() {
     // As for opponents: not in mid-air after touching the edge on the way out.
-    if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
-        groundDetected_ = false;
-        // Knocked down by a blast (in Throw) no ground contact schedules it again: look again soon.
-        if (knockedOut_ && !isDead_) Invoke("MakeUnragdoll", knockedOutRetry);
+    if (!MayStandUp()) {
+        if (!isDead_) Invoke("MakeUnragdoll", standRetry);
         return;
     }
     if (knockedOut_) {
@@ -188,9 +225,20 @@ void PlayerController::MakeDead() {
     Invoke("MakeUnragdoll", unragdollDelay);
 }
 
-void PlayerController::OnStoodUp() { state_ = CharacterState::Normal; }
+void PlayerController::OnStoodUp() {
+    // Caught while it held a captive, the captive hung on; free now, it lets go of it.
+    if (HoldsCaptive()) LetGoOfCaptive();
+    state_ = CharacterState::Normal;
+}
 
-void PlayerController::Win() { SetAnimTrigger("Victory"); }
+void PlayerController::Win() {
+    // Nothing on the whip and no grab pose through the victory.
+    if (state_ == CharacterState::GrabbedOpponent) {
+        PutWhipAway();
+        state_ = CharacterState::Normal;
+    }
+    SetAnimTrigger("Victory");
+}
 
 void PlayerController::IncreaseWhipLength() { LengthenWhip(WhipLengthFactor); }
 

@@ -25,8 +25,6 @@ public:
     float throwImpulse = 500.0f;
     // After the first ground contact of a fall the player stands up this much later.
     float unragdollDelay = 3.0f;
-    // Knocked down by a blast and still in the air when due to stand: how soon it looks again.
-    float knockedOutRetry = 0.5f;
     // How long the turn toward a caught body takes.
     float turnToTargetSeconds = 0.1f;
 
@@ -47,6 +45,7 @@ public:
 
     // A blast knocks the player down; it stands up as after a fall (see the .cpp).
     void MakeDead() override;
+    void MakeRagdoll(bool ragdoll) override;
 
     // IWhipReach: the detection box reads the reach from here.
     float WhipLength() const override { return whipLength; }
@@ -83,12 +82,21 @@ protected:
 
 private:
     void ThrowOpponent();
+    // Lets the held captive go where it is: limp, free and falling, without the throw's push.
+    void LetGoOfCaptive();
+    // Frees the target of a lash whose whip has not reached it.
+    void CancelLash();
+    // Whether a captive hangs on this whip's hold point.
+    bool HoldsCaptive() const;
+    // Lets go of whatever the whip has or is reaching for, and retracts it.
+    void PutWhipAway();
     void SetAnimBool(const char* name, bool value);
     void SetAnimTrigger(const char* name);
     void PlayWhipSound();
 
     bool knockedOut_ = false;  // by a blast, until it stands up
     Ref<Transform> lastThrown_;
+    bool lashing_ = false;  // a target is chosen and the whip has not reached it yet
 };
 
 }  // namespace lf

@@ -37,6 +37,7 @@ void RagdollBody::Awake() {
     std::vector<Rigidbody*> bodies;
     h->gameObject().GetComponentsInChildren<Rigidbody>(bodies, true);
     rBodies_.assign(bodies.begin(), bodies.end());
+    nearby_.reserve(16);
     if (GrabPointIsOutsideHip()) {
         grabRestPosition_ = grabPoint->transform().LocalPosition();
         grabRestRotation_ = grabPoint->transform().LocalRotation();
@@ -108,8 +109,19 @@ bool RagdollBody::GroundBelow() const {
     const int ground = NameToLayer("Ground");
     RaycastHit hit;
     const int mask = ground >= 0 ? 1 << ground : Physics::kDefaultRaycastLayers;
-    return Physics::Raycast(h->Position(), -math::Up, kStandDepth, hit, mask) && hit.collider &&
-           hit.collider->gameObject().CompareTag("Ground");
+    if (Physics::Raycast(h->Position(), -math::Up, kStandDepth, hit, mask) && hit.collider &&
+        hit.collider->gameObject().CompareTag("Ground"))
+        return true;
+    Physics::OverlapSphere(h->Position(), kStandReach, mask, nearby_);
+    for (const Collider* c : nearby_)
+        if (c->gameObject().CompareTag("Ground")) return true;
+    return false;
+}
+
+bool RagdollBody::AtRest() const {
+    const Transform* h = hip.Get();
+    const Rigidbody* rb = h ? h->gameObject().GetComponent<Rigidbody>() : nullptr;
+    return rb && glm::length(rb->Velocity()) < kRestSpeed;
 }
 
 }  // namespace lf

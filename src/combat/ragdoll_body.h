@@ -16,6 +16,7 @@ namespace lf {
 
 class Animator;
 class CharacterMover;
+class Collider;
 class Rigidbody;
 
 class RagdollBody : public Component {
@@ -36,10 +37,15 @@ public:
     // the root where it keeps the hip's creation offset. The limp parts keep their places
     // relative to the hip.
     void ResetPosition();
-    // Whether "Ground" lies under the hip, close enough to stand on: a body flung past the
-    // arena's edge must not stand up in the air where its fall happened to be.
+    // Whether "Ground" lies under the hip, close enough to stand on, or right beside it (a hip
+    // lying over a crack between two floor pieces): a body flung past the arena's edge must
+    // not stand up in the air where its fall happened to be.
     bool GroundBelow() const;
     static constexpr float kStandDepth = 2.5f;  // metres under the hip
+    static constexpr float kStandReach = 0.6f;  // metres round the hip
+    // Whether the hip has all but stopped: the body lies on something rather than falling.
+    bool AtRest() const;
+    static constexpr float kRestSpeed = 0.3f;  // metres a second
 
     const Vec3& HipOffset() const { return hipOffset_; }
     float OriginalHipYPos() const { return originalHipYPos_; }
@@ -57,6 +63,7 @@ private:
     void TeleportBodies();
 
     std::vector<Ref<Rigidbody>> rBodies_;
+    mutable std::vector<Collider*> nearby_;  // scratch of the ground test
     Ref<CharacterMover> mover_;
     Ref<Animator> animator_;
     Vec3 hipOffset_{0};

@@ -21,6 +21,9 @@ void WhipCharacter::Reflect(Reflector& r) {
     r.Field("grabParticle", grabParticle);
     r.Field("stunnedParticle", stunnedParticle);
     r.Field("selfGrabObject", selfGrabObject);
+    r.Field("standRetry", standRetry, FieldRange::Above(0));
+    r.Field("standLooks", standLooks, FieldRange::AtLeast(0));
+    r.Field("landingTimeout", landingTimeout, FieldRange::Above(0));
     r.State("CharacterState", state_);
     r.State("IsRagdoll", isRagdoll_);
     r.State("IsDead", isDead_);
@@ -49,9 +52,27 @@ void WhipCharacter::MakeRagdoll(bool ragdoll) {
     if (ragdoll) {
         whip.DisappearLine();
         groundDetected_ = false;
+        standLooks_ = 0;
+        thrownWithoutLanding_ = 0;
     } else {
         OnStoodUp();
     }
+}
+
+bool WhipCharacter::MayStandUp() {
+    const RagdollBody* b = body_.Get();
+    if (!b) return true;
+    ++standLooks_;
+    return b->GroundBelow() || (standLooks_ > standLooks && b->AtRest());
+}
+
+void WhipCharacter::WatchLanding(float dt) {
+    if (!isRagdoll_ || groundDetected_ || isDead_ || state_ != CharacterState::Ragdoll) {
+        thrownWithoutLanding_ = 0;
+        return;
+    }
+    thrownWithoutLanding_ += dt;
+    if (thrownWithoutLanding_ >= landingTimeout) OnGroundDetected();
 }
 
 void WhipCharacter::ResetPosition() {

@@ -43,6 +43,13 @@ public:
     bool GrabReady() const { return grabReady_; }
     bool GroundDetected() const { return groundDetected_; }
 
+    // A limp body due to stand up that finds no ground under it looks again `standRetry`
+    // later, and after `standLooks` looks stands up if it lies still; a thrown body that never
+    // touches "Ground" counts as landed `landingTimeout` after it was let go.
+    float standRetry = 0.5f;
+    int standLooks = 4;
+    float landingTimeout = 5.0f;
+
     // Draws the whip curve to a world point.
     void DrawLine(const Vec3& target) { whip.DrawLine(target); }
 
@@ -61,6 +68,13 @@ protected:
     // The first ground contact of a fall: dust and a shake as hard as the body came down.
     void ReportLanding() const;
 
+    // A thrown body that is due to stand up looks where it lies: it stands over the ground, or
+    // once it has looked standLooks times, every standRetry, and lies still on whatever holds
+    // it (a crack, a crate): no place keeps a body limp for good. False: look again later.
+    bool MayStandUp();
+    // Call every frame: the landing that never comes.
+    void WatchLanding(float dt);
+
     Ref<RagdollBody> body_;
     Ref<Animator> anim_;
     Ref<GameObject> grabObject_;  // the grab point chosen or held
@@ -69,6 +83,8 @@ protected:
     Ref<ICharacterController> aController_;  // the captive's contract
     bool grabReady_ = false;
     bool groundDetected_ = false;
+    int standLooks_ = 0;              // looks at the ground since the body went limp
+    float thrownWithoutLanding_ = 0;  // seconds limp in Ragdoll with no ground contact
 };
 
 }  // namespace lf

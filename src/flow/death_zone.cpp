@@ -4,6 +4,7 @@
 #include "combat/character_controller.h"
 #include "combat/hit_feedback.h"
 #include "combat/player_controller.h"
+#include "combat/whip_character.h"
 #include "flow/game_manager.h"
 #include "flow/loader.h"
 #include "flow/opponent_manager.h"
@@ -46,10 +47,10 @@ void DeathZone::OnTriggerEnter(Collider& other) {
     if (other.CompareTag("Player")) {
         PlayerFell();
     } else if (other.CompareTag("Opponent")) {
-        // Opponents and bosses alike: whatever character the limb belongs to.
-        ICharacterController* character = other.gameObject().GetComponentInParent<ICharacterController>();
-        if (character && character != static_cast<ICharacterController*>(PlayerController::Instance()))
-            OpponentFell(*character);
+        // Opponents and bosses alike: a whip fighter other than the player. A tag alone, on a
+        // prop or on a body no fighter drives, makes no opponent.
+        WhipCharacter* fighter = other.gameObject().GetComponentInParent<WhipCharacter>();
+        if (fighter && fighter != static_cast<WhipCharacter*>(PlayerController::Instance())) OpponentFell(*fighter);
     }
 }
 
@@ -81,6 +82,17 @@ void DeathZone::OpponentFell(ICharacterController& opponent) {
     if (GameManager* game = GameManager::Instance()) game->OnOpponentOut.Invoke();
     if (PlayerController* player = PlayerController::Instance()) player->IncreaseWhipLength();
     gameObject().GetWorld()->Destroy(&body.gameObject(), kOpponentRemovalDelay);
+    WinIfNoOpponentLeft();
+}
+
+void DeathZone::OpponentLeftTheFight() {
+    if (GameManager* game = GameManager::Instance()) game->OnOpponentOut.Invoke();
+    const World* world = World::Current();
+    if (DeathZone* zone = world ? world->FindObjectOfType<DeathZone>() : nullptr) zone->WinIfNoOpponentLeft();
+}
+
+void DeathZone::WinIfNoOpponentLeft() {
+    const OpponentManager* roster = OpponentManager::Instance();
     if (!roster || roster->transform().ChildCount() != 1) return;
     if (!DecideOutcome(LevelOutcome::Won)) return;
     if (PlayerController* player = PlayerController::Instance()) player->Win();

@@ -26,6 +26,9 @@ public:
 
     void Reflect(Reflector& r) override;
     void OnTriggerEnter(Collider& other) override;
+    // An opponent left the fight without falling in (a blast knocked it out): the count shows
+    // it, and when no opponent is left fighting the level is won, as by the last fall.
+    static void OpponentLeftTheFight();
 
     Routine WinGameRoutine();
     Routine FailGameRoutine();
@@ -35,6 +38,7 @@ private:
     static void PlayFallSound();
     void PlayerFell();
     void OpponentFell(ICharacterController& opponent);
+    void WinIfNoOpponentLeft();
 };
 
 }  // namespace lf

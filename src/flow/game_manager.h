@@ -42,7 +42,7 @@ public:
     Event OnPlayStarted;       // the level's first press (again after a fail)
     Event OnLevelChanged;      // CurrentLevel() has a new value
     Event OnGemsChanged;       // LastGemChange() says how
-    Event OnOpponentOut;       // a death zone counted an opponent out
+    Event OnOpponentOut;       // the opponents in play changed: one fell, was knocked out or got up again
     Event OnEndLevelPanelDue;  // the win's reward panel is due
     Event OnFailedPanelDue;    // the fail panel is due
 

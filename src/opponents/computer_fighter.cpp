@@ -5,6 +5,7 @@
 #include "combat/opponent_detector_collider.h"
 #include "combat/player_controller.h"
 #include "combat/ragdoll_body.h"
+#include "flow/death_zone.h"
 #include "flow/game_manager.h"
 #include "opponents/opening_truce.h"
 #include "platform/anim/animator.h"
@@ -34,6 +35,7 @@ void ComputerFighter::Reflect(Reflector& r) {
     r.Field("unragdollDelay", unragdollDelay, FieldRange::AtLeast(0));
     r.Field("normalAfterStanding", normalAfterStanding, FieldRange::AtLeast(0));
     r.State("mainPlayer", mainPlayer_);
+    r.State("knockedOut", knockedOut_);
     r.Method("ThrowWhipAndGrab", &ComputerFighter::ThrowWhipAndGrab);
     r.Method("EndThrowAnimation", &ComputerFighter::EndThrowAnimation);
     r.Method("GoToNormalState", &ComputerFighter::GoToNormalState);
@@ -57,7 +59,7 @@ Routine ComputerFighter::AttackRoutine() {
 
 void ComputerFighter::Attack() {
     const GameManager* game = GameManager::Instance();
-    if (!game || !game->GameStarted() || state_ != CharacterState::Normal) return;
+    if (!game || !game->GameStarted() || state_ != CharacterState::Normal || isRagdoll_) return;
     if (const OpeningTruce* truce = OpeningTruce::Instance(); truce && !truce->AttacksAllowed()) return;
     OpponentDetectorCollider* detector = opponentDetectorCollider.Get();
     GameObject* target = detector ? detector->GetOpponent() : nullptr;
@@ -139,7 +141,7 @@ void ComputerFighter::Fling() {
 }
 
 void ComputerFighter::GoToNormalState() {
-    state_ = CharacterState::Normal;
+    ReturnToNormal();
     whip.DisappearLine();
     if (ICharacterController* captive = aController_.Get(); captive && captive->State() == CharacterState::IsGrabbed) {
         captive->SetState(CharacterState::Ragdoll);
@@ -153,9 +155,19 @@ void ComputerFighter::GoToNormalState() {
     }
 }
 
-void ComputerFighter::EndThrowAnimation() { state_ = CharacterState::Normal; }
+void ComputerFighter::EndThrowAnimation() { ReturnToNormal(); }
 
-void ComputerFighter::OnStoodUp() { Invoke("MakeNormal", normalAfterStanding); }
+void ComputerFighter::ReturnToNormal() {
+    // Only from the states of its own attack, and only on its feet: a fighter caught or thrown
+    // meanwhile (its spin and its delayed calls run on) is the holder's until it stands up.
+    const bool ownState = state_ == CharacterState::GrabbedOpponent || state_ == CharacterState::Throw;
+    if (ownState && !isRagdoll_) state_ = CharacterState::Normal;
+}
+
+void ComputerFighter::OnStoodUp() {
+    if (knockedOut_) ComeTo();
+    Invoke("MakeNormal", normalAfterStanding);
+}
 
 void ComputerFighter::OnGroundDetected() {
     if (groundDetected_ || state_ != CharacterState::Ragdoll) return;
@@ -165,24 +177,56 @@ void ComputerFighter::OnGroundDetected() {
 }
 
 void ComputerFighter::MakeUnragdoll() {
-    if (state_ != CharacterState::Ragdoll || isDead_) return;
-    // Touched the edge on the way out and is still falling: no standing up in mid-air, and
-    // a landing later counts again.
-    if (RagdollBody* b = body_.Get(); b && !b->GroundBelow()) {
-        groundDetected_ = false;
+    if (state_ != CharacterState::Ragdoll || isDead_ || !isRagdoll_) return;
+    // Touched the edge on the way out and still falling: no standing up in mid-air.
+    if (!MayStandUp()) {
+        Invoke("MakeUnragdoll", standRetry);
         return;
     }
     MakeRagdoll(false);
 }
 
-void ComputerFighter::MakeNormal() { state_ = CharacterState::Normal; }
+void ComputerFighter::MakeNormal() {
+    // Caught or thrown again within the second after standing up: still the holder's.
+    if (state_ == CharacterState::Ragdoll && !isRagdoll_) state_ = CharacterState::Normal;
+}
 
 void ComputerFighter::MakeDead() {
     if (GameObject* c = canvas.Get()) c->SetActive(false);
     if (auto* marker = GetComponent<OffScreenTarget>()) marker->SetEnabled(false);
+    if (!knockedOut_) {
+        knockedOut_ = true;
+        KeepOwnColours();
+    }
     RecolourDead();
-    // Off the roster's children: the head count and the win test no longer wait for it.
-    if (LeavesRosterWhenKnockedOut()) transform().SetParent(nullptr, true);
+    // Off the roster's children: the head count and the win test no longer wait for it, and
+    // when it was the last one fighting the fight is decided.
+    if (LeavesRosterWhenKnockedOut() && transform().Parent()) {
+        roster_ = transform().Parent();
+        transform().SetParent(nullptr, true);
+        DeathZone::OpponentLeftTheFight();
+    }
+}
+
+void ComputerFighter::ComeTo() {
+    // Thrown after the blast, it has landed and stood up: back in the fight as it was.
+    knockedOut_ = false;
+    if (GameObject* c = canvas.Get()) c->SetActive(true);
+    if (auto* marker = GetComponent<OffScreenTarget>()) marker->SetEnabled(true);
+    for (size_t i = 0; i < meshes.size() && i < ownColours_.size(); ++i)
+        if (Renderer* mesh = meshes[i].Get()) mesh->materials = ownColours_[i];
+    if (Transform* roster = roster_.Get(); roster && !transform().Parent()) {
+        transform().SetParent(roster, true);
+        if (GameManager* game = GameManager::Instance()) game->OnOpponentOut.Invoke();
+    }
+}
+
+void ComputerFighter::KeepOwnColours() {
+    ownColours_.clear();
+    for (const Ref<Renderer>& ref : meshes) {
+        const Renderer* mesh = ref.Get();
+        ownColours_.push_back(mesh ? mesh->materials : std::vector<Material>{});
+    }
 }
 
 void ComputerFighter::OnReachedToDestination() {}
@@ -203,6 +247,7 @@ void ComputerFighter::Update() {
     const GameObject* target = grabObject_.Get();
     const WhipHolder holder{state_, isRagdoll_, target ? &target->transform() : nullptr, grabReady_};
     whip.Step(holder, Time::FrameCount(), kWhipLookEvery, Time::DeltaTime());
+    WatchLanding(Time::DeltaTime());
 }
 
 void ComputerFighter::RecolourDead() {

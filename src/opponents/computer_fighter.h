@@ -44,6 +44,7 @@ public:
     Ref<GameObject> canvas;
 
     void MakeDead() override;
+    bool KnockedOut() const { return knockedOut_; }
 
     // The whip's straight length when it is lashed at nothing.
     virtual float StraightWhipLength() const = 0;
@@ -91,12 +92,18 @@ private:
     void StartSpin();
     void Fling();
     void ThrowWhip();
+    void ReturnToNormal();
     void SetGrab(bool grab);
     void RecolourDead();
+    void KeepOwnColours();
+    void ComeTo();
 
     WaitForSeconds attackDelay_{0};  // attackInterval, from Start
     Ref<PlayerController> mainPlayer_;  // the captive, when it is the player
     int lastSpinDegrees_ = 0;
+    bool knockedOut_ = false;                        // by a blast, until it stands up again
+    std::vector<std::vector<Material>> ownColours_;  // of `meshes`, kept at the knock-out
+    Ref<Transform> roster_;                          // the roster's object it left when knocked out
 };
 
 }  // namespace lf

@@ -58,39 +58,41 @@ json PlayerJson(const Fighter& f) {
     return body;
 }
 
-json OpponentJson(const Fighter& f) {
-    const std::string p = "OpponentManager/" + f.name + "/";
+}  // namespace
+
+json OpponentBodyJson(const Fighter& f, const std::string& parentPath) {
+    const std::string p = parentPath + f.name + "/";
     return Body(f, "Opponent",
                 json::array({{{"type", "BodyDriver"},
                               {"fields", {{"hip", p + "Hip"}, {"endLine", p + "HoldPivot/EndLine"}, {"selfGrabObject", p + "GrabPoint"}}}}}),
                 json::object());
 }
 
-}  // namespace
-
-json StillRedOpponent(float z) {
-    const std::string p = "Red/";
-    return {{"name", "Red"},
-            {"template", "humanoid"},
-            {"tag", "Opponent"},
-            {"position", {0.2, 0, z}},
-            {"components", json::array({{{"type", "AgentAnimator"}},
-                                        {{"type", "AgentMoveController"}, {"fields", {{"inactive", true}}}},
-                                        {{"type", "OpponentController"},
-                                         {"fields",
-                                          {{"hip", p + "Hip"},
-                                           {"opponentDetectorCollider", p + "DetectionBox"},
-                                           {"lineStartPos", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
-                                           {"endLine", p + "HoldPivot/EndLine"},
-                                           {"selfGrabObject", p + "GrabPoint"}}}}})}};
+json StillOpponent(const Fighter& f, const std::string& parentPath) {
+    const std::string p = parentPath + f.name + "/";
+    return Body(f, "Opponent",
+                json::array({{{"type", "AgentAnimator"}},
+                             {{"type", "AgentMoveController"}, {"fields", {{"inactive", true}}}},
+                             {{"type", "OpponentController"},
+                              {"fields",
+                               {{"hip", p + "Hip"},
+                                {"opponentDetectorCollider", p + "DetectionBox"},
+                                {"lineStartPos", p + "Hip/Spine/UpperArmR/LowerArmR/WhipHandle"},
+                                {"endLine", p + "HoldPivot/EndLine"},
+                                {"selfGrabObject", p + "GrabPoint"},
+                                {"meshes", {parentPath + f.name}}}}}}),
+                json::object());
 }
+
+json StillRedOpponent(float z) { return StillOpponent({"Red", {0.2f, 0, z}}, ""); }
 
 json FightSceneJson(const Fighter& player, const std::vector<Fighter>& opponents, const json& zoneFields,
                     const json& extra) {
     json zone = {{"type", "DeathZone"}};
     if (!zoneFields.is_null() && !zoneFields.empty()) zone["fields"] = zoneFields;
     json roster = json::array({PlayerJson(player)});
-    for (const Fighter& o : opponents) roster.push_back(OpponentJson(o));
+    for (const Fighter& o : opponents)
+        roster.push_back(o.fights ? StillOpponent(o, "OpponentManager/") : OpponentBodyJson(o, "OpponentManager/"));
     json objects = json::array({
         {{"name", "Ground"},
          {"tag", "Ground"},

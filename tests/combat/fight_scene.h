@@ -35,6 +35,9 @@ struct Fighter {
     std::string name;
     Vec3 position{0};
     float yaw = 0;
+    // An opponent with its own controller (and a mover that stays put) rather than the test's
+    // body driver: what the death zones count as an opponent.
+    bool fights = false;
 };
 
 // The scene's JSON: the player at `player`, one opponent per entry of `opponents`, and the
@@ -46,6 +49,10 @@ nlohmann::json FightSceneJson(const Fighter& player, const std::vector<Fighter>&
 // Red, an opponent with its controller and a mover that stays put, standing at (0.2, 0, z)
 // facing +z: an extra object for FightSceneJson.
 nlohmann::json StillRedOpponent(float z);
+// Such an opponent as `f` places it, its paths under `parentPath` ("" at the scene's root).
+nlohmann::json StillOpponent(const Fighter& f, const std::string& parentPath);
+// A body tagged as an opponent that the test's body driver drives.
+nlohmann::json OpponentBodyJson(const Fighter& f, const std::string& parentPath);
 
 class FightScene : public CombatScene {
 protected:

@@ -7,6 +7,7 @@
 #include "combat/grab_object.h"
 #include "combat/opponent_detector_collider.h"
 #include "combat/ragdoll_body.h"
+#include "opponents/computer_fighter.h"
 #include "platform/anim/animator.h"
 #include "platform/core/clock.h"
 #include "platform/physics/box_collider.h"
@@ -205,22 +206,27 @@ TEST_F(PlayerFight, LetGoInTheSwingOfATurnTheCaptiveCrossesTheArenaAndLeavesIt) 
     const float metres = Throw(6);
     std::printf("[ figures  ] thrown six frames into a turn: %.1f m\n", metres);
     EXPECT_GT(metres, 8.0f);  // from the middle of the 16 m arena over its edge
-    EXPECT_TRUE(blue && blue->IsDead());
+    EXPECT_TRUE(blue && blue->hip->Position().y < -2) << "still on the arena";
 }
 
-TEST_F(PlayerFight, AReleaseBeforeTheWhipArrivesThrowsAtOnce) {
-    Arena(4);
+TEST_F(PlayerFight, AReleaseBeforeTheWhipArrivesThrowsAtOnceAndTheCaptiveGetsUpLikeAnyThrownBody) {
+    ASSERT_TRUE(LoadFight({"Player", {0, 0, -4}}, {{"Blue", {0, 0, 0}, 180, true}}));
+    Frames(3);
+    auto& blue = Get<ComputerFighter>("OpponentManager/Blue");
     Tap();
     ASSERT_FALSE(player().GrabReady());
     Tap();
     EXPECT_EQ(player().State(), CharacterState::Normal);
-    EXPECT_EQ(opponent("Blue").State(), CharacterState::Ragdoll);
-    EXPECT_FALSE(opponent("Blue").IsRagdoll());  // never went limp
+    EXPECT_EQ(blue.State(), CharacterState::Ragdoll);
+    EXPECT_TRUE(blue.IsRagdoll()) << "thrown, it flies limp";
     EXPECT_FALSE(BluePoint().GetComponent<GrabObject>()->IsGrabbed());
     // The clip's late arrival no longer catches anything.
     player().ThrowWhipAndGrab();
     EXPECT_FALSE(player().GrabReady());
     EXPECT_EQ(BluePoint().GetComponent<GrabObject>()->followingObject.Get(), nullptr);
+    // It lands, stands up and fights again, the player still in its reach.
+    ASSERT_TRUE(RunUntil([&] { return blue.State() == CharacterState::Normal; }, 8));
+    EXPECT_FALSE(blue.IsRagdoll());
 }
 
 TEST_F(PlayerFight, AThrowOfACaptiveThatIsGoneOnlyRetractsTheWhip) {

@@ -33,7 +33,8 @@ protected:
     bool Arena(int opponents, const nlohmann::json& zoneFields = nlohmann::json::object()) {
         std::vector<Fighter> others;
         for (int i = 0; i < opponents; ++i)
-            others.push_back({"Opponent" + std::to_string(i + 1), {-5.0f + 5.0f * static_cast<float>(i), 0, 4}, 180});
+            others.push_back(
+                {"Opponent" + std::to_string(i + 1), {-5.0f + 5.0f * static_cast<float>(i), 0, 4}, 180, true});
         if (!LoadFight({"Player", {0, 0, -4}}, others, zoneFields)) return false;
         entries = Get("Zone").AddComponent<ZoneEntries>();
         return true;
@@ -222,18 +223,35 @@ TEST_F(Zones, ThePlayersFallIntoANonReportingZoneFailsWithoutAReport) {
     EXPECT_EQ(Reported("level_failed"), 0);
 }
 
-TEST_F(Zones, ALimbTaggedAsAnOpponentWithNoCharacterAboveItIsIgnored) {
-    ASSERT_TRUE(Arena(1));
-    GameObject* stray = world.CreateObject("Stray");
-    stray->tag = "Opponent";
-    stray->AddComponent<Rigidbody>()->SetIsKinematic(true);
-    stray->AddComponent<BoxCollider>();
-    stray->transform().SetPosition({0, -9, 0});
-    Frames(10);
-    EXPECT_GT(entries->entries, 0);
-    EXPECT_EQ(Count(), "1");
-    EXPECT_FLOAT_EQ(player().whipLength, 7);
-    EXPECT_EQ(game().Outcome(), LevelOutcome::None);
+TEST_F(Zones, ATagAloneMakesNoOpponent) {
+    // A collider with no character above it, a crate, and a body that no fighter drives, each
+    // tagged as an opponent, fall in beside the arena: none is counted out.
+    using nlohmann::json;
+    const json impostors[] = {
+        {{"name", "Stray"},
+         {"tag", "Opponent"},
+         {"components",
+          json::array({{{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}}, {{"type", "BoxCollider"}}})}},
+        {{"name", "Crate"}, {"template", "crate"}, {"overrides", {{"GrabPoint", {{"tag", "Opponent"}}}}}},
+        OpponentBodyJson({"Puppet"}, ""),
+    };
+    for (const json& impostor : impostors) {
+        SCOPED_TRACE(impostor["name"].get<std::string>());
+        std::vector<Fighter> one{{"Opponent1", {0, 0, 4}, 180, true}};
+        json scene = FightSceneJson({"Player", {0, 0, -4}}, one, json::object(), json::array({impostor}));
+        ASSERT_TRUE(LoadFight(scene));
+        entries = Get("Zone").AddComponent<ZoneEntries>();
+        GameObject& body = Get(impostor["name"].get<std::string>());
+        Ref<GameObject> alive(&body);
+        Teleport(body, {30, -9, 0});
+        Frames(10);
+        EXPECT_GT(entries->entries, 0);
+        EXPECT_EQ(Count(), "1");
+        EXPECT_FLOAT_EQ(player().whipLength, 7);
+        EXPECT_EQ(game().Outcome(), LevelOutcome::None);
+        Frames(150);
+        EXPECT_TRUE(alive) << "removed as if it were an opponent";
+    }
 }
 
 }  // namespace

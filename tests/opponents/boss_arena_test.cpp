@@ -71,7 +71,7 @@ TEST_F(BossArena, FlingingAnotherBodyLeavesTheSecondCameraOnThePlayer) {
 }
 
 TEST_F(BossArena, ABossKnockedOutStaysInTheCountAndItsFallLastWinsTheLevel) {
-    Arena({6, 0, 6}, {{"Blue", {-6, 0, 6}, 180}});
+    Arena({6, 0, 6}, {{"Blue", {-6, 0, 6}, 180, true}});
     OpponentManager& roster = *OpponentManager::Instance();
     EXPECT_EQ(Count(), "2");
     boss().MakeDead();
