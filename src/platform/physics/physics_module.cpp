@@ -1,6 +1,7 @@
 #include "platform/physics/physics_module.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -713,6 +714,7 @@ void PhysicsModule::Dispatch() {
 }
 
 void PhysicsModule::FixedStep(float dt) {
+    const auto started = std::chrono::steady_clock::now();
     ++steps_;
     if (!dirty_ && HierarchyMoved()) dirty_ = true;
     Sync();
@@ -720,6 +722,7 @@ void PhysicsModule::FixedStep(float dt) {
     backend_.Step(dt);
     WriteBack();
     Dispatch();
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 }  // namespace lf

@@ -78,6 +78,9 @@ public:
     BodyHandle BodyOf(const Rigidbody& rb) const;
     BodyHandle BodyOf(const Collider& c) const;
     std::int64_t StepCount() const { return steps_; }
+    // Wall-clock seconds spent in FixedStep since the module was made, callbacks included: what
+    // a benchmark sets against the bare Bullet step of the same bodies.
+    double StepSecondsInternal() const { return stepSeconds_; }
 
 private:
     // The components join and leave as they are enabled and disabled.
@@ -165,6 +168,7 @@ private:
     bool dirty_ = true;
     bool syncing_ = false;
     std::int64_t steps_ = 0;
+    double stepSeconds_ = 0;
     std::vector<StepBody> stepBodies_;
     std::vector<StepCollider> stepColliders_;
     std::vector<BuiltPlace> builtPlaces_;  // one per object, in no particular order
