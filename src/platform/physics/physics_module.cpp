@@ -95,6 +95,7 @@ PhysicsModule::~PhysicsModule() {
     for (Rigidbody* rb : bodies_) {
         rb->registered_ = false;
         rb->body_ = kNoBody;
+        rb->attachedColliders_.clear();
     }
     for (Joint* j : joints_) {
         j->registered_ = false;
@@ -162,6 +163,7 @@ void PhysicsModule::Unregister(Collider& c) {
     // It leaves without exit callbacks, as a destroyed or disabled collider does.
     triggerPairs_.Forget(c.CreationId());
     contactPairs_.Forget(c.CreationId());
+    if (c.attached_) DetachFrom(*c.attached_, c);
     c.attached_ = nullptr;
     dirty_ = true;  // a body it was part of loses it
     Park(c);
@@ -189,6 +191,9 @@ void PhysicsModule::Release(Collider& c) {
 void PhysicsModule::Register(Rigidbody& rb) {
     if (rb.registered_) return;
     rb.registered_ = true;
+    // Room for the colliders it may gain in play (a bomb's blast trigger switched on), so a
+    // rebuild then allocates nothing.
+    rb.attachedColliders_.reserve(4);
     bodies_.push_back(&rb);
     dirty_ = true;
 }
@@ -199,11 +204,11 @@ void PhysicsModule::Unregister(Rigidbody& rb) {
     DestroyJointsOf(rb);
     DestroyBody(rb);
     std::erase(bodies_, &rb);
-    for (Collider* c : colliders_)
-        if (c->attached_ == &rb) {
-            c->attached_ = nullptr;
-            c->stale_ = true;
-        }
+    for (Collider* c : rb.attachedColliders_) {
+        c->attached_ = nullptr;
+        c->stale_ = true;
+    }
+    rb.attachedColliders_.clear();
     dirty_ = true;
 }
 
@@ -266,12 +271,20 @@ void PhysicsModule::DestroyJointsOf(const Rigidbody& rb) {
         }
 }
 
+void PhysicsModule::DetachFrom(Rigidbody& rb, Collider& c) {
+    std::vector<Collider*>& list = rb.attachedColliders_;
+    if (auto it = std::find(list.begin(), list.end(), &c); it != list.end()) {
+        *it = list.back();
+        list.pop_back();
+    }
+}
+
 void PhysicsModule::PartsOf(const Rigidbody& rb, std::vector<BodyPart>& parts) const {
     parts.clear();
     const Vec3 bodyPos = rb.transform().Position();
     const Quat invRot = glm::inverse(rb.transform().Rotation());
-    for (Collider* c : colliders_) {
-        if (c->attached_ != &rb || c->body_ != kNoBody) continue;
+    for (Collider* c : rb.attachedColliders_) {
+        if (c->body_ != kNoBody) continue;
         BodyPart p;
         p.shape = c->Shape(c->transform().LossyScale());
         Vec3 pos;
@@ -445,6 +458,7 @@ void PhysicsModule::Rebuild() {
     for (Rigidbody* rb : bodies_) {
         rb->depth_ = DepthOf(rb->transform());
         rb->builtParent_ = rb->transform().Parent();
+        rb->attachedColliders_.clear();
     }
     // Stable, in place (std::stable_sort takes a buffer from the heap); the list is nearly in
     // order already, so this is about one pass.
@@ -468,6 +482,7 @@ void PhysicsModule::Rebuild() {
         if (mover) movers_.push_back(static_cast<CharacterMover*>(c));
         if (c->attached_ != (mover ? nullptr : body)) c->stale_ = true;
         c->attached_ = mover ? nullptr : body;
+        if (c->attached_) c->attached_->attachedColliders_.push_back(c);
     }
     for (Collider* c : colliders_)
         if (!c->attached_ || c->IsTrigger() || c->mover_)

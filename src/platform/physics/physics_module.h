@@ -149,6 +149,7 @@ private:
     void PoseOf(StepBody& body, Vec3& position, Quat& rotation);
     void WritePose(StepBody& body, const Vec3& position, const Quat& rotation);
     void PartsOf(const Rigidbody& rb, std::vector<BodyPart>& parts) const;  // cleared first
+    static void DetachFrom(Rigidbody& rb, Collider& c);
     std::uint32_t CharacterGroupOf(const GameObject& o) const;
 
     World& world_;

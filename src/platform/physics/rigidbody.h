@@ -2,6 +2,7 @@
 // A body moved by physics (dynamic) or by its transform (kinematic). Its solid colliders, on
 // its object and on child objects without a body of their own, form one compound.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -9,6 +10,7 @@
 
 namespace lf {
 
+class Collider;
 class PhysicsModule;
 
 enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
@@ -102,6 +104,10 @@ private:
     static std::uint32_t NextOwnerId();
     BodyHandle body_ = kNoBody;
     std::vector<std::uint32_t> partIds_;
+    // The registered colliders attached to it as of the last rebuild (its parts and the
+    // triggers riding on it), in no particular order: a rebuild gathers a body's parts from
+    // these instead of from every collider of the world.
+    std::vector<Collider*> attachedColliders_;
     Transform* builtParent_ = nullptr;
     int depth_ = 0;
     int stepIndex_ = -1;  // its entry in the module's per-step list, as of the last rebuild
