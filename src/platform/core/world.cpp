@@ -99,6 +99,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 void World::RootsChanged(GameObject& object, Transform* oldParent) {
+    ++parentChanges_;
     Transform& t = object.transform();
     if (!oldParent && t.Parent()) {  // a root became a child
         if (Scene* s = object.scene_) std::erase(s->roots_, &object);

@@ -60,6 +60,9 @@ public:
     // The first active object of the loaded scenes carrying `tag`, in creation order, or null.
     GameObject* FindWithTag(std::string_view tag) const;
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    // Counts the objects given another parent (or none), ever: what a module that keeps data
+    // built from the hierarchy compares to know it still holds.
+    std::uint64_t ParentChanges() const { return parentChanges_; }
 
     // --- scenes
     const BuildList& Build() const { return options_.build; }
@@ -150,6 +153,7 @@ private:
     std::unique_ptr<nlohmann::json> project_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::uint32_t nextObjectOrder_ = 0;
+    std::uint64_t parentChanges_ = 0;
     HookList fixedUpdates_, updates_, lateUpdates_;
     // Scratch of the tree walks, kept between frames so that activations and removals during
     // play allocate nothing. Nested walks stack above the outer walk's part.

@@ -70,6 +70,8 @@ private:
     bool parked_ = false;  // switched off: its body (if it has one of its own) waits out of the world
     bool mover_ = false;  // a CharacterMover: its body is its capsule
     bool stale_ = true;  // its own body or its part of a body must be rebuilt
+    std::uint64_t registrationOrder_ = 0;  // increasing with each registration: the module's list is in this order
+    int stepEntry_ = -1;                   // its entry in the module's per-step list, or -1
 };
 
 }  // namespace lf

@@ -64,6 +64,8 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     joints_.reserve(256);
     stepBodies_.reserve(256);
     stepColliders_.reserve(512);
+    switchedMovers_.reserve(256);
+    regrouped_.reserve(1024);
     builtPlaces_.reserve(768);
     byId_.reserve(1024);
     // Components enabled before the module existed.
@@ -150,22 +152,32 @@ void PhysicsModule::Register(Collider& c) {
     }
     c.registered_ = true;
     c.stale_ = true;  // the rebuild brings a parked body back (BuildOwnBody)
+    c.registrationOrder_ = ++nextRegistration_;
     colliders_.push_back(&c);
     byId_[c.CreationId()] = &c;
-    dirty_ = true;
+    NoteSwitched(c);
 }
 
 void PhysicsModule::Unregister(Collider& c) {
     if (!c.registered_) return;
     c.registered_ = false;
-    std::erase(colliders_, &c);
+    // The list is in registration order: found by halving, not by a walk.
+    const auto at =
+        std::lower_bound(colliders_.begin(), colliders_.end(), c.registrationOrder_,
+                         [](const Collider* x, std::uint64_t order) { return x->registrationOrder_ < order; });
+    if (at != colliders_.end() && *at == &c) colliders_.erase(at);
     if (c.mover_) std::erase(movers_, &c);
+    if (c.stepEntry_ >= 0) {  // the per-step list no longer feeds it
+        stepColliders_[static_cast<size_t>(c.stepEntry_)].collider = nullptr;
+        c.stepEntry_ = -1;
+        ++deadStepColliders_;
+    }
     // It leaves without exit callbacks, as a destroyed or disabled collider does.
     triggerPairs_.Forget(c.CreationId());
     contactPairs_.Forget(c.CreationId());
     if (c.attached_) DetachFrom(*c.attached_, c);
     c.attached_ = nullptr;
-    dirty_ = true;  // a body it was part of loses it
+    NoteSwitched(c);  // a body it was part of loses it
     Park(c);
 }
 
@@ -180,6 +192,7 @@ void PhysicsModule::Park(Collider& c) {
 
 void PhysicsModule::Release(Collider& c) {
     Unregister(c);
+    dirty_ = true;  // its body goes: the lists made from the bodies are made again
     if (c.parked_) {
         c.parked_ = false;
         std::erase(parked_, &c);
@@ -442,7 +455,136 @@ void PhysicsModule::BuildJoint(Joint& j) {
 }
 
 void PhysicsModule::Sync() {
-    if (dirty_ && !syncing_) Rebuild();
+    if (syncing_) return;
+    if (!dirty_ && !switchedMovers_.empty()) SyncSwitchedMovers();  // or it finds it must rebuild
+    if (dirty_) Rebuild();
+}
+
+void PhysicsModule::NoteSwitched(Collider& c) {
+    if (!dirty_ && c.mover_ && c.body_ != kNoBody && switchedMovers_.size() < switchedMovers_.capacity())
+        switchedMovers_.push_back(static_cast<CharacterMover*>(&c));
+    else
+        dirty_ = true;
+}
+
+bool PhysicsModule::GatherRegrouped(GameObject& o) {
+    for (const auto& comp : o.Components())
+        if (auto* c = ComponentAs<Collider>(comp.get()); c && c->registered_) {
+            if (regrouped_.size() == regrouped_.capacity()) return false;
+            regrouped_.push_back(c);
+        }
+    for (Transform* child : o.transform().Children())
+        if (!GatherRegrouped(child->gameObject())) return false;
+    return true;
+}
+
+void PhysicsModule::SyncSwitchedMovers() {
+    // Reparenting may have changed which bodies hold which colliders, and the order of bodies.
+    if (world_.ParentChanges() != builtParentChanges_) {
+        dirty_ = true;
+        return;
+    }
+    regrouped_.clear();
+    for (CharacterMover* m : switchedMovers_)
+        if (!GatherRegrouped(m->gameObject())) {
+            dirty_ = true;
+            return;
+        }
+    auto byRegistration = [](const Collider* a, const Collider* b) {
+        return a->registrationOrder_ < b->registrationOrder_;
+    };
+    std::sort(regrouped_.begin(), regrouped_.end(), byRegistration);
+    regrouped_.erase(std::unique(regrouped_.begin(), regrouped_.end()), regrouped_.end());
+    // Only the character groups may change; anything a whole rebuild would redo besides is
+    // left to one.
+    for (const Collider* c : regrouped_) {
+        const bool mover = ComponentAs<CharacterMover>(c) != nullptr;
+        Rigidbody* body = nullptr;
+        for (const Transform* t = &c->transform(); t && !body && !mover; t = t->Parent())
+            if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
+        if (mover != c->mover_ || body != c->attached_ || c->transform().Parent() != c->builtParent_ ||
+            c->gameObject().layer != c->builtLayer_) {
+            dirty_ = true;
+            return;
+        }
+    }
+    syncing_ = true;
+    const std::uint64_t bodyList = backend_.BodyListVersion();
+    for (Collider* c : regrouped_) {
+        if (!c->attached_ || c->IsTrigger() || c->mover_)
+            BuildOwnBody(*c);
+        else
+            DestroyOwnBody(*c);
+        c->stale_ = false;
+    }
+    if (backend_.BodyListVersion() != bodyList) {
+        // A body was made anew: the rest of a rebuild, which finds these done, makes the lists.
+        syncing_ = false;
+        dirty_ = true;
+        return;
+    }
+    // The per-step list and the built places as a rebuild would make them: a mover switched
+    // off leaves them; one switched on (the last of the colliders now) joins at their ends.
+    // (Unregister took its entry out of the list already.)
+    for (CharacterMover* m : switchedMovers_)
+        if (!m->registered_) ForgetPlace(m->gameObject());
+    for (Collider* c : regrouped_) {
+        if (c->stepEntry_ >= 0 || !c->mover_) continue;
+        BodySlot* slot = c->body_ != kNoBody ? backend_.SlotInternal(c->body_) : nullptr;
+        if (!slot) continue;
+        movers_.push_back(static_cast<CharacterMover*>(c));
+        c->stepEntry_ = static_cast<int>(stepColliders_.size());
+        stepColliders_.push_back({c, &c->transform(), slot, true, false});
+        RestorePlace(c->gameObject());
+    }
+    switchedMovers_.clear();
+    CompactStepColliders();
+    syncing_ = false;
+}
+
+namespace {
+bool PlaceBefore(const GameObject* ao, const Transform* ap, int al, const GameObject* bo, const Transform* bp, int bl) {
+    return ao < bo || (ao == bo && (ap < bp || (ap == bp && al < bl)));
+}
+}  // namespace
+
+void PhysicsModule::ForgetPlace(const GameObject& o) {
+    // Another body or collider of the object keeps the place.
+    for (const auto& comp : o.Components()) {
+        if (auto* c = ComponentAs<Collider>(comp.get()); c && c->registered_) return;
+        if (auto* rb = ComponentAs<Rigidbody>(comp.get()); rb && rb->registered_) return;
+    }
+    auto it = std::lower_bound(builtPlaces_.begin(), builtPlaces_.end(), &o,
+                               [](const BuiltPlace& b, const GameObject* x) { return b.object < x; });
+    for (; it != builtPlaces_.end() && it->object == &o; ++it) it->gone = true;
+}
+
+void PhysicsModule::RestorePlace(const GameObject& o) {
+    const Transform* parent = o.transform().Parent();
+    const int layer = o.layer;
+    auto it = std::lower_bound(builtPlaces_.begin(), builtPlaces_.end(), 0, [&](const BuiltPlace& b, int) {
+        return PlaceBefore(b.object, b.parent, b.layer, &o, parent, layer);
+    });
+    if (it != builtPlaces_.end() && it->object == &o && it->parent == parent && it->layer == layer) {
+        it->gone = false;
+    } else if (builtPlaces_.size() < builtPlaces_.capacity()) {
+        builtPlaces_.insert(it, {const_cast<GameObject*>(&o), parent, layer, false});
+    } else {
+        dirty_ = true;  // no room kept: the next sync makes the list anew
+    }
+}
+
+// Entries of movers switched off are dropped once they are half the list.
+void PhysicsModule::CompactStepColliders() {
+    if (deadStepColliders_ < 64 || static_cast<size_t>(deadStepColliders_) * 2 < stepColliders_.size()) return;
+    size_t kept = 0;
+    for (StepCollider& e : stepColliders_) {
+        if (!e.collider) continue;
+        e.collider->stepEntry_ = static_cast<int>(kept);
+        stepColliders_[kept++] = e;
+    }
+    stepColliders_.resize(kept);
+    deadStepColliders_ = 0;
 }
 
 void PhysicsModule::SyncForQuery() {
@@ -452,8 +594,11 @@ void PhysicsModule::SyncForQuery() {
 }
 
 void PhysicsModule::Rebuild() {
+    ++rebuilds_;
     syncing_ = true;
     dirty_ = false;
+    switchedMovers_.clear();  // its movers may be gone by now: never read them
+    builtParentChanges_ = world_.ParentChanges();
     // Bodies parents first, so writing poses back never moves one already written.
     for (Rigidbody* rb : bodies_) {
         rb->depth_ = DepthOf(rb->transform());
@@ -516,9 +661,12 @@ void PhysicsModule::BuildStepLists() {
             e.parent = e.ancestor;
     }
     stepColliders_.clear();
+    deadStepColliders_ = 0;
     for (Collider* c : colliders_) {
+        c->stepEntry_ = -1;
         BodySlot* slot = c->body_ != kNoBody ? backend_.SlotInternal(c->body_) : nullptr;
         if (!slot) continue;
+        c->stepEntry_ = static_cast<int>(stepColliders_.size());
         stepColliders_.push_back({c, &c->transform(), slot, c->mover_, c->attached_ != nullptr});
     }
     stepListVersion_ = backend_.BodyListVersion();
@@ -539,7 +687,7 @@ void PhysicsModule::BuildStepLists() {
 
 bool PhysicsModule::HierarchyMoved() const {
     for (const BuiltPlace& b : builtPlaces_)
-        if (b.object->transform().Parent() != b.parent || b.object->layer != b.layer) return true;
+        if (!b.gone && (b.object->transform().Parent() != b.parent || b.object->layer != b.layer)) return true;
     return false;
 }
 
@@ -608,6 +756,7 @@ void PhysicsModule::FeedPoses() {
         }
     }
     for (StepCollider& e : stepColliders_) {
+        if (!e.collider) continue;
         Collider& c = *e.collider;
         Vec3 p;
         Quat q;

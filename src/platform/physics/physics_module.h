@@ -81,6 +81,8 @@ public:
     // Wall-clock seconds spent in FixedStep since the module was made, callbacks included: what
     // a benchmark sets against the bare Bullet step of the same bodies.
     double StepSecondsInternal() const { return stepSeconds_; }
+    // How many times every body of the world was gone over since the module was made.
+    std::int64_t RebuildCountInternal() const { return rebuilds_; }
 
 private:
     // The components join and leave as they are enabled and disabled.
@@ -102,6 +104,16 @@ private:
     void FeedMover(CharacterMover& c);
 
     void Rebuild();
+    // A character mover switched off or on whose body is kept (a character going limp or
+    // standing up) changes only its own body and the character groups of the colliders on and
+    // under its object: the next sync redoes just those, with the very calls a whole rebuild
+    // would make, instead of walking every body of the world. Anything else rebuilds it all.
+    void NoteSwitched(Collider& c);
+    void SyncSwitchedMovers();
+    bool GatherRegrouped(GameObject& o);  // false when the scratch list is full
+    void RestorePlace(const GameObject& o);
+    void ForgetPlace(const GameObject& o);
+    void CompactStepColliders();
     void BuildBody(Rigidbody& rb);
     void DestroyBody(Rigidbody& rb);
     void BuildOwnBody(Collider& c);
@@ -139,6 +151,7 @@ private:
         GameObject* object = nullptr;
         const Transform* parent = nullptr;
         int layer = 0;
+        bool gone = false;  // its one physics component, a mover, switched off since the rebuild
     };
     // After every rebuild, and when the backend made or destroyed a body behind our back.
     void BuildStepLists();
@@ -165,13 +178,19 @@ private:
     std::vector<std::uint32_t> idsScratch_;
     std::vector<std::uint32_t> overlapIds_;  // of OverlapSphere
     std::unordered_map<std::uint32_t, Collider*> byId_;
+    std::vector<CharacterMover*> switchedMovers_;  // since the last sync; may repeat one
+    std::vector<Collider*> regrouped_;             // of SyncSwitchedMovers
+    std::uint64_t nextRegistration_ = 0;
+    std::uint64_t builtParentChanges_ = ~std::uint64_t{0};  // the world's count as of the last rebuild
     bool queriesHitTriggers_ = true;
     bool dirty_ = true;
     bool syncing_ = false;
     std::int64_t steps_ = 0;
     double stepSeconds_ = 0;
+    std::int64_t rebuilds_ = 0;
     std::vector<StepBody> stepBodies_;
-    std::vector<StepCollider> stepColliders_;
+    std::vector<StepCollider> stepColliders_;  // an entry whose mover was switched off has no collider
+    int deadStepColliders_ = 0;
     std::vector<BuiltPlace> builtPlaces_;  // one per object, in no particular order
     std::uint64_t stepListVersion_ = ~std::uint64_t{0};  // the backend's body list they were made from
 };
