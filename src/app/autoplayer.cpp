@@ -14,6 +14,7 @@
 #include "opponents/grabbable_objects.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -22,6 +23,9 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "shop/fight_upgrade.h"
+#include "shop/shop.h"
+#include "shop/upgrade_row.h"
 
 namespace lf {
 
@@ -81,6 +85,16 @@ void Autoplayer::BeforeFrame(World& world) {
         return;
     }
 
+    if (shopping_ && !game->GameStarted() && !shopDone_) {
+        // A frame of shopping does nothing else: a press queued behind the click that closes
+        // the shop would land on the closing pop-up.
+        if (now >= nextClick_) {
+            shopDone_ = !Shop(world);
+            nextClick_ = now + 0.3;
+        }
+        return;
+    }
+
     bot::View view;
     if (!Observe(world, view)) {
         // No character to steer yet: a tap starts the level, as a player's first touch does.
@@ -136,6 +150,7 @@ void Autoplayer::OnLevelStart(World& world) {
     levelNumber_ = LevelShown(world);
     levelStart_ = world.clock().time;
     outcomeSeen_ = false;
+    shopDone_ = false;
     pressed_ = false;
     nextClick_ = 0;
     tactics_.Reset();
@@ -316,18 +331,52 @@ void Autoplayer::ClickPanelButton(World& world, GameObject& panel) {
     for (Button* b : buttons_) {
         if (!b->IsInteractable()) continue;
         const std::string& n = b->gameObject().name;
+        if (n.find("Shop") != std::string::npos) continue;  // shopping is done before a level
         const bool preferred = n.find("Claim") != std::string::npos || n.find("Replay") != std::string::npos ||
                                n.find("Retry") != std::string::npos;
         if (!chosen || preferred) chosen = b;
         if (preferred) break;
     }
-    if (!chosen) return;
-    const RectTransform* rect = chosen->GetComponent<RectTransform>();
+    if (chosen) Click(world, *chosen);
+}
+
+void Autoplayer::Click(World& world, const Button& button) {
+    const RectTransform* rect = button.GetComponent<RectTransform>();
     if (!rect) return;
     EventSystem& events = EventSystem::For(world);
     const Vec2 at = CentreOf(*rect);
     events.QueuePointer(PointerEventType::Down, at);
     events.QueuePointer(PointerEventType::Up, at);
+}
+
+bool Autoplayer::Shop(World& world) {
+    // What a player sees on the shop's rows: which ones the gems pay for, at what price.
+    std::vector<UpgradeRow*> rows;
+    lf::Shop* shop = lf::Shop::Open();
+    if (!shop) {
+        // Worth opening only when some upgrade is affordable; the HUD's button opens it.
+        std::vector<FightUpgrade*> upgrades;
+        if (GameObject* all = world.Find("GameManager/Upgrades")) all->GetComponentsInChildren<FightUpgrade>(upgrades);
+        const int gems = GameManager::GemAmount();
+        bool affordable = false;
+        for (const FightUpgrade* u : upgrades) affordable |= !u->IsMaxed() && u->NextPrice() <= gems;
+        GameObject* open = world.Find("Canvas/HUD/TotalGemBox/ShopButton");
+        const Button* button = open ? open->GetComponent<Button>() : nullptr;
+        if (!affordable || !button || !button->IsInteractable()) return false;
+        Click(world, *button);
+        return true;
+    }
+    shop->gameObject().GetComponentsInChildren<UpgradeRow>(rows);
+    UpgradeRow* cheapest = nullptr;
+    for (UpgradeRow* row : rows)
+        if (row->CanBuy() && (!cheapest || row->Price() < cheapest->Price())) cheapest = row;
+    if (cheapest && cheapest->buyButton) {
+        Click(world, *cheapest->buyButton.Get());
+        return true;
+    }
+    if (GameObject* close = world.Find(ObjectPath(shop->gameObject()) + "/Window/CloseButton"))
+        if (const Button* button = close->GetComponent<Button>()) Click(world, *button);
+    return false;
 }
 
 }  // namespace lf

@@ -28,6 +28,10 @@ class RectTransform;
 
 class Autoplayer {
 public:
+    // `shopping`: before each level starts, buy the cheapest fight upgrade the gems pay for,
+    // then the next, as a player would in the shop; false keeps every gem.
+    explicit Autoplayer(bool shopping = true) : shopping_(shopping) {}
+
     // How each level went, in play order.
     struct LevelResult {
         int level = 0;
@@ -48,6 +52,10 @@ private:
     void Press(World& world, const bot::Stick& stick);
     void Release(World& world);
     void ClickPanelButton(World& world, GameObject& panel);
+    void Click(World& world, const Button& button);
+    // One step of shopping before the level's first press: open the shop, buy, or close it.
+    // False once there is nothing more the gems pay for.
+    bool Shop(World& world);
     // What the bot looks at every frame, found once a level and again when gone.
     GameObject* Panel(World& world, Ref<GameObject>& cached, const char* path);
     const OpponentDetectorCollider* ReachOf(Transform& character);
@@ -60,6 +68,8 @@ private:
     };
     const RosterMember& MemberOf(Transform& child, size_t hint);
 
+    bool shopping_ = true;
+    bool shopDone_ = false;        // this level's shopping is over
     const void* level_ = nullptr;  // the running level's game state, to tell levels apart
     int levelNumber_ = 0;
     double levelStart_ = 0;

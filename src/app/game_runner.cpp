@@ -96,7 +96,7 @@ int GameRunner::Start() {
         error_ = loaded.Message();
         return 2;
     }
-    if (options_.bot) bot_ = std::make_unique<Autoplayer>();
+    if (options_.bot) bot_ = std::make_unique<Autoplayer>(options_.shopping);
     return 0;
 }
 

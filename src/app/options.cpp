@@ -15,13 +15,17 @@ namespace lf {
 
 namespace {
 
-constexpr std::array<OptionInfo, 21> kOptions{{
+constexpr std::array<OptionInfo, 22> kOptions{{
     {"--headless", nullptr, "no window, no audio device; fixed frame time"},
     {"--data-dir", "DIR",
      "where preferences and analytics live (default $XDG_DATA_HOME/lashfall, else ~/.local/share/lashfall)"},
     {"--build", "FILE", "use another build list (a JSON list of scene files) instead of assets/build.json"},
-    {"--scene", "SCENE", "open SCENE instead of the loader scene: a build index (2) or the name of a scene file in the build list (drag for scenes/drag.json); the level then runs without a loader"},
-    {"--level", "N", "start at level N, 1 or more: the loader opens build index N and the level number shows N (saved progress is replaced)"},
+    {"--scene", "SCENE",
+     "open SCENE instead of the loader scene: a build index (2) or the name of a scene file in the build list (drag "
+     "for scenes/drag.json); the level then runs without a loader"},
+    {"--level", "N",
+     "start at level N, 1 or more: the loader opens build index N and the level number shows N (saved progress is "
+     "replaced)"},
     {"--levels", "N", "quit once N levels have ended, won or lost (with --bot), 1 or more"},
     {"--frames", "N", "quit after N frames (with --seconds: whichever comes first)"},
     {"--seconds", "S", "quit after S seconds of game time"},
@@ -29,11 +33,15 @@ constexpr std::array<OptionInfo, 21> kOptions{{
     {"--seed", "N", "seed of every random draw, a whole number from 0"},
     {"--input", "FILE", "replay the timed input events of FILE"},
     {"--record", "FILE", "write what the player does in the window to FILE, to replay with --headless --input FILE"},
-    {"--bot", nullptr, "an autoplayer drives the joystick and claims rewards"},
-    {"--verbose", nullptr, "also print what happens at every release and blast (the per-moment lines normal play keeps quiet)"},
+    {"--bot", nullptr,
+     "an autoplayer drives the joystick, claims rewards and buys the next fight upgrade it can afford"},
+    {"--no-shopping", nullptr, "with --bot: the autoplayer keeps its gems and buys nothing"},
+    {"--verbose", nullptr,
+     "also print what happens at every release and blast (the per-moment lines normal play keeps quiet)"},
     {"--dump-scene", "FILE", "on exit, write the loaded scenes as JSON to FILE"},
     {"--screenshot", "FILE", "on exit, write the last rendered frame as PNG to FILE (needs a display, e.g. Xvfb)"},
-    {"--fps", nullptr, "show frames per second and the slowest frame of the last second in the window's lower-left corner"},
+    {"--fps", nullptr,
+     "show frames per second and the slowest frame of the last second in the window's lower-left corner"},
     {"--frame-log", "FILE", "write each frame's time of a windowed run to FILE, one line a frame (frame,ms,work_ms)"},
     {"--width", "W", "window or headless screen width in pixels, 16 to 8192 (default 540)"},
     {"--height", "H", "window or headless screen height in pixels, 16 to 8192 (default 960)"},
@@ -109,6 +117,8 @@ std::string Apply(std::string_view name, std::string_view value, Options& out) {
         out.headless = true;
     } else if (name == "--bot") {
         out.bot = true;
+    } else if (name == "--no-shopping") {
+        out.shopping = false;
     } else if (name == "--fps") {
         out.fps = true;
     } else if (name == "--frame-log") {

@@ -22,6 +22,7 @@ struct Options {
     std::string inputFile;
     std::string recordFile;            // --record: the window's input as an input script
     bool bot = false;
+    bool shopping = true;              // --no-shopping: the bot buys nothing
     bool verbose = false;              // per-release and per-blast lines on the console too
     std::string dumpSceneFile;
     std::string screenshotFile;

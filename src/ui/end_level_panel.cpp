@@ -31,6 +31,8 @@ void EndLevelPanel::Reflect(Reflector& r) {
     r.Field("bestMultiplier", bestMultiplier, FieldRange::AtLeast(0));
     r.Field("goodMultiplier", goodMultiplier, FieldRange::AtLeast(0));
     r.Field("baseMultiplier", baseMultiplier, FieldRange::AtLeast(0));
+    r.Field("nextLevelGemAmountText", nextLevelGemAmountText);
+    r.Field("plainRewardMultiplier", plainRewardMultiplier, FieldRange::AtLeast(0));
     r.State("rewardMultiplier", rewardMultiplier_);
     r.Method("ActiveNextLevelButton", &EndLevelPanel::ActiveNextLevelButton);
     r.Method("ActiveClaimWithAdButton", &EndLevelPanel::ActiveClaimWithAdButton);
@@ -48,9 +50,12 @@ int EndLevelPanel::LevelReward() {
     return game ? game->CurrentLevelGainedGem() : 0;
 }
 
+int EndLevelPanel::PlainReward() const { return plainRewardMultiplier * LevelReward(); }
+
 void EndLevelPanel::Start() {
     Time::SetTimeScale(1);
     if (Text* label = claimWithAdGemAmountText.Get()) label->text = std::to_string(LevelReward());
+    if (Text* label = nextLevelGemAmountText.Get()) label->text = "Collect " + std::to_string(PlainReward());
     // The next level and the advanced level number are saved from here on.
     if (Loader* loader = Loader::instance()) loader->CalculateNextSceneIndex();
 }
@@ -123,7 +128,7 @@ void EndLevelPanel::OnNextLevelButtonClicked() {
 Routine EndLevelPanel::ClaimGemRoutine() {
     PlayReward();  // in the same frame as the click's: the two sound together
     FlyGemsFrom(nextLevelButton.Get());
-    if (GameManager* game = GameManager::Instance()) game->AddToGem(LevelReward());
+    if (GameManager* game = GameManager::Instance()) game->AddToGem(PlainReward());
     co_await WaitForSeconds(kNextLevelDelay);
     LoadNextLevel();
 }

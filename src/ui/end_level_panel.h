@@ -29,6 +29,11 @@ public:
     int bestMultiplier = 5;
     int goodMultiplier = 3;
     int baseMultiplier = 2;
+    // The sure claim pays the level reward times this: set above the needle's lowest zone, it
+    // makes the needle a gamble rather than a claim that always pays more. "Collect N" is
+    // written on nextLevelGemAmountText when there is one.
+    int plainRewardMultiplier = 1;
+    Ref<Text> nextLevelGemAmountText;
 
     void Reflect(Reflector& r) override;
     void Awake() override;
@@ -47,6 +52,8 @@ public:
     int MultiplierAt(float zDegrees) const;
 
     int RewardMultiplier() const { return rewardMultiplier_; }
+    // What the sure claim pays.
+    int PlainReward() const;
 
 private:
     Routine ClaimGemRoutine();

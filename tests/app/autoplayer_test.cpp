@@ -11,7 +11,9 @@
 
 #include "app/autoplayer.h"
 #include "app/game_runner.h"
+#include "flow/game_manager.h"
 #include "platform/core/world.h"
+#include "shop/shop.h"
 
 namespace lf {
 namespace {
@@ -132,6 +134,31 @@ TEST_F(AutoplayerRun, HurlsOffOpponentsABlastKnockedOutSoTheLevelEnds) {
         ended += game.Bot()->Results().empty() ? 0 : 1;
     }
     EXPECT_EQ(ended, 3);
+}
+
+TEST_F(AutoplayerRun, BuysTheCheapestUpgradeItCanAffordBeforeTheLevelStartsAndKeepsGemsWithoutShopping) {
+    // Level 2 with 380 gems: reach (150) then pull (200) leave 30, which buys nothing more.
+    struct Case {
+        bool shopping;
+        const char* gems;
+        int reach, pull;
+    };
+    for (const Case& c : {Case{true, "30", 1, 1}, Case{false, "380", 0, 0}}) {
+        SCOPED_TRACE(c.shopping);
+        Options o = BotRun(3, 4);
+        o.shopping = c.shopping;
+        std::ofstream(dir / "prefs.json") << R"({"CurrentLevelNumber": 2, "CurrentSceneIndex": 2, "GAmount": "380"})";
+        GameRunner game(o);
+        ASSERT_EQ(game.Start(), 0) << game.Error();
+        ASSERT_EQ(game.Run(), 0) << game.Error();
+        const nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "prefs.json"));
+        EXPECT_EQ(prefs.value("GAmount", ""), c.gems);
+        EXPECT_EQ(prefs.value("WhipReachLevel", 0), c.reach);
+        EXPECT_EQ(prefs.value("PullStrengthLevel", 0), c.pull);
+        EXPECT_EQ(prefs.value("ThrowStrengthLevel", 0), 0);
+        EXPECT_TRUE(GameManager::Instance()->GameStarted()) << "and then it plays";
+        EXPECT_EQ(Shop::Open(), nullptr) << "the shop is closed again";
+    }
 }
 
 }  // namespace

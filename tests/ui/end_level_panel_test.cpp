@@ -128,19 +128,20 @@ TEST_F(EndLevelPanelTest, TheMultipliedClaimPaysTheZoneTheNeedleAndTheLabelShowI
     EXPECT_EQ(Label(amount), std::to_string(50 * shown));
 }
 
-TEST_F(EndLevelPanelTest, ThePlainClaimPaysFiftyWithTwoRewardSoundsAndTheNeedleGoesOn) {
+TEST_F(EndLevelPanelTest, ThePlainClaimPaysItsSureAmountWithTwoRewardSoundsAndTheNeedleGoesOn) {
     ASSERT_NO_FATAL_FAILURE(Win());
+    EXPECT_EQ(Label(std::string(P) + "/NextLevelButton/Label"), "Collect 150");
     Seconds(1.6f);
     ASSERT_NO_FATAL_FAILURE(WaitForZone(5));
     Next().Press();
-    EXPECT_EQ(Gems(), 150);
+    EXPECT_EQ(Gems(), 250) << "the sure 150, whatever the needle shows";
     EXPECT_EQ(Sounding(AudioManager::Instance()->reward), 2) << "two copies together";
-    // The count-up: 105, 110, ... on the HUD, ending on 150.
+    // The count-up: 115, 130, ... on the HUD, ending on 250.
     flow.Steps(1);
-    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "105");
+    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "115");
     const float z = needle->transform().LocalEulerAngles().z;
     Seconds(0.6f);
-    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "150");
+    EXPECT_EQ(Label("Canvas/HUD/TotalGemBox/TotalGemText"), "250");
     EXPECT_NE(needle->transform().LocalEulerAngles().z, z) << "the needle keeps swinging";
     // Ten gem icons fly from the button to the coin icon.
     EXPECT_EQ(world.Find("Canvas/IncomeParent")->transform().Children().size(), 10u);
@@ -148,12 +149,30 @@ TEST_F(EndLevelPanelTest, ThePlainClaimPaysFiftyWithTwoRewardSoundsAndTheNeedleG
     EXPECT_EQ(flow.ActiveIndex(), 2);
 }
 
+TEST_F(EndLevelPanelTest, NeitherClaimIsAlwaysWorseTheNeedlesLowBandPaysLessThanTheSureClaim) {
+    // Held in each band in turn: the gamble pays 100, 150 or 250 against the sure 150.
+    bool first = true;
+    for (const auto& [multiplier, paid] : {std::pair{2, 100}, std::pair{3, 150}, std::pair{5, 250}}) {
+        SCOPED_TRACE(multiplier);
+        if (first)
+            ASSERT_NO_FATAL_FAILURE(Win());
+        else
+            ASSERT_NO_FATAL_FAILURE(WinAgain());
+        first = false;
+        Seconds(1.6f);
+        ASSERT_NO_FATAL_FAILURE(WaitForZone(multiplier));
+        Claim().Press();
+        EXPECT_EQ(Gems(), 100 + paid);
+        EXPECT_EQ(panel->PlainReward(), 150);
+    }
+}
+
 TEST_F(EndLevelPanelTest, ASecondTapOnEitherButtonDoesNothing) {
     struct Case {
         bool firstPlain;
         int paid;  // with the needle held in the x3 zone
     };
-    for (const Case& c : {Case{true, 50}, Case{false, 150}}) {
+    for (const Case& c : {Case{true, 150}, Case{false, 150}}) {
         SCOPED_TRACE(c.firstPlain ? "plain first" : "multiplied first");
         if (c.firstPlain) ASSERT_NO_FATAL_FAILURE(Win());
         else ASSERT_NO_FATAL_FAILURE(WinAgain());
