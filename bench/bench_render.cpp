@@ -39,6 +39,7 @@ struct LevelFigures {
     int scene = 0;
     std::string name;
     int drawCalls = 0;
+    int instances = 0;  // mesh instances, the most of any frame
     double allocsPerFrame = 0;
     double cpuMs = 0;  // gathering the frame and painting the UI
 };
@@ -72,6 +73,7 @@ LevelFigures MeasureHeadless(int scene) {
         cpu += WallSeconds() - start;
         allocs += bench::AllocationCount() - before;
         most = std::max(most, list.DrawCalls() + (ui.indices.empty() ? 0 : 1));
+        f.instances = std::max(f.instances, list.InstanceCount());
     }
     f.drawCalls = most;
     f.cpuMs = cpu * 1000 / kMeasured;
@@ -140,9 +142,10 @@ int main() {
         if (scene >= probe.Build().Count()) break;
         const LevelFigures f = MeasureHeadless(scene);
         if (f.name.empty()) continue;
-        std::fprintf(stderr, "bench_render: %s: %d draw calls, %.2f allocations and %.2f ms of CPU per frame\n", f.name.c_str(),
-                     f.drawCalls, f.allocsPerFrame, f.cpuMs);
-        if (f.drawCalls > busiest.drawCalls) busiest = f;
+        std::fprintf(stderr, "bench_render: %s: %d draw calls, %d mesh instances, %.2f allocations and %.2f ms of CPU per frame\n",
+                     f.name.c_str(), f.drawCalls, f.instances, f.allocsPerFrame, f.cpuMs);
+        // The busiest level draws the most; the draw calls no longer tell levels apart.
+        if (std::pair(f.drawCalls, f.instances) > std::pair(busiest.drawCalls, busiest.instances)) busiest = f;
         worstAllocs = std::max(worstAllocs, f.allocsPerFrame);
     }
     bench::Report("draw_calls_per_frame", busiest.drawCalls, "calls", "<= 40 on the busiest level");

@@ -35,16 +35,14 @@ int DrawList::InstanceCount() const {
 }
 
 int DrawList::DrawCalls() const {
-    int calls = 1;  // the background
-    bool anyCaster = false;
+    bool anyOpaque = false, anyTransparent = false, anyCaster = false;
     for (const MeshBatch& b : batches_) {
         if (b.instances.empty()) continue;
-        ++calls;
+        anyOpaque = anyOpaque || !b.transparent;
+        anyTransparent = anyTransparent || b.transparent;
         anyCaster = anyCaster || (b.castShadows && !b.transparent);
     }
-    if (anyCaster) ++calls;  // every caster's triangles in one shadow draw
-    if (!fx_.empty()) ++calls;
-    return calls;
+    return 1 + anyOpaque + anyTransparent + anyCaster + !fx_.empty();  // 1: the background
 }
 
 void DrawList::CollectCamera(int width, int height) {

@@ -1,6 +1,7 @@
 #pragma once
 // One frame of the 3D scene as the GPU will take it, gathered on the CPU from the world: mesh
-// instances grouped by mesh part (one instanced draw each), and one stream of camera-facing
+// instances grouped by mesh part (the GL renderer moves them all into one world-space stream,
+// WorldMeshStream), and one stream of camera-facing
 // quads and ribbons for lines, particles and sprites. Collecting reuses the lists' capacity, so
 // steady frames allocate nothing; it needs no GL, so tests and benchmarks run it headless.
 #include <cstdint>
@@ -60,8 +61,9 @@ public:
     const CameraView& View() const { return camera_; }
     const SceneLight& Light() const { return light_; }
     int InstanceCount() const;
-    // Draw calls the GL renderer makes for this list: one for all shadow casters, the background,
-    // one per mesh batch, one for the effects.
+    // Draw calls the GL renderer makes for this list: one for all shadow casters, one for all
+    // opaque meshes, one for all see-through ones, the background, one for the effects. None
+    // grows with the number of shapes or materials.
     int DrawCalls() const;
 
 private:

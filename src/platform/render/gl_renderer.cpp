@@ -12,6 +12,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/ui_batch.h"
 #include "platform/render/view_math.h"
+#include "platform/render/world_mesh_stream.h"
 #include "platform/core/world.h"
 
 namespace lf {
@@ -85,21 +86,13 @@ struct GlStreamBuffer {
     }
 };
 
-struct GlMeshPart {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
-};
-
 struct GlRenderer::State {
     MeshCache meshes;
     DrawList list;
-    std::vector<std::vector<GlMeshPart>> gpuMeshes;  // by mesh id, then part
-    std::vector<MeshInstance> staging;            // every batch's instances, back to back
-    std::vector<Vec3> casterVertices;             // shadow casters in world space, for one draw
-    std::vector<std::uint32_t> casterIndices;
+    WorldMeshStream stream;
     GLuint meshProgram = 0, shadowProgram = 0, backgroundProgram = 0, fxProgram = 0, uiProgram = 0;
-    GLuint emptyVao = 0, fxVao = 0, uiVao = 0, casterVao = 0;
-    GlStreamBuffer instances, fx, uiVertices, uiIndices, casterVertexBuffer, casterIndexBuffer;
+    GLuint emptyVao = 0, fxVao = 0, uiVao = 0, meshVao = 0, casterVao = 0;
+    GlStreamBuffer fx, uiVertices, uiIndices, meshPositions, meshSurfaces, meshIndices;
     GLuint shadowTexture = 0, shadowFbo = 0;
     GLuint spriteTexture = 0, uiTexture = 0;
     std::uint64_t uiTextureVersion = ~0ull;
@@ -109,13 +102,8 @@ struct GlRenderer::State {
     RenderStats stats;
     int lastWidth = 0, lastHeight = 0;
 
-    void Upload(int mesh);
-    void BindInstances(size_t first);
-    template <class Pick>
-    void DrawBatches(Pick wanted);
-    void GatherShadowCasters();
-    void DrawShadowCasters();
-    void DrawOpaque();
+    void UploadMeshes();
+    void DrawRun(GLuint vao, IndexRun run);
     void DrawTransparent();
     void DrawUi(World& world, int width, int height);
 };
@@ -124,15 +112,9 @@ GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
 
 GlRenderer::~GlRenderer() {
     if (!s_->meshProgram) return;  // never initialised: no context to clean up in
-    for (auto& mesh : s_->gpuMeshes)
-        for (GlMeshPart& p : mesh) {
-            glDeleteVertexArrays(1, &p.vao);
-            glDeleteBuffers(1, &p.vbo);
-            glDeleteBuffers(1, &p.ibo);
-        }
     for (GLuint p : {s_->meshProgram, s_->shadowProgram, s_->backgroundProgram, s_->fxProgram, s_->uiProgram}) glDeleteProgram(p);
-    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao, &s_->casterVao}) glDeleteVertexArrays(1, vao);
-    for (GlStreamBuffer* b : {&s_->instances, &s_->fx, &s_->uiVertices, &s_->uiIndices, &s_->casterVertexBuffer, &s_->casterIndexBuffer})
+    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao, &s_->meshVao, &s_->casterVao}) glDeleteVertexArrays(1, vao);
+    for (GlStreamBuffer* b : {&s_->fx, &s_->uiVertices, &s_->uiIndices, &s_->meshPositions, &s_->meshSurfaces, &s_->meshIndices})
         glDeleteBuffers(1, &b->id);
     for (GLuint* t : {&s_->shadowTexture, &s_->spriteTexture, &s_->uiTexture}) glDeleteTextures(1, t);
     glDeleteFramebuffers(1, &s_->shadowFbo);
@@ -154,16 +136,24 @@ bool GlRenderer::Init(std::string& error) {
     if (!(s.uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, error))) return false;
 
     glGenVertexArrays(1, &s.emptyVao);
-    for (GlStreamBuffer* b : {&s.instances, &s.fx, &s.uiVertices, &s.uiIndices, &s.casterVertexBuffer, &s.casterIndexBuffer})
-        glGenBuffers(1, &b->id);
+    for (GlStreamBuffer* b : {&s.fx, &s.uiVertices, &s.uiIndices, &s.meshPositions, &s.meshSurfaces, &s.meshIndices}) glGenBuffers(1, &b->id);
 
-    // Shadow casters: world-space positions, 32-bit indices.
-    glGenVertexArrays(1, &s.casterVao);
-    glBindVertexArray(s.casterVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.casterVertexBuffer.id);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.casterIndexBuffer.id);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    // Meshes in world space: positions, and beside them normals and colours; 32-bit indices. The
+    // shadow pass reads the positions alone.
+    for (GLuint* vao : {&s.meshVao, &s.casterVao}) {
+        glGenVertexArrays(1, vao);
+        glBindVertexArray(*vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.meshIndices.id);
+        glBindBuffer(GL_ARRAY_BUFFER, s.meshPositions.id);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    }
+    glBindVertexArray(s.meshVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.meshSurfaces.id);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(WorldSurface), reinterpret_cast<void*>(offsetof(WorldSurface, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldSurface), reinterpret_cast<void*>(offsetof(WorldSurface, color)));
 
     // Effects: position, uv, colour bytes.
     glGenVertexArrays(1, &s.fxVao);
@@ -227,104 +217,33 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     s.overlayText.reserve(64);
-    s.staging.reserve(256);
-    s.casterVertices.reserve(1 << 15);
-    s.casterIndices.reserve(1 << 17);
     return true;
 }
 
-void GlRenderer::State::Upload(int mesh) {
-    if (static_cast<int>(gpuMeshes.size()) > mesh) return;
-    while (static_cast<int>(gpuMeshes.size()) <= mesh) {
-        const MeshData& data = meshes.Get(static_cast<int>(gpuMeshes.size()));
-        std::vector<GlMeshPart>& gpu = gpuMeshes.emplace_back();
-        for (const MeshPart& part : data.parts) {
-            GlMeshPart& g = gpu.emplace_back();
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ibo);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.vertices.size() * sizeof(MeshVertex)), part.vertices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.indices.size() * sizeof(std::uint16_t)), part.indices.data(), GL_STATIC_DRAW);
-            g.indexCount = static_cast<GLsizei>(part.indices.size());
-            for (GLuint a = 2; a <= 6; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
-        }
-    }
+void GlRenderer::State::UploadMeshes() {
+    stream.Build(list, meshes);
+    const auto& positions = stream.Positions();
+    const auto& surfaces = stream.Surfaces();
+    const auto& indices = stream.Indices();
     glBindVertexArray(0);
+    meshPositions.Upload(GL_ARRAY_BUFFER, positions.data(), positions.size() * sizeof(Vec3));
+    meshSurfaces.Upload(GL_ARRAY_BUFFER, surfaces.data(), surfaces.size() * sizeof(WorldSurface));
+    meshIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(std::uint32_t));
 }
 
-// Points the instance attributes of the bound mesh at the batch's run in the instance buffer
-// (no base-instance draws in OpenGL ES 3.0: the offset goes into the pointers).
-void GlRenderer::State::BindInstances(size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instances.id);
-    const size_t base = first * sizeof(MeshInstance);
-    for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
-                              reinterpret_cast<void*>(base + offsetof(MeshInstance, model) + c * sizeof(Vec4)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
-}
-
-// Draws the batches that `wanted` picks, each one instanced draw; offsets into the instance
-// buffer follow the batches' order, drawn or not.
-template <class Pick>
-void GlRenderer::State::DrawBatches(Pick wanted) {
-    size_t first = 0;
-    for (const MeshBatch& b : list.Batches()) {
-        const size_t n = b.instances.size();
-        if (n && wanted(b)) {
-            const GlMeshPart& g = gpuMeshes[static_cast<size_t>(b.mesh)][static_cast<size_t>(b.part)];
-            glBindVertexArray(g.vao);
-            BindInstances(first);
-            glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(n));
-            ++stats.drawCalls;
-        }
-        first += n;
-    }
-}
-
-// The shadow pass is depth alone, so the casters' mesh parts need not stay apart: each
-// instance's triangles are moved into world space here and the whole pass is one draw. That
-// trades a few thousand vertex transforms on the CPU for one draw call per batch.
-void GlRenderer::State::GatherShadowCasters() {
-    casterVertices.clear();
-    casterIndices.clear();
-    for (const MeshBatch& b : list.Batches()) {
-        if (b.instances.empty() || !b.castShadows || b.transparent) continue;
-        const MeshPart& part = meshes.Get(b.mesh).parts[static_cast<size_t>(b.part)];
-        for (const MeshInstance& inst : b.instances) {
-            const auto base = static_cast<std::uint32_t>(casterVertices.size());
-            for (const MeshVertex& v : part.vertices) casterVertices.push_back(Vec3(inst.model * Vec4(v.position, 1)));
-            for (std::uint16_t i : part.indices) casterIndices.push_back(base + i);
-        }
-    }
-}
-
-void GlRenderer::State::DrawShadowCasters() {
-    if (casterIndices.empty()) return;
-    glBindVertexArray(casterVao);
-    casterVertexBuffer.Upload(GL_ARRAY_BUFFER, casterVertices.data(), casterVertices.size() * sizeof(Vec3));
-    casterIndexBuffer.Upload(GL_ELEMENT_ARRAY_BUFFER, casterIndices.data(), casterIndices.size() * sizeof(std::uint32_t));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(casterIndices.size()), GL_UNSIGNED_INT, nullptr);
+void GlRenderer::State::DrawRun(GLuint vao, IndexRun run) {
+    if (!run.count) return;
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run.first * sizeof(std::uint32_t)));
     ++stats.drawCalls;
 }
 
-void GlRenderer::State::DrawOpaque() {
-    DrawBatches([](const MeshBatch& b) { return !b.transparent; });
-}
-
 void GlRenderer::State::DrawTransparent() {
+    if (!stream.Transparent().count) return;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawBatches([](const MeshBatch& b) { return b.transparent; });
+    DrawRun(meshVao, stream.Transparent());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -367,12 +286,8 @@ void GlRenderer::Render(World& world, int width, int height) {
     State& s = *s_;
     s.stats = {};
     s.list.Collect(world, s.meshes, width, height);
-    s.Upload(s.meshes.Count() - 1);
-    s.staging.clear();
-    for (const MeshBatch& b : s.list.Batches()) s.staging.insert(s.staging.end(), b.instances.begin(), b.instances.end());
-    s.stats.instances = static_cast<int>(s.staging.size());
-    s.instances.Upload(GL_ARRAY_BUFFER, s.staging.data(), s.staging.size() * sizeof(MeshInstance));
-    s.GatherShadowCasters();
+    s.UploadMeshes();
+    s.stats.instances = s.list.InstanceCount();
 
     const CameraView& cam = s.list.View();
     const SceneLight& light = s.list.Light();
@@ -390,7 +305,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     glCullFace(GL_FRONT);
     glUseProgram(s.shadowProgram);
     SetMat4(s.shadowProgram, "uLightViewProjection", light.viewProjection);
-    s.DrawShadowCasters();
+    s.DrawRun(s.casterVao, s.stream.Casters());
     glCullFace(GL_BACK);
 
     // 2. Opaque meshes.
@@ -411,7 +326,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
     glUniform1i(glGetUniformLocation(s.meshProgram, "uShadowMap"), 0);
-    s.DrawOpaque();
+    s.DrawRun(s.meshVao, s.stream.Opaque());
 
     // 3. The void, behind everything: drawn at the far plane after the opaque meshes, so only
     // the pixels they left uncovered pay for it.

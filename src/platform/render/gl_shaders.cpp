@@ -2,18 +2,14 @@
 
 namespace lf::shaders {
 
-// Instanced meshes: per vertex a position and a normal, per instance the model matrix's columns
-// and the material colour. The faces are flat and few, so the light is worked out per vertex:
+// Meshes already in world space (GlRenderer moves every instance there on the CPU): per vertex
+// a position, a normal and the material colour. The faces are flat and few, so the light is worked out per vertex:
 // wrapped diffuse from one sun, a sky-to-ground ambient, a touch of rim light, and a fade into
 // the void below the arena. The fragment stage adds only the shadow.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uTowardsLight;
@@ -29,17 +25,16 @@ out float vFacing;   // the sun's angle, for the shadow bias
 out vec4 vLight;
 out float vAlpha;
 void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(model) * aNormal);
+    vec4 world = vec4(aPosition, 1.0);
+    vec3 n = normalize(aNormal);
     float ndl = dot(n, uTowardsLight);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     float rim = pow(1.0 - max(dot(n, normalize(uCameraPosition - world.xyz)), 0.0), 3.0) * 0.18;
-    vAmbient = iColor.rgb * (ambient * 0.6 + uLightColor * clamp(ndl * 0.75 + 0.25, 0.0, 1.0) * 0.75 * 0.35) + vec3(rim);
-    vDirect = iColor.rgb * uLightColor * clamp(ndl * 0.75 + 0.25, 0.0, 1.0) * 0.75 * 0.65;
+    vAmbient = aColor.rgb * (ambient * 0.6 + uLightColor * clamp(ndl * 0.75 + 0.25, 0.0, 1.0) * 0.75 * 0.35) + vec3(rim);
+    vDirect = aColor.rgb * uLightColor * clamp(ndl * 0.75 + 0.25, 0.0, 1.0) * 0.75 * 0.65;
     vVoid = clamp(-world.y / 14.0, 0.0, 1.0);
     vFacing = max(ndl, 0.0);
-    vAlpha = iColor.a;
+    vAlpha = aColor.a;
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
@@ -72,7 +67,7 @@ void main() {
 )";
 
 // The sun's depth in one draw: every shadow caster's triangles arrive already in world space
-// (GlRenderer gathers them on the CPU), so no per-mesh instanced draws are needed.
+// (WorldMeshStream gathers them on the CPU), so no per-mesh draws are needed.
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uLightViewProjection;

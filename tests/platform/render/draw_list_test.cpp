@@ -1,5 +1,5 @@
-// What one frame draws, gathered without GL: instanced batches by mesh part, the effect stream,
-// and the draw calls they cost.
+// What one frame draws, gathered without GL: batches by mesh part, the effect stream, and the
+// draw calls they cost.
 #include "platform/render/draw_list.h"
 
 #include "platform/render/line_renderer.h"
@@ -56,19 +56,22 @@ TEST_F(DrawListTest, RepeatedMeshesShareOneInstancedBatchAndHiddenOnesAreLeftOut
     EXPECT_EQ(BatchOf(MeshKind::Bomb, {1, 1, 1}, 1)->instances[0].color, Vec4(1, 0.5f, 0, 1));
     EXPECT_FALSE(BatchOf(MeshKind::Bomb, {1, 1, 1}, 0)->castShadows);
     EXPECT_EQ(list.InstanceCount(), 3 + 1 + 2 + 1);
-    // Background; capsules, glass, shell, fuse, sphere; one shadow draw for the capsules and the sphere.
-    EXPECT_EQ(list.DrawCalls(), 1 + 5 + 1);
+    // Five batches, yet: the background, all opaque meshes, all see-through ones, all casters.
+    EXPECT_EQ(list.DrawCalls(), 4);
 
     Find("A").SetActive(false);
     Find("Body").SetActive(false);
     Collect();
     EXPECT_EQ(BatchOf(MeshKind::Capsule, {0.2f, 1, 0.2f})->instances.size(), 1u);
     EXPECT_EQ(BatchOf(MeshKind::Sphere, {0.3f, 0.3f, 0.3f}), nullptr);
-    EXPECT_EQ(list.DrawCalls(), 1 + 4 + 1);
+    EXPECT_EQ(list.DrawCalls(), 4);
 
     Find("B").SetActive(false);  // only the glass and the shadowless bomb are left: no shadow draw
     Collect();
-    EXPECT_EQ(list.DrawCalls(), 1 + 3);
+    EXPECT_EQ(list.DrawCalls(), 3);
+    Find("Glass").SetActive(false);  // and no see-through draw
+    Collect();
+    EXPECT_EQ(list.DrawCalls(), 2);
 }
 
 // Seen from a camera looking along +Z, a line along X is widened along Y, from its start width
