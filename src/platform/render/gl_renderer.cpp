@@ -5,15 +5,15 @@
 #include <cstddef>
 
 #include "platform/core/log.h"
-#include "platform/render/gl_api.h"
+#include "platform/core/world.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/gl_api.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/mesh_cache.h"
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/ui_batch.h"
 #include "platform/render/view_math.h"
 #include "platform/render/world_mesh_stream.h"
-#include "platform/core/world.h"
 
 namespace lf {
 namespace {
@@ -96,16 +96,26 @@ struct GlRenderer::State {
     GLuint shadowTexture = 0, shadowFbo = 0;
     GLuint spriteTexture = 0, uiTexture = 0;
     std::uint64_t uiTextureVersion = ~0ull;
+    int uiTextureWidth = 0, uiTextureHeight = 0;
     UiPainter painter;
     UiBatch uiBatch;
     std::string overlayText;
     RenderStats stats;
     int lastWidth = 0, lastHeight = 0;
 
+    // What one frame draws, once its buffers hold it.
+    struct Draws {
+        IndexRun casters, opaque, transparent;
+        size_t fxVertices = 0, uiIndices = 0;
+    };
+
     void UploadMeshes();
+    void UploadUiAtlas();
+    size_t PaintUi(World& world, int width, int height);
     void DrawRun(GLuint vao, IndexRun run);
-    void DrawTransparent();
-    void DrawUi(World& world, int width, int height);
+    void DrawTransparent(IndexRun run);
+    void DrawPasses(const CameraView& cam, const SceneLight& light, const Draws& draws, int width, int height);
+    void WarmUp();
 };
 
 GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
@@ -113,8 +123,10 @@ GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
 GlRenderer::~GlRenderer() {
     if (!s_->meshProgram) return;  // never initialised: no context to clean up in
     for (GLuint p : {s_->meshProgram, s_->shadowProgram, s_->backgroundProgram, s_->fxProgram, s_->uiProgram}) glDeleteProgram(p);
-    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao, &s_->meshVao, &s_->casterVao}) glDeleteVertexArrays(1, vao);
-    for (GlStreamBuffer* b : {&s_->fx, &s_->uiVertices, &s_->uiIndices, &s_->meshPositions, &s_->meshSurfaces, &s_->meshIndices})
+    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao, &s_->meshVao, &s_->casterVao})
+        glDeleteVertexArrays(1, vao);
+    for (GlStreamBuffer* b :
+         {&s_->fx, &s_->uiVertices, &s_->uiIndices, &s_->meshPositions, &s_->meshSurfaces, &s_->meshIndices})
         glDeleteBuffers(1, &b->id);
     for (GLuint* t : {&s_->shadowTexture, &s_->spriteTexture, &s_->uiTexture}) glDeleteTextures(1, t);
     glDeleteFramebuffers(1, &s_->shadowFbo);
@@ -136,7 +148,8 @@ bool GlRenderer::Init(std::string& error) {
     if (!(s.uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, error))) return false;
 
     glGenVertexArrays(1, &s.emptyVao);
-    for (GlStreamBuffer* b : {&s.fx, &s.uiVertices, &s.uiIndices, &s.meshPositions, &s.meshSurfaces, &s.meshIndices}) glGenBuffers(1, &b->id);
+    for (GlStreamBuffer* b : {&s.fx, &s.uiVertices, &s.uiIndices, &s.meshPositions, &s.meshSurfaces, &s.meshIndices})
+        glGenBuffers(1, &b->id);
 
     // Meshes in world space: positions, and beside them normals and colours; 32-bit indices. The
     // shadow pass reads the positions alone.
@@ -151,9 +164,11 @@ bool GlRenderer::Init(std::string& error) {
     glBindVertexArray(s.meshVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.meshSurfaces.id);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(WorldSurface), reinterpret_cast<void*>(offsetof(WorldSurface, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(WorldSurface),
+                          reinterpret_cast<void*>(offsetof(WorldSurface, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldSurface), reinterpret_cast<void*>(offsetof(WorldSurface, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldSurface),
+                          reinterpret_cast<void*>(offsetof(WorldSurface, color)));
 
     // Effects: position, uv, colour bytes.
     glGenVertexArrays(1, &s.fxVao);
@@ -217,6 +232,7 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     s.overlayText.reserve(64);
+    s.WarmUp();
     return true;
 }
 
@@ -239,16 +255,38 @@ void GlRenderer::State::DrawRun(GLuint vao, IndexRun run) {
     ++stats.drawCalls;
 }
 
-void GlRenderer::State::DrawTransparent() {
-    if (!stream.Transparent().count) return;
+void GlRenderer::State::DrawTransparent(IndexRun run) {
+    if (!run.count) return;
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    DrawRun(meshVao, stream.Transparent());
+    DrawRun(meshVao, run);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::State::DrawUi(World& world, int width, int height) {
+void GlRenderer::State::UploadUiAtlas() {
+    const UiAtlas& atlas = painter.Atlas();
+    if (atlas.version == uiTextureVersion || atlas.width <= 0 || atlas.height <= 0) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (atlas.width != uiTextureWidth || atlas.height != uiTextureHeight) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     atlas.rgba.data());
+        uiTextureWidth = atlas.width;
+        uiTextureHeight = atlas.height;
+    } else if (atlas.changedBottom > atlas.changedTop) {
+        // Only the rows that changed: the rows are whole, so they lie back to back in memory.
+        const size_t first = static_cast<size_t>(atlas.changedTop) * static_cast<size_t>(atlas.width) * 4;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas.changedTop, atlas.width, atlas.changedBottom - atlas.changedTop,
+                        GL_RGBA, GL_UNSIGNED_BYTE, atlas.rgba.data() + first);
+    }
+    painter.AtlasTaken();
+    uiTextureVersion = atlas.version;
+}
+
+// The interface's batch for this frame, in its buffers; returns its index count.
+size_t GlRenderer::State::PaintUi(World& world, int width, int height) {
     painter.Paint(world, width, height, uiBatch);
     if (!overlayText.empty()) {
         // Small and in the lower-left corner, clear of the HUD above and the joystick below
@@ -258,39 +296,16 @@ void GlRenderer::State::DrawUi(World& world, int width, int height) {
         painter.PaintLabel(overlayText, margin, margin, px, uiBatch);
     }
     stats.uiVertices = static_cast<int>(uiBatch.vertices.size());
-    if (uiBatch.indices.empty()) return;
-    const UiAtlas& atlas = painter.Atlas();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, uiTexture);
-    if (atlas.version != uiTextureVersion && atlas.width > 0 && atlas.height > 0) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.rgba.data());
-        uiTextureVersion = atlas.version;
-    }
+    if (uiBatch.indices.empty()) return 0;
+    UploadUiAtlas();
+    glBindVertexArray(0);
     uiVertices.Upload(GL_ARRAY_BUFFER, uiBatch.vertices.data(), uiBatch.vertices.size() * sizeof(UiVertex));
-    glBindVertexArray(uiVao);
     uiIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, uiBatch.indices.data(), uiBatch.indices.size() * sizeof(std::uint32_t));
-    glUseProgram(uiProgram);
-    glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(uiBatch.indices.size()), GL_UNSIGNED_INT, nullptr);
-    glDisable(GL_BLEND);
-    ++stats.drawCalls;
+    return uiBatch.indices.size();
 }
 
-void GlRenderer::Render(World& world, int width, int height) {
-    State& s = *s_;
-    s.stats = {};
-    s.list.Collect(world, s.meshes, width, height);
-    s.UploadMeshes();
-    s.stats.instances = s.list.InstanceCount();
-
-    const CameraView& cam = s.list.View();
-    const SceneLight& light = s.list.Light();
+void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& light, const Draws& draws, int width,
+                                   int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -299,13 +314,13 @@ void GlRenderer::Render(World& world, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     // 1. The sun's depth. Back faces cast, which keeps acne off lit faces.
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glCullFace(GL_FRONT);
-    glUseProgram(s.shadowProgram);
-    SetMat4(s.shadowProgram, "uLightViewProjection", light.viewProjection);
-    s.DrawRun(s.casterVao, s.stream.Casters());
+    glUseProgram(shadowProgram);
+    SetMat4(shadowProgram, "uLightViewProjection", light.viewProjection);
+    DrawRun(casterVao, draws.casters);
     glCullFace(GL_BACK);
 
     // 2. Opaque meshes.
@@ -313,62 +328,112 @@ void GlRenderer::Render(World& world, int width, int height) {
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
     const Color& bg = cam.background;
-    glUseProgram(s.meshProgram);
-    SetMat4(s.meshProgram, "uViewProjection", cam.projection * cam.view);
-    SetMat4(s.meshProgram, "uLightViewProjection", light.viewProjection);
-    SetVec3(s.meshProgram, "uTowardsLight", light.towardsLight);
-    SetColor(s.meshProgram, "uLightColor", light.color);
-    SetColor(s.meshProgram, "uSkyAmbient", light.skyAmbient);
-    SetColor(s.meshProgram, "uGroundAmbient", light.groundAmbient);
-    SetVec3(s.meshProgram, "uVoidColor", Vec3(bg.r, bg.g, bg.b) * 0.6f);
-    SetVec3(s.meshProgram, "uCameraPosition", cam.position);
-    glUniform1f(glGetUniformLocation(s.meshProgram, "uShadowTexel"), 1.0f / kShadowSize);
+    glUseProgram(meshProgram);
+    SetMat4(meshProgram, "uViewProjection", cam.projection * cam.view);
+    SetMat4(meshProgram, "uLightViewProjection", light.viewProjection);
+    SetVec3(meshProgram, "uTowardsLight", light.towardsLight);
+    SetColor(meshProgram, "uLightColor", light.color);
+    SetColor(meshProgram, "uSkyAmbient", light.skyAmbient);
+    SetColor(meshProgram, "uGroundAmbient", light.groundAmbient);
+    SetVec3(meshProgram, "uVoidColor", Vec3(bg.r, bg.g, bg.b) * 0.6f);
+    SetVec3(meshProgram, "uCameraPosition", cam.position);
+    glUniform1f(glGetUniformLocation(meshProgram, "uShadowTexel"), 1.0f / kShadowSize);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
-    glUniform1i(glGetUniformLocation(s.meshProgram, "uShadowMap"), 0);
-    s.DrawRun(s.meshVao, s.stream.Opaque());
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
+    DrawRun(meshVao, draws.opaque);
 
     // 3. The void, behind everything: drawn at the far plane after the opaque meshes, so only
     // the pixels they left uncovered pay for it.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(s.backgroundProgram);
-    SetVec3(s.backgroundProgram, "uTop", Vec3(bg.r, bg.g, bg.b) + Vec3(0.06f, 0.07f, 0.12f));
-    SetVec3(s.backgroundProgram, "uBottom", Vec3(bg.r, bg.g, bg.b) * 0.35f);
-    glBindVertexArray(s.emptyVao);
+    glUseProgram(backgroundProgram);
+    SetVec3(backgroundProgram, "uTop", Vec3(bg.r, bg.g, bg.b) + Vec3(0.06f, 0.07f, 0.12f));
+    SetVec3(backgroundProgram, "uBottom", Vec3(bg.r, bg.g, bg.b) * 0.35f);
+    glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++s.stats.drawCalls;
+    ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
 
     // 4. See-through meshes over it all.
-    glUseProgram(s.meshProgram);
-    s.DrawTransparent();
+    glUseProgram(meshProgram);
+    DrawTransparent(draws.transparent);
 
     // 5. Lines, particles, sprites: blended, depth-tested, seen from both sides.
-    if (!s.list.FxVertices().empty()) {
-        const auto& fx = s.list.FxVertices();
-        glBindVertexArray(s.fxVao);
-        s.fx.Upload(GL_ARRAY_BUFFER, fx.data(), fx.size() * sizeof(FxVertex));
-        glUseProgram(s.fxProgram);
-        SetMat4(s.fxProgram, "uViewProjection", cam.projection * cam.view);
-        glBindTexture(GL_TEXTURE_2D, s.spriteTexture);
-        glUniform1i(glGetUniformLocation(s.fxProgram, "uAtlas"), 0);
+    if (draws.fxVertices) {
+        glBindVertexArray(fxVao);
+        glUseProgram(fxProgram);
+        SetMat4(fxProgram, "uViewProjection", cam.projection * cam.view);
+        glBindTexture(GL_TEXTURE_2D, spriteTexture);
+        glUniform1i(glGetUniformLocation(fxProgram, "uAtlas"), 0);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(fx.size()));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(draws.fxVertices));
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
-        ++s.stats.drawCalls;
+        ++stats.drawCalls;
     }
 
     // 6. The interface on top.
-    s.DrawUi(world, width, height);
+    if (draws.uiIndices) {
+        glBindVertexArray(uiVao);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, uiTexture);
+        glUseProgram(uiProgram);
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draws.uiIndices), GL_UNSIGNED_INT, nullptr);
+        glDisable(GL_BLEND);
+        ++stats.drawCalls;
+    }
     glBindVertexArray(0);
+}
+
+// Mesa's software rasteriser, like many phone drivers, compiles the code of a program for each
+// state it is drawn in the first time it is, tens of milliseconds each: drawing every pass once
+// here, with triangles of no area, keeps that out of the frames of play (the first one, the first
+// catch's particles, the first see-through body). The interface's atlas goes up now too.
+void GlRenderer::State::WarmUp() {
+    const Vec3 positions[3] = {Vec3(0), Vec3(0), Vec3(0)};
+    const WorldSurface surfaces[3] = {{Vec3(0, 1, 0), Vec4(1)}, {Vec3(0, 1, 0), Vec4(1)}, {Vec3(0, 1, 0), Vec4(1)}};
+    const std::uint32_t indices[3] = {0, 1, 2};
+    const FxVertex fxVertices[3] = {};
+    const UiVertex uiVertexes[3] = {};
+    glBindVertexArray(0);
+    meshPositions.Upload(GL_ARRAY_BUFFER, positions, sizeof positions);
+    meshSurfaces.Upload(GL_ARRAY_BUFFER, surfaces, sizeof surfaces);
+    meshIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof indices);
+    fx.Upload(GL_ARRAY_BUFFER, fxVertices, sizeof fxVertices);
+    uiVertices.Upload(GL_ARRAY_BUFFER, uiVertexes, sizeof uiVertexes);
+    uiIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof indices);
+    UploadUiAtlas();
+    const IndexRun triangle{0, 3};
+    DrawPasses(CameraView{}, SceneLight{}, Draws{triangle, triangle, triangle, 3, 3}, 1, 1);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    stats = {};
+}
+
+void GlRenderer::Render(World& world, int width, int height) {
+    State& s = *s_;
+    s.stats = {};
+    s.list.Collect(world, s.meshes, width, height);
+    s.UploadMeshes();
+    s.stats.instances = s.list.InstanceCount();
+    const auto& fx = s.list.FxVertices();
+    if (!fx.empty()) s.fx.Upload(GL_ARRAY_BUFFER, fx.data(), fx.size() * sizeof(FxVertex));
+    const size_t uiIndices = s.PaintUi(world, width, height);
+    const State::Draws draws{s.stream.Casters(), s.stream.Opaque(), s.stream.Transparent(), fx.size(), uiIndices};
+    s.DrawPasses(s.list.View(), s.list.Light(), draws, width, height);
     s.lastWidth = width;
     s.lastHeight = height;
 }

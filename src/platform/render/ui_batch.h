@@ -22,12 +22,23 @@ struct UiBatch {
     std::vector<uint32_t> indices;  // triangles, three per face
 };
 
-// RGBA8, rows from the top; version grows whenever the pixels change, so the renderer knows
-// when to upload the texture again.
+// RGBA8, rows from the top; version grows whenever the pixels change, and the rows that changed
+// since the renderer last took them are kept, so it uploads those rows alone (a new glyph is a
+// strip of rows, not the whole 16 MB again).
 struct UiAtlas {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint64_t version = 0;
+    int changedTop = 0, changedBottom = 0;  // rows [top, bottom) changed; empty when equal
+
+    void Changed(int top, int bottom) {
+        if (changedTop == changedBottom)
+            changedTop = top, changedBottom = bottom;
+        else
+            changedTop = top < changedTop ? top : changedTop,
+            changedBottom = bottom > changedBottom ? bottom : changedBottom;
+        ++version;
+    }
 };
 
 // Turns the enabled canvases of a world into one batch, back to front. Paint reuses the
@@ -45,6 +56,8 @@ public:
     // scene (the --fps one).
     void PaintLabel(std::string_view text, float x, float y, int px, UiBatch& out);
     const UiAtlas& Atlas() const;
+    // The renderer has the atlas's pixels as they are now: the changed rows start afresh.
+    void AtlasTaken();
 
     struct State;  // internal: the atlas, the sprites, the font and the scratch lists
 

@@ -1,10 +1,10 @@
 #pragma once
 // Every mesh instance of a DrawList moved into world space: one vertex stream (positions, and
-// beside them normals and material colours) and one index list in three runs: the opaque meshes, the see-through ones, and
-// again the opaque ones that cast shadows. The GL renderer draws each run in one call, so the
-// number of draws stays the same however many shapes, sizes and materials a level shows; the
-// cost is a transform per vertex on the CPU (a level has about ten thousand), which the shadow
-// pass needed anyway. Building reuses the lists' capacity: steady frames allocate nothing.
+// beside them normals and material colours) and one index list in three runs: the opaque meshes, the see-through ones,
+// and again the opaque ones that cast shadows. The GL renderer draws each run in one call, so the number of draws stays
+// the same however many shapes, sizes and materials a level shows; the cost is a transform per vertex on the CPU (a
+// level has about ten thousand), which the shadow pass needed anyway. Building reuses the lists' capacity: steady
+// frames allocate nothing.
 #include <cstdint>
 #include <vector>
 

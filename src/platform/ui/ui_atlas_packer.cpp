@@ -8,7 +8,7 @@ void UiAtlasPacker::Reset(int width, int height) {
     atlas_.width = width;
     atlas_.height = height;
     atlas_.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    ++atlas_.version;
+    atlas_.Changed(0, height);
     shelfY_ = 1;
     shelfX_ = 1;
     shelfHeight_ = 0;

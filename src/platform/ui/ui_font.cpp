@@ -113,7 +113,7 @@ const UiGlyph* UiFont::Glyph(int style, int pixelSize, char32_t codepoint, UiAtl
                 d[0] = d[1] = d[2] = 255;
                 d[3] = impl_->scratch[static_cast<size_t>(y * w + x)];
             }
-        ++atlas.version;
+        atlas.Changed(g.region.y, g.region.y + h);
         // stb's boxes run y down from the baseline; ours run up.
         g.x0 = static_cast<float>(x0);
         g.y0 = static_cast<float>(-y1);

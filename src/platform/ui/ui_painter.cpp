@@ -326,6 +326,8 @@ void UiPainter::PaintLabel(std::string_view text, float x, float y, int px, UiBa
 
 const UiAtlas& UiPainter::Atlas() const { return state_->atlas; }
 
+void UiPainter::AtlasTaken() { state_->atlas.changedTop = state_->atlas.changedBottom = 0; }
+
 void UiPainter::Paint(World& world, int screenW, int screenH, UiBatch& out) {
     State& st = *state_;
     out.vertices.clear();

@@ -45,11 +45,12 @@ TEST_F(WorldMeshStreamTest, InstancesLandInWorldSpaceInThreeRuns) {
     Build();
     const Vec3 box{2, 1, 1}, capsule{0.2f, 1, 0.2f}, bomb{1, 1, 1};
     ASSERT_EQ(stream.Positions().size(), VerticesOf(MeshKind::Box, box) + 3 * VerticesOf(MeshKind::Capsule, capsule) +
-                                            VerticesOf(MeshKind::Bomb, bomb));
+                                             VerticesOf(MeshKind::Bomb, bomb));
 
     const IndexRun opaque = stream.Opaque(), glass = stream.Transparent(), casters = stream.Casters();
     EXPECT_EQ(opaque.first, 0u);
-    EXPECT_EQ(opaque.count, IndicesOf(MeshKind::Box, box) + 2 * IndicesOf(MeshKind::Capsule, capsule) + IndicesOf(MeshKind::Bomb, bomb));
+    EXPECT_EQ(opaque.count, IndicesOf(MeshKind::Box, box) + 2 * IndicesOf(MeshKind::Capsule, capsule) +
+                                IndicesOf(MeshKind::Bomb, bomb));
     EXPECT_EQ(glass.first, opaque.count);
     EXPECT_EQ(glass.count, IndicesOf(MeshKind::Capsule, capsule));
     EXPECT_EQ(casters.first, opaque.count + glass.count);
@@ -62,7 +63,9 @@ TEST_F(WorldMeshStreamTest, InstancesLandInWorldSpaceInThreeRuns) {
     for (size_t i = 0; i < local.vertices.size(); ++i) {
         const MeshVertex& v = local.vertices[i];
         const WorldSurface& w = stream.Surfaces()[i];
-        EXPECT_NEAR(glm::distance(stream.Positions()[i], Vec3(5 + v.position.z, 1 + v.position.y, -v.position.x)), 0, 1e-5f) << i;
+        EXPECT_NEAR(glm::distance(stream.Positions()[i], Vec3(5 + v.position.z, 1 + v.position.y, -v.position.x)), 0,
+                    1e-5f)
+            << i;
         EXPECT_NEAR(glm::distance(w.normal, Vec3(v.normal.z, v.normal.y, -v.normal.x)), 0, 1e-5f) << i;
         EXPECT_EQ(w.color, Vec4(1, 0, 0, 1));
     }
@@ -71,7 +74,8 @@ TEST_F(WorldMeshStreamTest, InstancesLandInWorldSpaceInThreeRuns) {
         EXPECT_EQ(stream.Indices()[casters.first + i], local.indices[i]);
     }
     // The see-through run points at the glass capsule's own vertices, half transparent.
-    for (size_t i = glass.first; i < glass.first + glass.count; ++i) EXPECT_EQ(stream.Surfaces()[stream.Indices()[i]].color.a, 0.5f);
+    for (size_t i = glass.first; i < glass.first + glass.count; ++i)
+        EXPECT_EQ(stream.Surfaces()[stream.Indices()[i]].color.a, 0.5f);
     for (const std::uint32_t index : stream.Indices()) ASSERT_LT(index, stream.Positions().size());
 }
 

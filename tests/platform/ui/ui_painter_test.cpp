@@ -247,9 +247,24 @@ TEST_F(UiPainterTest, SteadyFramesReuseTheBatchAndTheAtlas) {
     EXPECT_EQ(batch.vertices.data(), data);
     EXPECT_EQ(batch.vertices.capacity(), capacity);
     EXPECT_EQ(painter.Atlas().version, version) << "no glyph drawn anew";
+    EXPECT_EQ(painter.Atlas().changedTop, 0);
+    EXPECT_EQ(painter.Atlas().changedBottom, painter.Atlas().height) << "nothing taken yet: the whole atlas";
+    painter.AtlasTaken();
     Find("Canvas/E").GetComponent<Text>()->text = "Gems 999";
     Paint();
-    EXPECT_GT(painter.Atlas().version, version) << "a new digit is drawn into the atlas";
+    const UiAtlas& atlas = painter.Atlas();
+    EXPECT_GT(atlas.version, version) << "a new digit is drawn into the atlas";
+    // Only the new glyph's rows are to go up again: a strip, not the whole atlas.
+    EXPECT_GT(atlas.changedBottom, atlas.changedTop);
+    EXPECT_LE(atlas.changedBottom - atlas.changedTop, 40);
+    bool inked = false;
+    for (int y = atlas.changedTop; y < atlas.changedBottom; ++y)
+        for (int x = 0; x < atlas.width && !inked; ++x)
+            inked = atlas.rgba[(static_cast<size_t>(y) * atlas.width + x) * 4 + 3] > 0;
+    EXPECT_TRUE(inked) << "the strip holds the glyph";
+    painter.AtlasTaken();
+    Paint();
+    EXPECT_EQ(painter.Atlas().changedTop, painter.Atlas().changedBottom) << "steady: nothing to upload";
 }
 
 TEST_F(UiPainterTest, CanvasesSeenThroughACameraAreProjected) {
