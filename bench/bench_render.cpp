@@ -1,13 +1,16 @@
 // The renderer on the game's own levels. Figures: draw calls per frame on the busiest level,
 // heap allocations per steady frame (gathering the frame and painting the UI; with a display,
-// the whole GL frame too), and the frame time at 540x960 on Mesa's software OpenGL (llvmpipe)
-// when a display is there (scripts/bench starts Xvfb for it).
+// the whole GL frame too), and, when a display is there (scripts/bench starts Xvfb for it), on
+// Mesa's software OpenGL (llvmpipe) at 540x960: the median frame of the busiest level, and the
+// 99th-percentile and longest frame of a minute of level 10 played by the autoplayer at the
+// wall clock's pace, as a player sees it (hitches).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/frame_clock.h"
 #include "app/game_runner.h"
 #include "app/options.h"
 #include "platform/core/world.h"
@@ -25,6 +28,8 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 constexpr int kWarmup = 90, kMeasured = 240;
+constexpr int kBotLevel = 10;
+constexpr double kBotSeconds = 60;
 
 Options LevelOptions(int scene) {
     Options o;
@@ -129,6 +134,39 @@ bool MeasureWindowed(int scene, double& frameMs, double& renderMs, double& glAll
     return true;
 }
 
+// A minute of the autoplayer on one level in a window, frames as long as they take (vsync off,
+// no cap), the level started again whenever it ends. `frames` gets every frame's wall time in
+// milliseconds, start to start, the first frame and the restarts included.
+bool MeasureBotInWindow(int scene, std::vector<double>& frames) {
+    std::string error;
+    WindowOptions wo;
+    wo.width = kWidth;
+    wo.height = kHeight;
+    wo.vsync = false;
+    auto window = Window::Open(wo, error);
+    GlRenderer renderer;
+    if (!window || !renderer.Init(error)) return false;
+    Options options = LevelOptions(scene);
+    options.bot = true;
+    GameRunner game(options);
+    if (game.Start() != 0) return false;
+    World& world = game.world();
+    Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+    frames.reserve(static_cast<size_t>(kBotSeconds * 400));
+    const double begin = WallSeconds();
+    FrameClock clock(begin);
+    for (double start = begin; start - begin < kBotSeconds;) {
+        if (const std::optional<float> dt = clock.Tick(WallSeconds())) game.StepFrame(*dt);
+        if (world.ActiveScene() && world.ActiveScene()->buildIndex != scene) world.LoadScene(scene);
+        renderer.Render(world, Screen::Width(), Screen::Height());
+        window->Swap();
+        const double end = WallSeconds();
+        frames.push_back((end - start) * 1000);
+        start = end;
+    }
+    return true;
+}
+
 }  // namespace
 }  // namespace lf
 
@@ -148,13 +186,19 @@ int main() {
         if (std::pair(f.drawCalls, f.instances) > std::pair(busiest.drawCalls, busiest.instances)) busiest = f;
         worstAllocs = std::max(worstAllocs, f.allocsPerFrame);
     }
-    bench::Report("draw_calls_per_frame", busiest.drawCalls, "calls", "<= 40 on the busiest level");
+    bench::Report("draw_calls_per_frame", busiest.drawCalls, "calls", "<= 25, goal <= 15 on the busiest level (the UI included)");
     bench::Report("render_allocs_per_frame", worstAllocs, "allocations", "0 in steady frames");
     double frameMs = 0, renderMs = 0, glAllocs = 0;
     if (busiest.scene && MeasureWindowed(busiest.scene, frameMs, renderMs, glAllocs)) {
-        bench::Report("frame_ms_llvmpipe", frameMs, "ms", "< 16.7 at 540x960 (median frame: step, draw, swap)");
+        bench::Report("frame_ms_llvmpipe", frameMs, "ms", "<= 6, goal <= 4 at 540x960 on the busiest level (median frame: step, draw, swap)");
         bench::Report("render_ms_llvmpipe", renderMs, "ms", "the drawing's share of the frame");
         bench::Report("render_allocs_per_frame_with_gl", glAllocs, "allocations", "0 (ours and the GL driver's)");
+    }
+    if (std::vector<double> frames; MeasureBotInWindow(kBotLevel, frames) && !frames.empty()) {
+        std::sort(frames.begin(), frames.end());
+        bench::Report("frame_p99_ms_llvmpipe", frames[frames.size() * 99 / 100], "ms",
+                      "<= 16.7, goal <= 10 (60 s of level 10 with the bot in a window, 540x960)");
+        bench::Report("frame_max_ms_llvmpipe", frames.back(), "ms", "the longest frame of that minute (the worst hitch)");
     }
     return 0;
 }
