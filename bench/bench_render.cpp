@@ -86,14 +86,19 @@ LevelFigures MeasureHeadless(int scene) {
     return f;
 }
 
-// The whole windowed frame (world step, drawing, swap) on the level, vsync off.
-bool MeasureWindowed(int scene, double& frameMs, double& renderMs, double& glAllocs) {
-    std::string error;
+// A 540x960 window without vsync, so frames take as long as they take.
+std::unique_ptr<Window> OpenBenchWindow(std::string& error) {
     WindowOptions wo;
     wo.width = kWidth;
     wo.height = kHeight;
     wo.vsync = false;
-    auto window = Window::Open(wo, error);
+    return Window::Open(wo, error);
+}
+
+// The whole windowed frame (world step, drawing, swap) on the level, vsync off.
+bool MeasureWindowed(int scene, double& frameMs, double& renderMs, double& glAllocs) {
+    std::string error;
+    auto window = OpenBenchWindow(error);
     if (!window) {
         std::fprintf(stderr, "bench_render: no window (%s): frame_ms_llvmpipe not measured\n", error.c_str());
         return false;
@@ -139,11 +144,7 @@ bool MeasureWindowed(int scene, double& frameMs, double& renderMs, double& glAll
 // milliseconds, start to start, the first frame and the restarts included.
 bool MeasureBotInWindow(int scene, std::vector<double>& frames) {
     std::string error;
-    WindowOptions wo;
-    wo.width = kWidth;
-    wo.height = kHeight;
-    wo.vsync = false;
-    auto window = Window::Open(wo, error);
+    auto window = OpenBenchWindow(error);
     GlRenderer renderer;
     if (!window || !renderer.Init(error)) return false;
     Options options = LevelOptions(scene);
@@ -180,17 +181,21 @@ int main() {
         if (scene >= probe.Build().Count()) break;
         const LevelFigures f = MeasureHeadless(scene);
         if (f.name.empty()) continue;
-        std::fprintf(stderr, "bench_render: %s: %d draw calls, %d mesh instances, %.2f allocations and %.2f ms of CPU per frame\n",
-                     f.name.c_str(), f.drawCalls, f.instances, f.allocsPerFrame, f.cpuMs);
+        std::fprintf(
+            stderr,
+            "bench_render: %s: %d draw calls, %d mesh instances, %.2f allocations and %.2f ms of CPU per frame\n",
+            f.name.c_str(), f.drawCalls, f.instances, f.allocsPerFrame, f.cpuMs);
         // The busiest level draws the most; the draw calls no longer tell levels apart.
         if (std::pair(f.drawCalls, f.instances) > std::pair(busiest.drawCalls, busiest.instances)) busiest = f;
         worstAllocs = std::max(worstAllocs, f.allocsPerFrame);
     }
-    bench::Report("draw_calls_per_frame", busiest.drawCalls, "calls", "<= 25, goal <= 15 on the busiest level (the UI included)");
+    bench::Report("draw_calls_per_frame", busiest.drawCalls, "calls",
+                  "<= 25, goal <= 15 on the busiest level (the UI included)");
     bench::Report("render_allocs_per_frame", worstAllocs, "allocations", "0 in steady frames");
     double frameMs = 0, renderMs = 0, glAllocs = 0;
     if (busiest.scene && MeasureWindowed(busiest.scene, frameMs, renderMs, glAllocs)) {
-        bench::Report("frame_ms_llvmpipe", frameMs, "ms", "<= 6, goal <= 4 at 540x960 on the busiest level (median frame: step, draw, swap)");
+        bench::Report("frame_ms_llvmpipe", frameMs, "ms",
+                      "<= 6, goal <= 4 at 540x960 on the busiest level (median frame: step, draw, swap)");
         bench::Report("render_ms_llvmpipe", renderMs, "ms", "the drawing's share of the frame");
         bench::Report("render_allocs_per_frame_with_gl", glAllocs, "allocations", "0 (ours and the GL driver's)");
     }
@@ -198,7 +203,8 @@ int main() {
         std::sort(frames.begin(), frames.end());
         bench::Report("frame_p99_ms_llvmpipe", frames[frames.size() * 99 / 100], "ms",
                       "<= 16.7, goal <= 10 (60 s of level 10 with the bot in a window, 540x960)");
-        bench::Report("frame_max_ms_llvmpipe", frames.back(), "ms", "the longest frame of that minute (the worst hitch)");
+        bench::Report("frame_max_ms_llvmpipe", frames.back(), "ms",
+                      "the longest frame of that minute (the worst hitch)");
     }
     return 0;
 }
