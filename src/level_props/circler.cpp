@@ -23,8 +23,10 @@ void Circler::Update() {
     timeCounter_ += Time::DeltaTime() * speed;
     x_ = std::sin(timeCounter_);
     z_ = std::cos(timeCounter_);
+    // Exactly `range` at 60 frames a second.
+    const float step = range * (Time::DeltaTime() / kReferenceFrame);
     const Vec3 p = transform().LocalPosition();
-    transform().SetLocalPosition({p.x + x_ * range, p.y + z_ * range, p.z});
+    transform().SetLocalPosition({p.x + x_ * step, p.y + z_ * step, p.z});
 }
 
 }  // namespace lf

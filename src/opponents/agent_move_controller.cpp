@@ -43,22 +43,22 @@ bool AgentMoveController::Idle() const {
 }
 
 void AgentMoveController::Update() {
-    if (Time::FrameCount() % kFrameCadence != 0) return;
+    float passed = 0;
+    if (!cadence_.Tick(passed)) return;
     if (Idle()) return;
     const OpponentController* me = myController_.Get();
     if (me && me->State() != CharacterState::Normal) {
         if (NavMeshAgent* a = agent_.Get()) a->isStopped = true;
         return;
     }
-    Patrol();
+    Patrol(passed);
 }
 
-void AgentMoveController::Patrol() {
+void AgentMoveController::Patrol(float passed) {
     NavMeshAgent* a = agent_.Get();
     if (!a) return;
     if (HasReachedToDestination()) {
-        // One run in five frames: five frame times keep the counter on real time.
-        stopTimeCounter_ += kFrameCadence * Time::DeltaTime();
+        stopTimeCounter_ += passed;
         if (stopTimeCounter_ > maxStopTime) {
             stopTimeCounter_ = 0;
             SetRandomDestination();

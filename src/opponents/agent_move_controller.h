@@ -3,6 +3,7 @@
 // navigation mesh (a random point near itself, or where a random character stands), lingers
 // about 2 s near each one, and holds the agent still whenever the opponent is busy (holding,
 // lashing, caught or limp). It works on one frame in five.
+#include "opponents/mover_cadence.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
@@ -18,8 +19,6 @@ class AgentMoveController : public Component {
 public:
     // A destination this much farther than the agent's stopping distance already counts as reached.
     static constexpr float kReachSlack = 9.0f;
-    // The mover runs on frames whose number is divisible by this.
-    static constexpr int kFrameCadence = 5;
 
     float walkSpeed = 0.5f;
     float patrolRadiusMin = 5.0f;
@@ -49,9 +48,10 @@ public:
     void Update() override;
 
 private:
-    void Patrol();
+    void Patrol(float passed);
     bool Idle() const;
 
+    MoverCadence cadence_;
     Ref<NavMeshAgent> agent_;
     Ref<AgentAnimator> anim_;
     Ref<OpponentController> myController_;

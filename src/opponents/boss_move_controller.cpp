@@ -49,39 +49,39 @@ bool BossMoveController::Idle() const {
 }
 
 void BossMoveController::Update() {
-    if (Time::FrameCount() % kFrameCadence != 0) return;
+    float passed = 0;
+    if (!cadence_.Tick(passed)) return;
     if (Idle()) return;
     const BossController* me = myController_.Get();
     if (me && me->State() != CharacterState::Normal) {
         if (NavMeshAgent* a = agent_.Get()) a->isStopped = true;
     } else {
-        Hunt();
+        Hunt(passed);
     }
     Notice();
 }
 
-bool BossMoveController::ReaimDue() {
-    // One frame time per run, though the mover runs once in five frames.
-    followOpponentTimer += Time::DeltaTime();
+bool BossMoveController::ReaimDue(float passed) {
+    followOpponentTimer += passed;
     if (followOpponentTimer < reaimInterval) return false;
     followOpponentTimer = 0;
     return true;
 }
 
-void BossMoveController::Aim() {
+void BossMoveController::Aim(float passed) {
     if (quarry == BossQuarry::RandomCharacter) {
         if (!target_)
             if (OpponentManager* roster = OpponentManager::Instance()) target_ = roster->GetRandomOpponent();
-        if (!ReaimDue()) return;
+        if (!ReaimDue(passed)) return;
         if (const Transform* hip = target_.Get()) SetDestination(hip->Position());
         return;
     }
-    if (!ReaimDue()) return;
+    if (!ReaimDue(passed)) return;
     if (const Transform* p = player.Get()) SetDestination(p->Position());
 }
 
-void BossMoveController::Hunt() {
-    Aim();
+void BossMoveController::Hunt(float passed) {
+    Aim(passed);
     NavMeshAgent* a = agent_.Get();
     if (!a) return;
     a->speed = walkSpeed;

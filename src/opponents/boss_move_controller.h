@@ -5,11 +5,12 @@
 // player first comes within 20 units: then it sends the boss toward a random character's
 // position. It works on one frame in five, like the opponents' mover.
 //
-// The quarry is the player (the "boss" template: re-aimed every 0.1 s of timer, the first run
-// aims at once) or a random character of the roster, possibly the boss itself, hunted until it
-// is destroyed and then drawn again (the "boss2" template: every 1.0 s of timer).
+// The quarry is the player (the "boss" template: re-aimed every 0.5 s, the first run aims at
+// once) or a random character of the roster, possibly the boss itself, hunted until it is
+// destroyed and then drawn again (the "boss2" template: every 5 s).
 #include <cstdint>
 
+#include "opponents/mover_cadence.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/field_traits.h"
@@ -26,8 +27,6 @@ class NavMeshAgent;
 class BossMoveController : public Component {
     LF_COMPONENT(BossMoveController, Component)
 public:
-    // The mover runs on frames whose number is divisible by this.
-    static constexpr int kFrameCadence = 5;
     // The awareness the notice leaves: the destination choice then always takes a character.
     static constexpr int kNoticedAwareness = 100;
 
@@ -36,11 +35,11 @@ public:
     // The player is noticed closer than this.
     float noticeDistance = 20.0f;
     BossQuarry quarry = BossQuarry::Player;
-    // Seconds of timer between two aims at the quarry.
-    float reaimInterval = 0.1f;
-    // The re-aim timer; its scene value is where it starts: full (the first hunting run aims at
-    // once) or 0 (the first aim waits a whole interval).
-    float followOpponentTimer = 0.1f;
+    // Seconds between two aims at the quarry.
+    float reaimInterval = 0.5f;
+    // The re-aim timer, in seconds of game time; its scene value is where it starts: full (the
+    // first hunting run aims at once) or 0 (the first aim waits a whole interval).
+    float followOpponentTimer = 0.5f;
     // 0 until the player is noticed, then 100. A scene that sets another value turns the notice off.
     int awareness = 0;
     // The player quarry and the reference of the notice; the scene's player when the scene
@@ -61,14 +60,16 @@ public:
     void Update() override;
 
 private:
-    // Adds a frame time to the re-aim timer; true (and the timer back to 0) once it reaches reaimInterval.
-    bool ReaimDue();
+    // Adds the time since the last run to the re-aim timer; true (and the timer back to 0) once
+    // it reaches reaimInterval.
+    bool ReaimDue(float passed);
     // Where the agent heads: the quarry, when a re-aim is due.
-    void Aim();
+    void Aim(float passed);
     bool Idle() const;
-    void Hunt();
+    void Hunt(float passed);
     void Notice();
 
+    MoverCadence cadence_;
     Ref<NavMeshAgent> agent_;
     Ref<AgentAnimator> anim_;
     Ref<BossController> myController_;

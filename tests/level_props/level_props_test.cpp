@@ -120,6 +120,27 @@ struct MotionCase {
     std::function<void(Transform&, const Extent&)> atEnd;
 };
 
+TEST_F(MovingProps, TheCirclersRadiusIsTheSameAtThirtySixtyAndAHundredTwentyFps) {
+    float heights[3];
+    const int rates[] = {30, 60, 120};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Prop(json::array({{{"type", "Circler"}}})));
+        Extent e;
+        for (int f = 0; f < rates[i] * 2 * 314 / 1000 + 1; ++f) {  // a turn: 2 pi / 10 s
+            world.Step(1.0f / static_cast<float>(rates[i]));
+            e.minY = std::min(e.minY, prop().LocalPosition().y);
+            e.maxY = std::max(e.maxY, prop().LocalPosition().y);
+        }
+        heights[i] = e.maxY - e.minY;
+        world.Destroy(&Get("Parent"));
+        world.Step(1.0f / 60);
+    }
+    // About 2 * 0.1 * 60 / 10 across; the polygon's corners differ a little with the step.
+    EXPECT_NEAR(heights[1], 1.2f, 0.02f);
+    EXPECT_NEAR(heights[0], heights[1], 0.03f);
+    EXPECT_NEAR(heights[2], heights[1], 0.03f);
+}
+
 TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
     const float pi = std::numbers::pi_v<float>;
     const MotionCase cases[] = {

@@ -65,7 +65,7 @@ TEST_F(Mover, RunsOnlyOnEveryFifthFrame) {
         Step();
         if (mover().StopTimeCounter() != last) {
             ++changes;
-            EXPECT_EQ(world.clock().frameCount % AgentMoveController::kFrameCadence, 0) << "frame " << world.clock().frameCount;
+            EXPECT_EQ(world.clock().frameCount % MoverCadence::kEvery, 0) << "frame " << world.clock().frameCount;
             EXPECT_FLOAT_EQ(mover().StopTimeCounter() - last, 5 * dt);
         }
         last = mover().StopTimeCounter();

@@ -205,7 +205,7 @@ protected:
     }
 };
 
-TEST_F(Stalker, GivesItsFirstDestinationWhenItsTimerReachesOne) {
+TEST_F(Stalker, GivesItsFirstDestinationWhenItsTimerReachesFiveSeconds) {
     EXPECT_EQ(hunter().quarry, BossQuarry::RandomCharacter);
     EXPECT_FALSE(hunter().inactive);
     StartGame();
@@ -215,8 +215,8 @@ TEST_F(Stalker, GivesItsFirstDestinationWhenItsTimerReachesOne) {
     EXPECT_FALSE(bossAgent().hasPath());
     const double first = StepUntil([&] { return bossAgent().hasPath(); }, 7);
     ASSERT_GT(first, 0);
-    // One frame time a run, one run in five frames: 1.0 of timer is about 5 s of play.
-    EXPECT_NEAR(first - start, 5.0, 0.1);
+    // The timer keeps game time: 5 s, to the mover's run.
+    EXPECT_NEAR(first - start, 5.0, 5 * dt + 1e-6);
     const Vec3 to = bossAgent().destination(), quarry = hunter().Target()->Position();
     EXPECT_LT(glm::distance(Vec2(to.x, to.z), Vec2(quarry.x, quarry.z)), 0.5f);
     // Green, the stand-in player, is too far off to be noticed.
