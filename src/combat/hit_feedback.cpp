@@ -55,9 +55,12 @@ void HitFeedback::PlayAt(ParticleSystem* effect, const Vec3& at) {
 
 float HitFeedback::ShakeFor(float strength, HitWeight weight) const {
     switch (weight) {
-    case HitWeight::Minor: return strength * minorShakeFactor;
-    case HitWeight::Light: return strength;
-    case HitWeight::Heavy: return strength * heavyShakeFactor;
+        case HitWeight::Minor:
+            return strength * minorShakeFactor;
+        case HitWeight::Light:
+            return strength;
+        case HitWeight::Heavy:
+            return strength * heavyShakeFactor;
     }
     return strength;
 }
@@ -116,8 +119,10 @@ void HitFeedback::Shake(float strength) {
 
 void HitFeedback::ApplyTimeScale() {
     float scale = 1;
-    if (slowMotionLeft_ > 0) scale = finalFallTimeScale;
-    else if (hitStopLeft_ > 0) scale = hitStopTimeScale;
+    if (slowMotionLeft_ > 0)
+        scale = finalFallTimeScale;
+    else if (hitStopLeft_ > 0)
+        scale = hitStopTimeScale;
     if (scale != 1 || scaledTime_) Time::SetTimeScale(scale);
     scaledTime_ = scale != 1;
 }

@@ -27,7 +27,7 @@ public:
     static inline StaticInstance<HitFeedback> Instance;
 
     // Effects moved to the hit's point and played there; each may be left out.
-    Ref<ParticleSystem> catchFlash;   // the crack of the whip's end
+    Ref<ParticleSystem> catchFlash;  // the crack of the whip's end
     Ref<ParticleSystem> catchSparks;
     Ref<ParticleSystem> landingDust;
 
@@ -38,8 +38,8 @@ public:
     // Camera shake: metres of the largest offset, and its length in real seconds.
     float catchShake = 0.18f;
     float throwShake = 0.3f;
-    float heavyShakeFactor = 2.0f;   // a hit on the player
-    float minorShakeFactor = 0.4f;   // a hit between computer fighters
+    float heavyShakeFactor = 2.0f;       // a hit on the player
+    float minorShakeFactor = 0.4f;       // a hit between computer fighters
     float landingShakePerSpeed = 0.02f;  // per metre a second of the landing body
     float maxShake = 0.7f;
     float shakeSeconds = 0.3f;
@@ -80,9 +80,9 @@ private:
     float shakeLeft_ = 0;
     float shakeStrength_ = 0;
     float shakeTime_ = 0;
-    Ref<Transform> shaken_;   // the camera being shaken
-    Vec3 shakeHome_{0};       // its local position before the shake
-    bool scaledTime_ = false; // whether we set the time scale last
+    Ref<Transform> shaken_;    // the camera being shaken
+    Vec3 shakeHome_{0};        // its local position before the shake
+    bool scaledTime_ = false;  // whether we set the time scale last
 };
 
 }  // namespace lf

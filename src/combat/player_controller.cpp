@@ -58,6 +58,7 @@ void PlayerController::Start() {
 void PlayerController::Update() {
     const WhipHolder holder{state_, isRagdoll_, grabObject_ ? &grabObject_->transform() : nullptr, grabReady_};
     WatchLanding(Time::DeltaTime());
+    MarkHold(Time::Now(), false);
     if (!whip.Step(holder, Time::FrameCount(), kLookEvery, Time::DeltaTime())) return;
     const bool free = state_ == CharacterState::Normal || state_ == CharacterState::Throw;
     if (GameObject* sign = footSign.Get()) sign->SetActive(free);

@@ -1,5 +1,7 @@
 #include "combat/whip_character.h"
 
+#include <cmath>
+
 #include "combat/grab_object.h"
 #include "combat/hit_feedback.h"
 #include "combat/opponent_detector_collider.h"
@@ -7,7 +9,9 @@
 #include "platform/anim/animator.h"
 #include "platform/core/field_traits.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
 
 namespace lf {
 
@@ -24,6 +28,8 @@ void WhipCharacter::Reflect(Reflector& r) {
     r.Field("standRetry", standRetry, FieldRange::Above(0));
     r.Field("standLooks", standLooks, FieldRange::AtLeast(0));
     r.Field("landingTimeout", landingTimeout, FieldRange::Above(0));
+    r.Field("holderGlow", holderGlow, FieldRange::Fraction());
+    r.Field("captivePulse", captivePulse, FieldRange::Fraction());
     r.State("CharacterState", state_);
     r.State("IsRagdoll", isRagdoll_);
     r.State("IsDead", isDead_);
@@ -37,6 +43,7 @@ void WhipCharacter::Reflect(Reflector& r) {
 void WhipCharacter::Awake() {
     body_ = GetComponent<RagdollBody>();
     anim_ = GetComponent<Animator>();
+    skin_ = GetComponent<Renderer>();
 }
 
 void WhipCharacter::OnEnable() { onGroundDetectedEvent_.Add<&WhipCharacter::OnGroundDetected>(this); }
@@ -55,6 +62,8 @@ void WhipCharacter::MakeRagdoll(bool ragdoll) {
         standLooks_ = 0;
         thrownWithoutLanding_ = 0;
     } else {
+        // Standing up again: whatever held us and marked us has let go.
+        if (Renderer* r = skin_.Get()) r->tint.a = 0;
         OnStoodUp();
     }
 }
@@ -87,6 +96,30 @@ void WhipCharacter::PlayGrabParticle() {
 
 void WhipCharacter::StopGrabParticle() {
     if (ParticleSystem* p = stunnedParticle.Get()) p->Stop();
+}
+
+void WhipCharacter::MarkHold(double now, bool ownTintBusy) {
+    ICharacterController* captive = aController_.Get();
+    const bool holding = state_ == CharacterState::GrabbedOpponent && grabReady_ && captive;
+    if (!holding) {
+        if (Renderer* r = markedCaptive_.Get()) r->tint.a = 0;
+        markedCaptive_.Reset();
+        if (glowing_ && !ownTintBusy)
+            if (Renderer* r = skin_.Get()) r->tint.a = 0;
+        glowing_ = false;
+        return;
+    }
+    const LineRenderer* l = whip.line.Get();
+    const Color c = l ? l->color : Color{1, 1, 1, 1};
+    if (Renderer* r = skin_.Get(); r && !ownTintBusy) {
+        r->tint = {c.r, c.g, c.b, holderGlow};
+        glowing_ = true;
+    }
+    if (!markedCaptive_) markedCaptive_ = captive->GetTransform().gameObject().GetComponentInChildren<Renderer>();
+    if (Renderer* r = markedCaptive_.Get()) {
+        const float wave = 0.5f + 0.5f * static_cast<float>(std::sin(now * 12.0));
+        r->tint = {c.r, c.g, c.b, captivePulse * (0.5f + 0.5f * wave)};
+    }
 }
 
 void WhipCharacter::ReportLanding() const {

@@ -14,6 +14,7 @@ class GrabObject;
 class OpponentDetectorCollider;
 class ParticleSystem;
 class RagdollBody;
+class Renderer;
 class Rigidbody;
 
 class WhipCharacter : public Component, public CharacterContractStorage {
@@ -26,6 +27,10 @@ public:
     Ref<ParticleSystem> grabParticle;
     Ref<ParticleSystem> stunnedParticle;
     Ref<Rigidbody> selfGrabObject;
+    // While the whip holds, the holder glows and its captive pulses in the whip's colour, by
+    // these shares of the colour: who holds whom reads at a glance.
+    float holderGlow = 0.35f;
+    float captivePulse = 0.5f;
 
     // The rest of the contract but MakeDead; the plain storage is CharacterContractStorage's.
     Transform& GetTransform() override { return transform(); }
@@ -67,6 +72,10 @@ protected:
     virtual void OnStoodUp() = 0;
     // The first ground contact of a fall: dust and a shake as hard as the body came down.
     void ReportLanding() const;
+    // The hold marks of this frame; the per-frame step of each character calls it. A character
+    // that owns its body's tint for something else (a wind-up) says so with `ownTintBusy`.
+    void MarkHold(double now, bool ownTintBusy);
+    Renderer* Skin() const { return skin_.Get(); }
 
     // A thrown body that is due to stand up looks where it lies: it stands over the ground, or
     // once it has looked standLooks times, every standRetry, and lies still on whatever holds
@@ -85,6 +94,9 @@ protected:
     bool groundDetected_ = false;
     int standLooks_ = 0;              // looks at the ground since the body went limp
     float thrownWithoutLanding_ = 0;  // seconds limp in Ragdoll with no ground contact
+    Ref<Renderer> skin_;           // this body's renderer, tinted by hold marks and tells
+    Ref<Renderer> markedCaptive_;  // the captive's renderer while we mark it
+    bool glowing_ = false;         // our own tint is the holder's glow (a holder may tint us too)
 };
 
 }  // namespace lf

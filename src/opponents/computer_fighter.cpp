@@ -1,5 +1,7 @@
 #include "opponents/computer_fighter.h"
 
+#include <cmath>
+
 #include "combat/grab_object.h"
 #include "combat/hit_feedback.h"
 #include "combat/opponent_detector_collider.h"
@@ -16,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/off_screen_target.h"
 
@@ -28,6 +31,9 @@ void ComputerFighter::Reflect(Reflector& r) {
     r.Field("meshes", meshes);
     r.Field("deadMaterial", deadMaterial);
     r.Field("canvas", canvas);
+    r.Field("reachColor", reachColor);
+    r.Field("windUpColor", windUpColor);
+    r.Field("windUpFlash", windUpFlash);
     r.Field("attackInterval", attackInterval, FieldRange::Above(0));
     r.Field("spinDelay", spinDelay, FieldRange::AtLeast(0));
     r.Field("flingImpulse", flingImpulse);
@@ -44,6 +50,9 @@ void ComputerFighter::Reflect(Reflector& r) {
 }
 
 void ComputerFighter::Start() {
+    if (const OpponentDetectorCollider* detector = opponentDetectorCollider.Get())
+        if (const Transform* marker = detector->killRange.Get())
+            reachMarker_ = marker->gameObject().GetComponent<SpriteRenderer>();
     if (Animator* a = anim_.Get()) a->SetTrigger("HappyIdle");
     attackDelay_.seconds = attackInterval;
     StartCoroutine(AttackRoutine());
@@ -248,6 +257,29 @@ void ComputerFighter::Update() {
     const WhipHolder holder{state_, isRagdoll_, target ? &target->transform() : nullptr, grabReady_};
     whip.Step(holder, Time::FrameCount(), kWhipLookEvery, Time::DeltaTime());
     WatchLanding(Time::DeltaTime());
+    const double now = Time::Now();
+    ShowDanger(now);
+    MarkHold(now, flashing_);
+}
+
+void ComputerFighter::ShowDanger(double now) {
+    const bool windingUp = state_ == CharacterState::GrabbedOpponent && !grabReady_ && !isRagdoll_;
+    const bool free = !isDead_ && !knockedOut_ && !isRagdoll_ && (state_ == CharacterState::Normal || windingUp);
+    const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(now * 25.0));
+    if (SpriteRenderer* lane = reachMarker_.Get()) {
+        lane->gameObject().SetActive(free);
+        lane->color = windingUp
+                          ? Color{windUpColor.r, windUpColor.g, windUpColor.b, windUpColor.a * (0.6f + 0.4f * pulse)}
+                          : reachColor;
+    }
+    Renderer* body = skin_.Get();
+    if (windingUp && !isDead_ && !knockedOut_) {
+        if (body) body->tint = {windUpFlash.r, windUpFlash.g, windUpFlash.b, windUpFlash.a * pulse};
+        flashing_ = true;
+    } else if (flashing_) {
+        if (body) body->tint.a = 0;
+        flashing_ = false;
+    }
 }
 
 void ComputerFighter::RecolourDead() {

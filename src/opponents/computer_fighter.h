@@ -17,6 +17,7 @@ namespace lf {
 
 class PlayerController;
 class Renderer;
+class SpriteRenderer;
 
 class ComputerFighter : public WhipCharacter {
     LF_COMPONENT(ComputerFighter, WhipCharacter)
@@ -42,6 +43,12 @@ public:
     std::vector<Ref<Renderer>> meshes;
     Material deadMaterial{"Dead", {0.35f, 0.35f, 0.38f, 1}};
     Ref<GameObject> canvas;
+    // The reach shown on the floor (the detection box's kill range marker, when it has a
+    // picture): faint while the fighter walks, bright and pulsing through the wind-up of a lash,
+    // when its body flashes `windUpFlash` too. Hidden while it holds, lies limp or is out.
+    Color reachColor{1, 0.3f, 0.25f, 0.2f};
+    Color windUpColor{1, 0.22f, 0.15f, 0.55f};
+    Color windUpFlash{1, 0.25f, 0.15f, 0.55f};
 
     void MakeDead() override;
     bool KnockedOut() const { return knockedOut_; }
@@ -97,6 +104,8 @@ private:
     void RecolourDead();
     void KeepOwnColours();
     void ComeTo();
+    // The reach marker and the wind-up tell of this frame.
+    void ShowDanger(double now);
 
     WaitForSeconds attackDelay_{0};  // attackInterval, from Start
     Ref<PlayerController> mainPlayer_;  // the captive, when it is the player
@@ -104,6 +113,8 @@ private:
     bool knockedOut_ = false;                        // by a blast, until it stands up again
     std::vector<std::vector<Material>> ownColours_;  // of `meshes`, kept at the knock-out
     Ref<Transform> roster_;                          // the roster's object it left when knocked out
+    Ref<SpriteRenderer> reachMarker_;  // found at start on the detector's kill range
+    bool flashing_ = false;            // our body's tint is the wind-up flash
 };
 
 }  // namespace lf

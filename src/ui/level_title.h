@@ -15,7 +15,7 @@ class LevelTitle : public Component {
     LF_COMPONENT(LevelTitle, Component)
 public:
     Ref<Text> title;
-    Ref<CanvasGroup> group;  // faded as a whole (the title and its band)
+    Ref<CanvasGroup> group;    // faded as a whole (the title and its band)
     float holdSeconds = 1.6f;  // fully shown for this long
     float fadeSeconds = 0.5f;  // then gone over this long
 

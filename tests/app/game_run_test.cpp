@@ -244,7 +244,8 @@ TEST_F(GameRunTest, TheProgramRejectsUnknownOptionsWithStatusTwo) {
 TEST_F(GameRunTest, PlayKeepsTheConsoleQuietUnlessVerbose) {
     // Ten seconds of the autoplayer: several releases, a catch and a throw at least.
     auto console = [&](const std::string& extra) {
-        const std::string cmd = std::string(LASHFALL_BINARY) + " --headless --bot --seed 3 --level 1 --seconds 10 --data-dir " +
+        const std::string cmd = std::string(LASHFALL_BINARY) +
+                                " --headless --bot --seed 3 --level 1 --seconds 10 --data-dir " +
                                 (dir / "data").string() + extra + " >" + (dir / "out.txt").string() + " 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return ReadFile(dir / "out.txt");

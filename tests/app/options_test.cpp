@@ -36,9 +36,10 @@ TEST(Options, DefaultsWithoutArguments) {
 
 TEST(Options, EveryOptionLandsInItsField) {
     Options o;
-    ASSERT_EQ(Parse({"--headless", "--data-dir", "/tmp/d", "--build", "b.json", "--scene", "3", "--frames", "600",
-                     "--seconds", "2.5", "--dt", "0.02", "--seed", "42", "--input", "in.ndjson", "--bot",
-                     "--verbose", "--dump-scene", "out.json", "--screenshot", "s.png", "--fps", "--width", "1080", "--height", "1920"},
+    ASSERT_EQ(Parse({"--headless",   "--data-dir", "/tmp/d",    "--build", "b.json",    "--scene",      "3",
+                     "--frames",     "600",        "--seconds", "2.5",     "--dt",      "0.02",         "--seed",
+                     "42",           "--input",    "in.ndjson", "--bot",   "--verbose", "--dump-scene", "out.json",
+                     "--screenshot", "s.png",      "--fps",     "--width", "1080",      "--height",     "1920"},
                     o),
               "");
     EXPECT_TRUE(o.headless);

@@ -67,7 +67,8 @@ TEST_F(EndOfLevelTiming, APlayerWhoLeavesTheArenaCanPressReplayWithinASecondAndA
     player.SetState(CharacterState::Ragdoll);
     Place(player.gameObject(), {40, 0, 0});
     const Button* replay = world.Find("Canvas/FailedPanel/ReplayButton")->GetComponent<Button>();
-    const float seconds = RealSecondsUntil([&] { return Shown("Canvas/FailedPanel/ReplayButton") && replay->IsInteractable(); });
+    const float seconds =
+        RealSecondsUntil([&] { return Shown("Canvas/FailedPanel/ReplayButton") && replay->IsInteractable(); });
     ASSERT_GT(seconds, 0) << "no Replay";
     EXPECT_LE(seconds, 1.5f);
     EXPECT_FALSE(Shown("Canvas/Joystick")) << "the panel, not the stick, is what is left";

@@ -5,9 +5,12 @@
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "ui/button_sound.h"
+#include "ui/level_title.h"
 #include "ui/panels_fixture.h"
 #include "ui/tutorial.h"
 #include "ui/vid_upgrade_panel.h"
@@ -47,24 +50,57 @@ TEST_F(SmallPanelsTest, TheHintsFollowThePressesAndCatches) {
     ASSERT_NE(tut, nullptr);
     const char* drag = "Canvas/TutorialHints/DragHint";
     const char* turn = "Canvas/TutorialHints/RotateHint";
+    const char* lash = "Canvas/TutorialHints/LashHint";
     EXPECT_TRUE(Active(drag));
     EXPECT_FALSE(Active(turn));
+    EXPECT_FALSE(Active(lash));
+    EXPECT_EQ(Get<Text>(std::string(lash) + "/Label").text, "Let go to lash");
+    EXPECT_EQ(Get<Text>(std::string(turn) + "/Label").text, "Let go again to throw");
     Joystick& stick = *Joystick::Instance();
-    // Press, drag and release without a catch: only the drag hint goes.
+    // Press, drag and release without a catch: the drag hint goes, what a release does stays.
     stick.OnMouseDownEvent.Invoke();
+    EXPECT_TRUE(Active(lash));
     stick.OnMouseUpEvent.Invoke();
     EXPECT_FALSE(Active(drag));
     EXPECT_FALSE(Active(turn));
+    EXPECT_TRUE(Active(lash)) << "a lash at nothing has not taught it yet";
     EXPECT_EQ(tut->Step(), 2);
     for (int catchNo = 0; catchNo < 2; ++catchNo) {
         tut->ActiveRotateTut();
         EXPECT_TRUE(Active(turn)) << catchNo;
+        EXPECT_FALSE(Active(lash)) << "learnt at the first catch";
         stick.OnMouseDownEvent.Invoke();
         EXPECT_TRUE(Active(turn)) << "a press leaves it";
         EXPECT_FALSE(Active(drag)) << "and never brings the drag hint back";
         stick.OnMouseUpEvent.Invoke();
         EXPECT_FALSE(Active(turn)) << "the release that hurls hides it";
     }
+}
+
+TEST_F(SmallPanelsTest, TheLevelsNameShowsAsItOpensAndFadesOnTheRealClock) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const char* title = "Canvas/HUD/LevelTitle";
+    EXPECT_TRUE(Active(title));
+    EXPECT_EQ(Get<Text>(std::string(title) + "/Name").text, "First Steps");
+    LevelTitle& shown = Get<LevelTitle>(title);
+    Time::SetTimeScale(0.05f);  // a hit-stop at the start holds nothing up
+    flow.Seconds(shown.holdSeconds - 0.1f);
+    EXPECT_FLOAT_EQ(Get<CanvasGroup>(title).alpha, 1);
+    flow.Seconds(shown.fadeSeconds / 2 + 0.1f);
+    EXPECT_GT(Get<CanvasGroup>(title).alpha, 0.2f);
+    EXPECT_LT(Get<CanvasGroup>(title).alpha, 0.8f);
+    flow.Seconds(shown.fadeSeconds);
+    EXPECT_FALSE(Active(title));
+    Time::SetTimeScale(1);
+}
+
+TEST(LevelTitleName, TheNameAfterTheLevelNumberOrTheWholeName) {
+    const std::pair<const char*, const char*> cases[] = {{"Level 5: The Plaza", "The Plaza"},
+                                                         {"Level 1", "Level 1"},
+                                                         {"Arena:Fire", "Fire"},
+                                                         {"Odd: ", "Odd"},
+                                                         {"", ""}};
+    for (const auto& [scene, shown] : cases) EXPECT_EQ(LevelTitle::ShownName(scene), shown) << scene;
 }
 
 TEST_F(SmallPanelsTest, TheReleaseBeforeAnyPressLeavesTheTurnHint) {

@@ -179,13 +179,15 @@ void DrawList::Collect(World& world, MeshCache& meshes, int width, int height) {
                 const int id = meshes.Find(mr->mesh, mr->size);
                 const Mat4 model = mr->transform().LocalToWorld() * mr->LocalMeshMatrix();
                 const int parts = static_cast<int>(meshes.Get(id).parts.size());
-                for (int part = 0; part < parts; ++part) AddInstance(id, part, model, mr->MaterialFor(part).color, mr->castShadows);
+                for (int part = 0; part < parts; ++part)
+                    AddInstance(id, part, model, mr->DrawnColor(part), mr->castShadows);
             } else if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(comp)) {
                 // Each piece draws with its slot's material alone.
                 for (const SkinPiece& piece : skin->pieces) {
                     Mat4 model;
                     if (skin->PieceMatrix(piece, model))
-                        AddInstance(meshes.Find(piece.mesh, piece.size), 0, model, skin->MaterialFor(piece.slot).color, skin->castShadows);
+                        AddInstance(meshes.Find(piece.mesh, piece.size), 0, model, skin->DrawnColor(piece.slot),
+                                    skin->castShadows);
                 }
             } else if (auto* line = dynamic_cast<LineRenderer*>(comp)) {
                 AddLine(*line);
