@@ -65,7 +65,8 @@ nlohmann::json ShopScene() {
 }
 
 TEST(PurchaseKill, AKillInTheMiddleOfAPurchaseLeavesTheOldStateOrTheNewNeverGemsGoneWithoutTheItem) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "purchase_kill";
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("purchase_kill_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     auto reset = [&] {

@@ -3,6 +3,8 @@
 // them be worn freely, and keeps what a store written before the shop holds.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -168,7 +170,8 @@ TEST_F(ShopTest, ALookIsBoughtOnceWornAtOnceAndChosenFreelyAfter) {
 }
 
 TEST_F(ShopTest, AStoreWrittenByTodaysGameOpensWithItsLevelAndGemsAndTakesPurchases) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "todays_store";
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("todays_store_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(std::filesystem::path(LASHFALL_TEST_DATA) / "shop" / "todays_prefs.json",
