@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/render/particle_system.h"
 #include "platform/render/ui_batch.h"
 #include "platform/ui/rect_transform.h"
 #include "support/ui_raster.h"
@@ -79,6 +80,25 @@ TEST_F(PanelsPaintTest, AWonLevelShowsTheRewardPanelWithTheNeedleAndBothClaims) 
     swing.transform().SetLocalEulerAngles({0, 0, 0});
     const Look needle = LookAt(Paint("reward_upright"), ScreenRect("Canvas/EndLevelPanel/ProgressBox/Needle"));
     EXPECT_GT(needle.r, needle.b + 0.3f);
+}
+
+TEST_F(PanelsPaintTest, TheUpgradeEffectsSparkleOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    UIManager::Instance()->ShowLevelFailedPanel();
+    const std::string U = "Canvas/FailedPanel/Upgrade";
+    Seconds(0.5f);
+    ParticleSystem& effect = Get<ParticleSystem>(U + "/UpgradeVFX");
+    Get<Button>(U + "/UpgradeButton").Press();
+    Seconds(0.2f);
+    ASSERT_GT(effect.ParticleCount(), 0);
+    // The same frame with and without the effect's particles: what differs is the sparkle.
+    const UiRaster with = Paint("upgrade_sparkle");
+    effect.Clear();
+    const UiRaster without = Paint("upgrade_plain");
+    int lit = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) lit += std::abs(with.Luma(x, y) - without.Luma(x, y)) > 0.1f;
+    EXPECT_GT(lit, 400) << "the effect's particles hardly show";
 }
 
 TEST_F(PanelsPaintTest, ALostLevelShowsTheFailPanelWithItsReplay) {

@@ -12,6 +12,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/view_math.h"
+#include "platform/ui/rect_transform.h"
 
 namespace lf {
 namespace {
@@ -192,7 +193,8 @@ void DrawList::Collect(World& world, MeshCache& meshes, int width, int height) {
             } else if (auto* line = dynamic_cast<LineRenderer*>(comp)) {
                 AddLine(*line);
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
-                AddParticles(*ps);
+                // An effect on a canvas is the UI painter's, drawn over the scene.
+                if (!object->GetComponent<RectTransform>()) AddParticles(*ps);
             } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(comp)) {
                 AddSprite(*sprite);
             }

@@ -1,6 +1,7 @@
 // The UI painter: canvases back to front, each element's rectangle through its transform (and
 // its canvas's camera) to screen pixels. Images become quads, nine-sliced for rounded sprites;
-// texts become one quad per glyph, laid out in the element's rectangle.
+// texts become one quad per glyph, laid out in the element's rectangle; a particle effect on a
+// canvas becomes one quad per particle, flying in the canvas's own space (pixels on an overlay).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/ui_batch.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -235,6 +237,45 @@ struct PaintWalk {
         }
     }
 
+    Vec2 WorldToScreen(const Vec3& w) const {
+        if (!camera) return {w.x, w.y};
+        const Vec3 s = camera->WorldToScreenPoint(w);
+        return {s.x, s.y};
+    }
+
+    // The UI's pictures for the effect's sprites; a square is the plain white.
+    const AtlasRegion& ParticleTexture(const std::string& sprite) {
+        const char* name = sprite == "Soft" ? "glow" : sprite == "Circle" ? "circle" : sprite == "Ring" ? "ring" : nullptr;
+        const UiSprite* s = name ? st.sprites.Find(name) : nullptr;
+        return s ? s->region : st.sprites.White();
+    }
+
+    void DrawParticles(const ParticleSystem& effect, float groupAlpha) {
+        if (effect.ParticleCount() == 0) return;
+        const AtlasRegion& tex = ParticleTexture(effect.sprite);
+        // Facing the screen: the canvas's own right and up.
+        const Mat4 m = effect.transform().LocalToWorld();
+        const Vec3 x(m[0]), y(m[1]);
+        const Vec3 right = glm::length(x) > 0 ? glm::normalize(x) : math::Right;
+        const Vec3 up = glm::length(y) > 0 ? glm::normalize(y) : math::Up;
+        const bool spins = effect.spinSpeed != 0;
+        for (int i = 0; i < effect.ParticleCount(); ++i) {
+            const Particle& p = effect.GetParticle(i);
+            const float half = effect.SizeOf(p) * 0.5f;
+            const float a = spins ? effect.AngleOf(p) : 0.0f, c = std::cos(a) * half, s = std::sin(a) * half;
+            const Vec3 du = right * c + up * s, dv = up * c - right * s;
+            const Color colour = effect.ColorOf(p);
+            const uint8_t r = PainterByte(colour.r), g = PainterByte(colour.g), b = PainterByte(colour.b);
+            const uint8_t alpha = PainterByte(colour.a * groupAlpha);
+            const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+            Vertex(WorldToScreen(p.position - du - dv), tex.u0, tex.v1, r, g, b, alpha);
+            Vertex(WorldToScreen(p.position - du + dv), tex.u0, tex.v0, r, g, b, alpha);
+            Vertex(WorldToScreen(p.position + du + dv), tex.u1, tex.v0, r, g, b, alpha);
+            Vertex(WorldToScreen(p.position + du - dv), tex.u1, tex.v1, r, g, b, alpha);
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + k);
+        }
+    }
+
     void Visit(GameObject& o, float groupAlpha) {
         if (!o.Alive() || !o.ActiveSelf()) return;
         for (const auto& c : o.Components()) {
@@ -245,6 +286,10 @@ struct PaintWalk {
         bool placed = false;
         for (const auto& c : o.Components()) {
             if (!c->Alive() || !c->Enabled()) continue;
+            if (const auto* effect = dynamic_cast<const ParticleSystem*>(c.get())) {
+                DrawParticles(*effect, groupAlpha);
+                continue;
+            }
             const auto* graphic = dynamic_cast<const Graphic*>(c.get());
             if (!graphic || !graphic->rectTransform()) continue;
             const float alpha = graphic->color.a * groupAlpha;
