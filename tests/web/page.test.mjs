@@ -1,0 +1,148 @@
+// The game's page in a real browser, held like a phone: it draws, a finger walks the player,
+// the bot wins a level, progress survives a reload and the build plays offline.
+import assert from 'assert/strict';
+import fs from 'fs';
+import {after, before, test} from 'node:test';
+import os from 'os';
+import path from 'path';
+
+import {launch, openPhone, serve, webRoot} from './harness.mjs';
+
+let server;
+before(async () => { server = await serve(); });
+after(() => server.close());
+
+// The joystick's rest position on a 390x844 screen, in CSS pixels.
+const stick = {x: 195, y: 692};
+
+// The arena's far edge: the first row, down the screen's middle, of the arena's teal floor. The
+// camera follows the player, so the edge moves when the player walks.
+function arenaEdge(shot) {
+  const x = Math.floor(shot.width / 2);
+  for (let y = 0; y < shot.height; y++) {
+    const [r, g] = shot.pixel(x, y);
+    if (g > 150 && g - r > 30) return y;
+  }
+  return -1;
+}
+
+async function withPhone(run) {
+  const {browser, close} = await launch();
+  try {
+    const phone = await openPhone(browser);
+    await run(phone);
+    assert.deepEqual(phone.problems, []);
+  } finally {
+    await close();
+  }
+}
+
+test('the first frame is drawn and is not blank', () => withPhone(async (phone) => {
+  await phone.page.goto(server.url + 'index.html');
+  await phone.line(/^lashfall: first frame drawn$/, 60);
+  await phone.line(/"event":"level_started","level":1,/, 10);
+  await phone.sleep(0.5);
+  const shot = await phone.screenshot();
+  assert.equal(shot.width, 390 * 3, 'the canvas is drawn at the device pixel ratio');
+  assert.equal(shot.height, 844 * 3);
+  const colours = new Set();
+  for (let y = 0; y < shot.height; y += 9) for (let x = 0; x < shot.width; x += 9) colours.add(shot.pixel(x, y).join());
+  assert.ok(colours.size > 100, `a scene, not a flat fill (${colours.size} colours)`);
+  const edge = arenaEdge(shot);
+  assert.ok(edge > 0 && edge < shot.height / 2, `the arena fills the lower part of the screen (edge at ${edge})`);
+  assert.equal(await phone.page.evaluate(() => document.getElementById('loading').hidden), true);
+  assert.equal(await phone.page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight), true,
+               'nothing to scroll');
+}));
+
+test('a finger dragging the joystick walks the player', () => withPhone(async (phone) => {
+  await phone.page.goto(server.url + 'index.html');
+  await phone.line(/^lashfall: first frame drawn$/, 60);
+  await phone.sleep(2.5);  // the camera settles
+  const still = arenaEdge(await phone.screenshot());
+  await phone.sleep(1);
+  const stillLater = arenaEdge(await phone.screenshot());
+  assert.ok(Math.abs(stillLater - still) <= 2, `nothing moves before the first touch (${still} -> ${stillLater})`);
+
+  const from = phone.lines.length;
+  const touch = phone.page.touchscreen;
+  await touch.touchStart(stick.x, stick.y);
+  for (let i = 1; i <= 10; i++) {
+    await touch.touchMove(stick.x, stick.y - 9 * i);
+    await phone.sleep(0.03);
+  }
+  await phone.sleep(1.2);
+  const walked = arenaEdge(await phone.screenshot());
+  await touch.touchEnd();
+  assert.ok(walked > still + 60, `walking forward brings the arena's far edge down the screen (${still} -> ${walked})`);
+  // The release lashes the whip, and the game says so.
+  await phone.line(/^PlayerState: /, 5, from);
+}));
+
+test('the bot wins level 1; a reload opens level 2, and so does one offline', () => withPhone(async (phone) => {
+  await phone.page.goto(server.url + 'index.html?bot&levels=1');
+  await phone.line(/"event":"level_started","level":1,/, 60);
+  await phone.line(/^bot: level 1 won after /, 180);
+  await phone.line(/"event":"level_completed"/, 5);
+  await phone.line(/^lashfall: exited with status 0$/, 10);
+  await phone.saved();
+  // The service worker has every file of the build by now.
+  await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+
+  let from = phone.lines.length;
+  await phone.page.goto(server.url + 'index.html');
+  await phone.line(/"event":"level_started","level":2,/, 60, from);
+
+  await phone.page.setOfflineMode(true);
+  from = phone.lines.length;
+  await phone.page.reload();
+  await phone.line(/^lashfall: first frame drawn$/, 60, from);
+  await phone.line(/"event":"level_started","level":2,/, 10, from);
+}));
+
+test('a bad option in the query string is named on the page', () => withPhone(async (phone) => {
+  await phone.page.goto(server.url + 'index.html?seed=abc');
+  const line = await phone.line(/--seed/, 60);
+  assert.match(line, /--seed: 'abc' is not a whole number \(in the page's address: \?seed=abc\)/);
+  const shown = await phone.page.evaluate(() => {
+    const m = document.getElementById('message');
+    return m.hidden ? '' : m.textContent;
+  });
+  assert.equal(shown, line);
+  // The message is the one console error this page makes.
+  assert.deepEqual(phone.problems, ['console error: ' + line]);
+  phone.problems.length = 0;
+}));
+
+test('a new build replaces the cached one whole', () => withPhone(async (phone) => {
+  // A copy of the build to change under the page's feet, as a deploy does.
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'lashfall-web-'));
+  fs.cpSync(webRoot, root, {recursive: true});
+  const site = await serve(root);
+  try {
+    const cacheNames = () => phone.page.evaluate(async () => (await caches.keys()).sort());
+    await phone.page.goto(site.url + 'index.html');
+    await phone.line(/^lashfall: first frame drawn$/, 60);
+    await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+    const [oldCache] = await cacheNames();
+    assert.match(oldCache, /^lashfall-[0-9a-f]{16}$/);
+
+    const worker = path.join(root, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const BUILD = '[^']*'/, "const BUILD = 'newbuild'"));
+    fs.appendFileSync(path.join(root, 'page.js'), '\n// the new build\n');
+    // The page notices the new worker on its next load; once the worker has its files, it takes
+    // over and the page reloads into the new build.
+    const from = phone.lines.length;
+    await phone.page.reload();
+    await phone.page.waitForFunction(async () => (await caches.keys()).includes('lashfall-newbuild'), {timeout: 30000});
+    await phone.line(/^lashfall: first frame drawn$/, 60, from);
+    await phone.page.waitForFunction(async () => (await caches.keys()).length === 1, {timeout: 30000});
+    assert.deepEqual(await cacheNames(), ['lashfall-newbuild']);
+    const cachedPage = await phone.page.evaluate(async () =>
+      (await (await caches.open('lashfall-newbuild')).match('page.js')).text());
+    assert.match(cachedPage, /the new build/);
+  } finally {
+    site.close();
+    fs.rmSync(root, {recursive: true, force: true});
+  }
+}));
