@@ -60,6 +60,7 @@ bool StepHeadlessSlice(PageRun& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    lf::ReportPageStart();
     auto* run = new PageRun();  // lives as long as the page
     if (const std::string err = lf::ParseOptions(argc, argv, run->options); !err.empty())
         return Fail(2, err + " (in the page's address: " + lf::PageQuery() + ")");

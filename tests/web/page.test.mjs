@@ -130,17 +130,18 @@ test('a new build replaces the cached one whole', () => withPhone(async (phone) 
     const worker = path.join(root, 'sw.js');
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const BUILD = '[^']*'/, "const BUILD = 'newbuild'"));
     fs.appendFileSync(path.join(root, 'page.js'), '\n// the new build\n');
-    // The page notices the new worker on its next load; once the worker has its files, it takes
-    // over and the page reloads into the new build.
+    // The page finds the new worker on its next load; once that worker has every file, it takes
+    // over, deletes the old cache, and the page reloads itself into the new build: two loads.
     const from = phone.lines.length;
     await phone.page.reload();
-    await phone.page.waitForFunction(async () => (await caches.keys()).includes('lashfall-newbuild'), {timeout: 30000});
-    await phone.line(/^lashfall: first frame drawn$/, 60, from);
-    await phone.page.waitForFunction(async () => (await caches.keys()).length === 1, {timeout: 30000});
+    const frames = () => phone.lines.slice(from).filter((l) => l === 'lashfall: first frame drawn').length;
+    for (const until = Date.now() + 90000; frames() < 2;) {
+      assert.ok(Date.now() < until, 'the page reloads itself into the new build');
+      await phone.sleep(0.1);
+    }
     assert.deepEqual(await cacheNames(), ['lashfall-newbuild']);
-    const cachedPage = await phone.page.evaluate(async () =>
-      (await (await caches.open('lashfall-newbuild')).match('page.js')).text());
-    assert.match(cachedPage, /the new build/);
+    const served = await phone.page.evaluate(async () => (await fetch('page.js')).text());
+    assert.match(served, /the new build/);
   } finally {
     site.close();
     fs.rmSync(root, {recursive: true, force: true});

@@ -20,6 +20,10 @@ void ShowPageMessage(std::string_view text) {
     }, copy.c_str());
 }
 
+void ReportPageStart() {
+    EM_ASM({ Module.mainStartMs = performance.now(); });
+}
+
 void ReportFirstFrame() {
     EM_ASM({
         Module.firstFrameMs = performance.now();
@@ -31,6 +35,8 @@ void ReportFirstFrame() {
 void ReportPageExit(int status) {
     EM_ASM({
         Module.exitStatus = $0;
+        // From main() to here: what a run of the game took, without the page's loading.
+        Module.runMs = performance.now() - (Module.mainStartMs || 0);
         console.log('lashfall: exited with status ' + $0);
         if (Module.onGameExit) Module.onGameExit($0);
     }, status);

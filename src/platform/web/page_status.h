@@ -11,6 +11,9 @@ namespace lf {
 // The query string of the page's address ("?bot&seed=3"), for messages about it.
 std::string PageQuery();
 
+// main() has started (Module.mainStartMs); the exit notes the run's length from here
+// (Module.runMs).
+void ReportPageStart();
 void ShowPageMessage(std::string_view text);
 // The first frame is on the canvas: the page drops its loading screen and notes the time
 // (Module.firstFrameMs, milliseconds since navigation).
