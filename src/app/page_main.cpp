@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     if (run->options.dataDir.empty()) run->options.dataDir = lf::kBrowserDataDir;
     if (run->options.headless && !run->options.screenshotFile.empty())
         lf::Log::Warning("lashfall: --screenshot: a headless run draws nothing; no picture is written");
-    if (run->options.headless && run->options.fps) lf::Log::Warning("lashfall: --fps: a headless run shows nothing; no readout");
+    if (run->options.headless && run->options.fps)
+        lf::Log::Warning("lashfall: --fps: a headless run shows nothing; no readout");
     if (std::string error; !run->options.frameLogFile.empty() && !run->frameLog.Open(run->options.frameLogFile, error))
         return Fail(2, "lashfall: --frame-log: " + error);
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
         lf::RunBackToBack([run] { return StepHeadlessSlice(*run); });
         return 0;
     }
-    run->window = std::make_unique<lf::WindowSession>(*run->game, run->options, run->frameLog, lf::FramePacing::Browser);
+    run->window =
+        std::make_unique<lf::WindowSession>(*run->game, run->options, run->frameLog, lf::FramePacing::Browser);
     if (const int status = run->window->Open(); status != 0)
         return Fail(status, status == 1 ? "lashfall: this browser cannot show the game: it has no WebGL2"
                                         : "lashfall: the game cannot start (the console says why)");

@@ -121,7 +121,7 @@ bool WindowSession::Frame() {
         return true;
     }
     const int cap = world.clock().targetFrameRate > 0 ? world.clock().targetFrameRate
-                                                     : (p.window->SwapsWithVsync() ? 0 : kDefaultFrameRate);
+                                                      : (p.window->SwapsWithVsync() ? 0 : kDefaultFrameRate);
     const double workEnd = WallSeconds();
     if (pacing_ == FramePacing::Sleep && cap > 0) SleepSeconds(1.0 / cap - (workEnd - frameStart));
     // A frame of play is one in which the world stepped. In a page the wait for the next
@@ -150,8 +150,7 @@ void WindowSession::Close() {
 int RunInWindow(GameRunner& game, const Options& options, FrameLog& frameLog) {
     WindowSession session(game, options, frameLog, FramePacing::Sleep);
     if (const int status = session.Open(); status != 0) return status;
-    while (session.Frame()) {
-    }
+    while (session.Frame()) {}
     return session.Status();
 }
 

@@ -51,7 +51,9 @@ std::to_chars_result PrintfToCharsFixed(char* first, char* last, double value, i
     return CopyOut(first, last, text, length);
 }
 
-std::to_chars_result PrintfToCharsFixed(char* first, char* last, float value) { return ShortestFixed(first, last, value); }
+std::to_chars_result PrintfToCharsFixed(char* first, char* last, float value) {
+    return ShortestFixed(first, last, value);
+}
 
 std::from_chars_result StrtodFromCharsGeneral(const char* first, const char* last, double& value) {
     // strtod also takes hexadecimal, leading spaces and '+', which from_chars does not: only an
@@ -62,8 +64,8 @@ std::from_chars_result StrtodFromCharsGeneral(const char* first, const char* las
     if (negative) ++p;
     for (const char* word : {"infinity", "inf", "nan"}) {
         if (!StartsWithWord(p, last, word)) continue;
-        const double special = word[0] == 'n' ? std::numeric_limits<double>::quiet_NaN()
-                                              : std::numeric_limits<double>::infinity();
+        const double special =
+            word[0] == 'n' ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
         value = negative ? -special : special;
         return {p + std::strlen(word), std::errc{}};
     }

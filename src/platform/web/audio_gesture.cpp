@@ -5,6 +5,7 @@
 namespace lf {
 
 void ResumeAudioAtGestures() {
+    // clang-format off
     EM_ASM({
         if (Module.lashfallAudioGestures) return;
         Module.lashfallAudioGestures = true;
@@ -15,6 +16,7 @@ void ResumeAudioAtGestures() {
         for (const type of ['pointerdown', 'touchend', 'keydown', 'click'])
             window.addEventListener(type, resume, {capture: true, passive: true});
     });
+    // clang-format on
 }
 
 }  // namespace lf

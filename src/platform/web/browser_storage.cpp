@@ -5,9 +5,11 @@
 namespace lf {
 
 void SyncBrowserStorage() {
+    // clang-format off
     EM_ASM({
         if (Module.lashfallStorage) Module.lashfallStorage.sync();
     });
+    // clang-format on
 }
 
 }  // namespace lf

@@ -21,8 +21,9 @@ TEST(StdCompat, FixedTextMatchesToChars) {
     for (double v : doubles) {
         for (int precision : {0, 2, -1}) {
             char want[400], got[400];
-            const auto w = precision < 0 ? std::to_chars(want, want + sizeof want, v, std::chars_format::fixed)
-                                         : std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, precision);
+            const auto w = precision < 0
+                               ? std::to_chars(want, want + sizeof want, v, std::chars_format::fixed)
+                               : std::to_chars(want, want + sizeof want, v, std::chars_format::fixed, precision);
             EXPECT_EQ(Text(got, internal::PrintfToCharsFixed(got, got + sizeof got, v, precision)), Text(want, w))
                 << v << " at precision " << precision;
         }
@@ -42,8 +43,9 @@ TEST(StdCompat, FixedTextReportsATooSmallBuffer) {
 }
 
 TEST(StdCompat, GeneralParsingMatchesFromChars) {
-    const char* texts[] = {"1", "-2.5", "0.0166666", "1/30", "1e3", "2.5E-2", "1e", "1e+", ".5", "5.", "-",
-                           "", ".", "+1", " 1", "inf", "-Infinity", "NaN", "infx", "in", "0x10", "1e400", "12abc", "--1", "-0"};
+    const char* texts[] = {"1",    "-2.5", "0.0166666", "1/30",  "1e3",   "2.5E-2", "1e",  "1e+",       ".5",
+                           "5.",   "-",    "",          ".",     "+1",    " 1",     "inf", "-Infinity", "NaN",
+                           "infx", "in",   "0x10",      "1e400", "12abc", "--1",    "-0"};
     for (const char* text : texts) {
         const std::string s(text);
         double want = -99, got = -99;
@@ -52,8 +54,10 @@ TEST(StdCompat, GeneralParsingMatchesFromChars) {
         EXPECT_EQ(g.ec, w.ec) << '"' << text << '"';
         EXPECT_EQ(g.ptr - s.data(), w.ptr - s.data()) << '"' << text << '"';
         if (w.ec == std::errc{}) {
-            if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << '"' << text << '"';
-            else EXPECT_EQ(got, want) << '"' << text << '"';
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(got)) << '"' << text << '"';
+            else
+                EXPECT_EQ(got, want) << '"' << text << '"';
             EXPECT_EQ(std::signbit(got), std::signbit(want)) << '"' << text << '"';
         }
     }
