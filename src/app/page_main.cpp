@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         lf::ShowPageMessage(lf::HelpText());
         return 0;
     }
+    lf::Log::SetVerbose(run->options.verbose);
     if (run->options.dataDir.empty()) run->options.dataDir = lf::kBrowserDataDir;
     if (run->options.headless && !run->options.screenshotFile.empty())
         lf::Log::Warning("lashfall: --screenshot: a headless run draws nothing; no picture is written");

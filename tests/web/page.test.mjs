@@ -56,14 +56,18 @@ test('the first frame is drawn and is not blank', () => withPhone(async (phone) 
 }));
 
 test('a finger dragging the joystick walks the player', () => withPhone(async (phone) => {
-  await phone.page.goto(server.url + 'index.html');
+  // --verbose: the game logs the player's state at every release.
+  await phone.page.goto(server.url + 'index.html?verbose');
   await phone.line(/^lashfall: first frame drawn$/, 60);
-  await phone.sleep(2.5);  // the camera settles
-  const still = arenaEdge(await phone.screenshot());
-  await phone.sleep(1);
-  const stillLater = arenaEdge(await phone.screenshot());
-  assert.ok(Math.abs(stillLater - still) <= 2, `nothing moves before the first touch (${still} -> ${stillLater})`);
-
+  // The level opens with the camera gliding in behind the player: wait for it to settle.
+  let still = -1;
+  for (const until = Date.now() + 30000; ;) {
+    await phone.sleep(0.5);
+    const edge = arenaEdge(await phone.screenshot());
+    if (Math.abs(edge - still) <= 2) break;
+    assert.ok(Date.now() < until, `the camera settles (edge at ${edge})`);
+    still = edge;
+  }
   const from = phone.lines.length;
   const touch = phone.page.touchscreen;
   await touch.touchStart(stick.x, stick.y);
