@@ -29,11 +29,10 @@ struct KeptValue {
 KeptValue Keep(const Preferences& prefs, const char* key) {
     KeptValue kept{key, prefs.HasKey(key), 0};
     if (!kept.present) return kept;
-    const int number = prefs.GetInt(key, std::numeric_limits<int>::min());
-    if (number != std::numeric_limits<int>::min() || prefs.GetInt(key, 0) == number)
-        kept.value = number;
-    else
+    if (prefs.HoldsText(key))
         kept.value = prefs.GetString(key);
+    else
+        kept.value = prefs.GetInt(key);
     return kept;
 }
 
@@ -115,7 +114,8 @@ void GameManager::KeepBestLevel() {
     if (prefs.GetInt(prefs::kBestLevelNumber, 0) != best) prefs.SetInt(prefs::kBestLevelNumber, best);
 }
 
-int GameManager::GemAmount() { return ParseGemAmount(World::Current()->Prefs().GetString(prefs::kGemAmount, "0")); }
+// The text stored under "GAmount" read as a number: "150", and also "+150" or "150.0".
+int GameManager::GemAmount() { return World::Current()->Prefs().GetInt(prefs::kGemAmount, 0); }
 
 void GameManager::SetGemAmount(int amount) { World::Current()->Prefs().SetString(prefs::kGemAmount, GemAmountText(amount)); }
 

@@ -1,6 +1,5 @@
 #include "flow/gem_amount.h"
 
-#include <charconv>
 #include <limits>
 
 namespace lf {
@@ -12,16 +11,6 @@ int Saturate(long long v) {
     return static_cast<int>(v);
 }
 }  // namespace
-
-int ParseGemAmount(std::string_view text) {
-    // from_chars takes an optional '-' and digits, nothing else: no '+', no spaces.
-    if (text.empty()) return 0;
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
-    if (ec != std::errc{} || ptr != end) return 0;
-    return value;
-}
 
 std::string GemAmountText(int amount) { return std::to_string(amount); }
 

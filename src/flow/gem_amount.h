@@ -1,12 +1,11 @@
 #pragma once
-// The gem total as the preferences store keeps it: the decimal text of a 32-bit integer.
+// The gem total as the preferences store keeps it: the decimal text of a 32-bit integer, read
+// back by the store as a number (so "+150" and "150.0" read 150, text that is no number reads 0).
 #include <string>
 #include <string_view>
 
 namespace lf {
 
-// Our rule: text that is not a decimal 32-bit integer ("-" and digits only, in range) reads as 0.
-int ParseGemAmount(std::string_view text);
 std::string GemAmountText(int amount);
 
 // Our rule: gem sums saturate at the 32-bit limits instead of wrapping.

@@ -9,7 +9,7 @@ namespace lf {
 
 namespace {
 
-// GetInt answers its default for text: two different defaults tell text from a number.
+// GetInt answers its default for what is no number: two different defaults tell the two apart.
 bool HoldsNumber(const Preferences& prefs, const char* key) {
     return prefs.GetInt(key, std::numeric_limits<int>::min()) != std::numeric_limits<int>::min() ||
            prefs.GetInt(key, std::numeric_limits<int>::max()) != std::numeric_limits<int>::max();
@@ -43,11 +43,7 @@ bool ReadStoredSwitch(const Preferences& prefs, const char* key, bool defaultVal
 }
 
 std::string ReadStoredText(const Preferences& prefs, const char* key, const std::string& defaultValue) {
-    if (!prefs.HasKey(key)) return defaultValue;
-    if (HoldsNumber(prefs, key)) {
-        Unusable(key, "is a number, not text", "\"" + defaultValue + "\"");
-        return defaultValue;
-    }
+    // A number where text is kept means its digits: the store answers them.
     return prefs.GetString(key, defaultValue);
 }
 

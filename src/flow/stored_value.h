@@ -13,7 +13,7 @@ class Preferences;
 int ReadStoredInt(const Preferences& prefs, const char* key, int defaultValue, int lowest, int highest);
 // A switch stored as 1 (on) or 0 (off).
 bool ReadStoredSwitch(const Preferences& prefs, const char* key, bool defaultValue);
-// Text; the default when absent or stored as a number.
+// Text; the default when absent. A number stored there reads as its decimal digits.
 std::string ReadStoredText(const Preferences& prefs, const char* key, const std::string& defaultValue);
 
 }  // namespace lf

@@ -1,4 +1,4 @@
-// The stored gem total: decimal text of a 32-bit integer, anything else reads 0; sums saturate.
+// Gem sums saturate at the 32-bit limits.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -10,22 +10,6 @@ namespace {
 
 constexpr int kMax = std::numeric_limits<int>::max();
 constexpr int kMin = std::numeric_limits<int>::min();
-
-TEST(GemAmount, ParsesOnlyDecimal32BitText) {
-    const std::pair<const char*, int> cases[] = {
-        {"0", 0},           {"150", 150},     {"-20", -20},          {"2147483647", kMax},
-        {"-2147483648", kMin}, {"007", 7},    {"", 0},               {"2147483648", 0},
-        {"-2147483649", 0}, {"12abc", 0},     {"abc", 0},            {" 5", 0},
-        {"5 ", 0},          {"1.5", 0},       {"1e3", 0},            {"+5", 0},
-        {"-", 0},           {"0x10", 0},
-    };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(ParseGemAmount(text), expected) << '"' << text << '"';
-}
-
-TEST(GemAmount, TextRoundTrips) {
-    for (int v : {0, 1, -20, 150, kMax, kMin}) EXPECT_EQ(ParseGemAmount(GemAmountText(v)), v);
-    EXPECT_EQ(GemAmountText(-20), "-20");
-}
 
 TEST(GemAmount, SumsSaturateAtTheLimits) {
     struct Case {

@@ -99,6 +99,22 @@ TEST_F(LevelSceneTest, SavedProgressOpensItsLevelWithItsNumberAndGems) {
     EXPECT_EQ(flow.Events(), (std::vector<std::string>{"gameplay_started", "level_started 7"}));
 }
 
+// Gem text of another plain form ("+1500" by hand, "1500.0" from a tool) is the player's total:
+// reading it as 0 would let the next reward overwrite it.
+TEST_F(LevelSceneTest, GemTextOfAnotherPlainFormKeepsTheTotal) {
+    for (const char* text : {"+1500", " 1500", "1500 ", "1500.0"}) {
+        SCOPED_TRACE(text);
+        testing::FlowWorld f(testing::FlowWorld::GameBuild());
+        f.prefs().SetString("GAmount", text);
+        ASSERT_TRUE(Succeeded(f.world.LoadSceneNow(0)));
+        f.Steps(2);
+        ASSERT_TRUE(GameManager::Instance);
+        EXPECT_EQ(GameManager::GemAmount(), 1500);
+        GameManager::Instance()->AddToGem(50);
+        EXPECT_EQ(f.prefs().GetString("GAmount"), "1550");
+    }
+}
+
 TEST_F(LevelSceneTest, UnreadableGemTextShowsZero) {
     flow.prefs().SetString("GAmount", "lots");
     ASSERT_NO_FATAL_FAILURE(Launch());

@@ -15,6 +15,7 @@
 #include "flow/preference_keys.h"
 #include "platform/core/world.h"
 #include "platform/services/file_preferences.h"
+#include "platform/services/kept_aside.h"
 #include "shop/fight_upgrade.h"
 #include "shop/look.h"
 #include "shop/owned_looks.h"
@@ -95,7 +96,8 @@ TEST(PurchaseKill, AKillInTheMiddleOfAPurchaseLeavesTheOldStateOrTheNewNeverGems
         }
 
         FilePreferences prefs(dir);
-        ASSERT_FALSE(std::filesystem::exists(prefs.BadFilePath())) << "run " << run << ": the store was torn";
+        ASSERT_FALSE(std::filesystem::exists(KeptAsideName(prefs.FilePath(), 1)))
+            << "run " << run << ": the store was torn";
         const int gems = std::stoi(prefs.GetString(prefs::kGemAmount, "-1"));
         const int levels = prefs.GetInt(prefs::kThrowStrengthLevel, 0);
         int looks = 0;

@@ -1,5 +1,9 @@
 #include "platform/services/file_analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -80,11 +84,8 @@ void FileAnalytics::LevelFailed(const std::string& reason, std::optional<int> co
 void FileAnalytics::Append(const char* event, const std::string& fields) {
     std::string line;
     if (!out_) {
-        out_ = std::fopen(file_.c_str(), "a+e");
-        if (!out_) {
-            ReportFailure("cannot open " + file_.string() + ": " + std::strerror(errno));
-            return;
-        }
+        out_ = OpenLog();
+        if (!out_) return;
         // A run killed mid-line (or a failed write) leaves a partial line: start a fresh one.
         if (std::fseek(out_, -1, SEEK_END) == 0 && std::fgetc(out_) != '\n') line = "\n";
         std::fseek(out_, 0, SEEK_END);  // a read must be followed by a seek before a write
@@ -106,6 +107,30 @@ void FileAnalytics::Append(const char* event, const std::string& fields) {
 #if defined(__EMSCRIPTEN__)
     SyncBrowserStorage();
 #endif
+}
+
+std::FILE* FileAnalytics::OpenLog() {
+    // Never through a link (it could point anywhere outside the data folder), and only into a
+    // regular file: a pipe or a device planted under the name would block or swallow the reports.
+    const int fd = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ReportFailure("cannot open " + file_.string() + ": " +
+                      (errno == ELOOP ? std::string("it is a link, not a file") : std::strerror(errno)));
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        ReportFailure("cannot open " + file_.string() + ": it is not a regular file");
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* out = ::fdopen(fd, "a+");
+    if (!out) {
+        ReportFailure("cannot open " + file_.string() + ": " + std::strerror(errno));
+        ::close(fd);
+    }
+    return out;
 }
 
 void FileAnalytics::ReportFailure(const std::string& what) {

@@ -4,7 +4,8 @@
 //   {"event":"level_started","level":3,"time":"2025-01-31T12:00:00.250Z","session":"9f2c..."}
 // `event` is gameplay_started, level_started (with "level"), level_completed or level_failed
 // (with "reason" and, when given, "completion_percent"). The session id is random per launch.
-// The game relies on no result: a failed write is logged once and the game goes on.
+// The game relies on no result: a failed write is logged once and the game goes on. The file is
+// never opened through a link, and only a regular file is appended to.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,7 @@ public:
 private:
     // `fields` is the JSON text between the event name and the time, "" or `,"level":3`.
     void Append(const char* event, const std::string& fields);
+    std::FILE* OpenLog();
     void ReportFailure(const std::string& what);
 
     std::filesystem::path dataDir_;

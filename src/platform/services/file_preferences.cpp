@@ -1,12 +1,16 @@
 #include "platform/services/file_preferences.h"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
+#include "platform/core/message_text.h"
 #include "platform/services/atomic_file.h"
+#include "platform/services/kept_aside.h"
+#include "platform/services/stored_number.h"
 
 namespace lf {
 
@@ -19,7 +23,9 @@ bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
-// A stored value, or why it cannot be kept. Fills `out` on success.
+std::string Quoted(const std::string& key) { return "\"" + EscapedForMessage(key) + "\""; }
+
+// A stored value, or why it cannot be one. Fills `out` on success.
 Result<> ReadValue(const std::string& key, const nlohmann::json& json, std::variant<std::int64_t, std::string>& out) {
     switch (json.type()) {
         case nlohmann::json::value_t::string:
@@ -30,14 +36,20 @@ Result<> ReadValue(const std::string& key, const nlohmann::json& json, std::vari
             return {};
         case nlohmann::json::value_t::number_unsigned:
             if (json.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return Failure("the value of \"" + key + "\" (" + json.dump() + ") is too large");
+                return Failure(Quoted(key) + " (" + json.dump() + ") is too large");
             out = json.get<std::int64_t>();
             return {};
-        case nlohmann::json::value_t::number_float:
-            return Failure("the value of \"" + key + "\" (" + json.dump() + ") is not a whole number");
+        case nlohmann::json::value_t::number_float: {
+            // 500.0 and 5e2 say 500; 1.5 is no whole number.
+            const double number = json.get<double>();
+            if (std::trunc(number) == number && std::fabs(number) < 9.2e18) {
+                out = static_cast<std::int64_t>(number);
+                return {};
+            }
+            return Failure(Quoted(key) + " (" + json.dump() + ") is not a whole number");
+        }
         default:
-            return Failure("the value of \"" + key + "\" is " + std::string(json.type_name()) +
-                           ", not a whole number or a string");
+            return Failure(Quoted(key) + " is " + std::string(json.type_name()) + ", not a whole number or a string");
     }
 }
 
@@ -48,12 +60,6 @@ FilePreferences::FilePreferences(std::filesystem::path dataDir)
     Load();
 }
 
-std::filesystem::path FilePreferences::BadFilePath() const {
-    std::filesystem::path bad = file_;
-    bad += ".bad";
-    return bad;
-}
-
 void FilePreferences::Load() {
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
@@ -62,56 +68,83 @@ void FilePreferences::Load() {
                    "; preferences will not be saved");
         return;
     }
-    if (!std::filesystem::exists(file_, ec)) return;  // first launch: defaults
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;  // first launch: defaults
 
-    if (!std::filesystem::is_regular_file(file_, ec)) {
-        Discard("is not a regular file");
-        return;
-    }
     Result<std::string> text = ReadFileBytes(file_, kMaxSmallFileBytes);
     if (!text) {
-        Discard("cannot be read (" + std::move(text).Error().what + ")");
+        MoveFileAside("cannot be read (" + std::move(text).Error().what + ")");
         return;
     }
     if (IsBlank(*text)) return;
 
     Result<nlohmann::json> parsed = ParseJson(*text, kMaxPreferenceDepth);
     if (!parsed) {
-        Discard("is not valid JSON (" + std::move(parsed).Error().what + ")");
+        MoveFileAside("is unreadable: " + std::move(parsed).Error().what);
         return;
     }
     const nlohmann::json& root = *parsed;
     if (!root.is_object()) {
-        Discard("is " + std::string(root.type_name()) + ", not a JSON object");
+        MoveFileAside("is " + std::string(root.type_name()) + ", not a JSON object");
         return;
     }
-    std::map<std::string, Value> loaded;
+    std::string problems;
     for (const auto& [key, json] : root.items()) {
         Value value;
         if (const Result<> read = ReadValue(key, json, value); !read) {
-            Discard(read.Message());
-            return;
+            problems += (problems.empty() ? "" : "; ") + read.Message();
+            continue;
         }
-        loaded.emplace(key, std::move(value));
+        unchangedSinceLoad_.insert(key);
+        values_.emplace(key, std::move(value));
     }
-    values_ = std::move(loaded);
+    loadedBytes_ = std::move(*text);
+    if (!problems.empty()) KeepCopy(problems + "; dropped, the other values are kept");
 }
 
-void FilePreferences::Discard(const std::string& problem) {
+void FilePreferences::MoveFileAside(const std::string& problem) {
     values_.clear();
-    std::error_code ec;
-    const std::filesystem::path bad = BadFilePath();
-    std::filesystem::rename(file_, bad, ec);
-    if (ec) {
-        Log::Error("preferences: " + file_.string() + " " + problem + "; using defaults (could not move it to " +
-                   bad.string() + ": " + ec.message() + ")");
+    Result<std::filesystem::path> kept = MoveAside(file_);
+    if (!kept) {
+        saving_ = false;
+        Log::Error("preferences: " + file_.string() + " " + problem + "; using defaults, and saving nothing this run " +
+                   "so that it is not lost: it could not be kept aside (" + kept.Message() + ")");
         return;
     }
-    Log::Error("preferences: " + file_.string() + " " + problem + "; kept it as " + bad.string() +
+    Log::Error("preferences: " + file_.string() + " " + problem + "; kept it as " + kept->string() +
                " and using defaults");
 }
 
+void FilePreferences::KeepCopy(const std::string& problem) const {
+    if (!keptCopy_.empty()) {
+        Log::Error("preferences: " + file_.string() + ": " + problem + " (the file is kept as " + keptCopy_.string() +
+                   ")");
+        return;
+    }
+    Result<std::filesystem::path> kept = CopyAside(file_, loadedBytes_);
+    if (!kept) {
+        saving_ = false;
+        Log::Error("preferences: " + file_.string() + ": " + problem + "; saving nothing this run so that the file " +
+                   "is not lost: it could not be kept aside (" + kept.Message() + ")");
+        return;
+    }
+    keptCopy_ = *kept;
+    Log::Error("preferences: " + file_.string() + ": " + problem + "; kept a copy of the file as " +
+               keptCopy_.string());
+}
+
+void FilePreferences::ReportUnreadable(const std::string& key, const std::string& problem) const {
+    // A value this run stored itself is no incident of the file's.
+    if (!unchangedSinceLoad_.count(key) || !reported_.insert(key).second) return;
+    KeepCopy(Quoted(key) + " " + problem + "; it reads as the default");
+}
+
 Result<> FilePreferences::Save() {
+    if (!saving_) {
+        DataError blocked = Failure(file_.string(), "", "", "not saved: the bad file could not be kept aside");
+        if (!blockedSaveLogged_) Log::Error("preferences: " + blocked.Message());
+        blockedSaveLogged_ = true;
+        return blocked;
+    }
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         if (const auto* number = std::get_if<std::int64_t>(&value))
@@ -131,16 +164,26 @@ void FilePreferences::Store(const std::string& key, Value value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;  // nothing changed, nothing to write
     values_[key] = std::move(value);
+    unchangedSinceLoad_.erase(key);
     Changed();
 }
 
 int FilePreferences::GetInt(const std::string& key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const auto* number = std::get_if<std::int64_t>(&it->second);
-    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max())
-        return defaultValue;
-    return static_cast<int>(*number);
+    std::optional<std::int64_t> number;
+    if (const auto* stored = std::get_if<std::int64_t>(&it->second)) {
+        number = *stored;
+    } else {
+        number = WholeNumberFromText(std::get<std::string>(it->second));
+        if (!number) {
+            ReportUnreadable(key, "(" + Quoted(std::get<std::string>(it->second)) + ") is not a whole number");
+            return defaultValue;
+        }
+    }
+    if (const std::optional<int> value = AsInt32(*number)) return *value;
+    ReportUnreadable(key, "(" + std::to_string(*number) + ") is outside the 32-bit range");
+    return defaultValue;
 }
 
 void FilePreferences::SetInt(const std::string& key, int value) { Store(key, std::int64_t{value}); }
@@ -148,15 +191,21 @@ void FilePreferences::SetInt(const std::string& key, int value) { Store(key, std
 std::string FilePreferences::GetString(const std::string& key, const std::string& defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const auto* text = std::get_if<std::string>(&it->second);
-    return text ? *text : defaultValue;
+    if (const auto* number = std::get_if<std::int64_t>(&it->second)) return std::to_string(*number);
+    return std::get<std::string>(it->second);
 }
 
 void FilePreferences::SetString(const std::string& key, const std::string& value) { Store(key, value); }
 
 bool FilePreferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+bool FilePreferences::HoldsText(const std::string& key) const {
+    auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
 void FilePreferences::DeleteKey(const std::string& key) {
+    unchangedSinceLoad_.erase(key);
     if (values_.erase(key) != 0) Changed();
 }
 

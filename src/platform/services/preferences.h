@@ -16,11 +16,14 @@
 // nothing and the outermost one writes everything, so a helper that batches its own keys can
 // be called from inside a bigger batch. A failed write leaves the old file on disk and the new
 // values in memory, as a failed single change does.
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "platform/core/result.h"
+#include "platform/services/stored_number.h"
 
 namespace lf {
 
@@ -32,6 +35,9 @@ public:
     virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") const = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual bool HasKey(const std::string& key) const = 0;
+    // Whether the key is stored as text (GetInt may still read it as a number), to put a value
+    // back in the form it had.
+    virtual bool HoldsText(const std::string& key) const = 0;
     virtual void DeleteKey(const std::string& key) = 0;
 
     // Internal: PreferenceBatch calls these. EndBatch writes when the outermost batch ends
@@ -76,21 +82,27 @@ private:
 // Kept in memory only: tests, and runs without a data directory.
 class MemoryPreferences : public Preferences {
 public:
+    // Text is read as a number where its meaning is plain, as the file store does.
     int GetInt(const std::string& key, int defaultValue = 0) const override {
         auto it = values_.find(key);
         if (it == values_.end()) return defaultValue;
-        const int* v = std::get_if<int>(&it->second);
-        return v ? *v : defaultValue;
+        if (const int* v = std::get_if<int>(&it->second)) return *v;
+        const std::optional<std::int64_t> number = WholeNumberFromText(std::get<std::string>(it->second));
+        return number ? AsInt32(*number).value_or(defaultValue) : defaultValue;
     }
     void SetInt(const std::string& key, int value) override { Store(key, value); }
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const override {
         auto it = values_.find(key);
         if (it == values_.end()) return defaultValue;
-        const std::string* v = std::get_if<std::string>(&it->second);
-        return v ? *v : defaultValue;
+        if (const int* v = std::get_if<int>(&it->second)) return std::to_string(*v);
+        return std::get<std::string>(it->second);
     }
     void SetString(const std::string& key, const std::string& value) override { Store(key, value); }
     bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
+    bool HoldsText(const std::string& key) const override {
+        auto it = values_.find(key);
+        return it != values_.end() && std::holds_alternative<std::string>(it->second);
+    }
     void DeleteKey(const std::string& key) override {
         if (values_.erase(key) != 0) Changed();
     }

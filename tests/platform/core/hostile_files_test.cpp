@@ -2,8 +2,9 @@
 // with, templates beside a build list, and the inputs the fuzzers found (tests/data/fuzz).
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -48,11 +49,19 @@ TEST(JsonReader, RefusesWhatItCannotHoldWithFileAndLine) {
     const Case cases[] = {
         {"{\n  \"a\": 1,\n  \"b\": 1e999\n}", "line 3: number too large: 1e999"},
         {"[-1e400]", "line 1: number too large: -1e400"},
-        {"[\n" + std::string(65, '[') + std::string(65, ']') + "]", "line 2: nested deeper than 64 levels of lists and objects"},
+        {"[\n" + std::string(65, '[') + std::string(65, ']') + "]",
+         "line 2: nested deeper than 64 levels of lists and objects"},
         {std::string(1000000, '{'), "line 1: nested deeper than 64 levels of lists and objects"},
         {"{\"a\": \"\xff\"}", "syntax error: parse error at line 1, column 8: ..."},
         {"{\"a\": 1,}", "syntax error: parse error at line 1, column 9: ..."},
-        {"", "syntax error: parse error at line 1, column 1: ..."},
+        {"", "empty: there is no JSON in it"},
+        // A file that is no JSON at all is named so, not by the letter the parser read last.
+        {"random text\n{}", "not JSON: it begins with \"random text\\x0A{}\""},
+        {"nope", "not JSON: it begins with \"nope\""},
+        {"\xff\xfe[]", "not JSON: it begins with \"\\xFF\\xFE[]\""},
+        {"[\"caf\xc3\xa9\", \xff]",
+         "syntax error: parse error at line 1, column 11: syntax error while parsing value - invalid literal; last "
+         "read: '\"caf\xc3\xa9\", \\xFF'"},
         {std::string(20, ' '), "larger than 16 bytes, the most such a file may have"},
     };
     ScratchDir dir;
@@ -81,8 +90,19 @@ TEST(JsonReader, FilesThatAreNoFilesAreNamed) {
     ScratchDir dir;
     EXPECT_EQ(ReadJsonFile(dir / "none.json").Message(), (dir / "none.json").string() + ": cannot open: No such file or directory");
     EXPECT_EQ(ReadJsonFile(dir.path()).Message(), dir.path().string() + ": cannot open: it is a folder");
-    // A device has no size to check first: it is read up to the limit and refused there.
-    EXPECT_EQ(ReadFileBytes("/dev/zero", 1u << 16).Message(), "/dev/zero: larger than 64 KB, the most such a file may have");
+    // What is no regular file is refused before it is opened: a named pipe would block the game
+    // until someone wrote to it, a device would never end.
+    EXPECT_EQ(ReadFileBytes("/dev/zero", 1u << 16).Message(), "/dev/zero: cannot open: it is a device, not a file");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+    EXPECT_EQ(ReadJsonFile(dir / "pipe.json").Message(),
+              (dir / "pipe.json").string() + ": cannot open: it is a named pipe, not a file");
+    fs::create_symlink(dir / "pipe.json", dir / "link.json");
+    EXPECT_EQ(ReadJsonFile(dir / "link.json").Message(),
+              (dir / "link.json").string() + ": cannot open: it is a named pipe, not a file");
+    WriteFile(dir / "real.json", "[1]");
+    fs::create_symlink(dir / "real.json", dir / "to-real.json");
+    EXPECT_TRUE(Succeeded(ReadJsonFile(dir / "to-real.json")))
+        << "a link to a file is read: a designer may link scenes";
     WriteFile(dir / "locked.json", "[]");
     fs::permissions(dir / "locked.json", fs::perms::none);
     if (::geteuid() != 0) {  // root reads anything

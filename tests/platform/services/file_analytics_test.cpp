@@ -1,7 +1,11 @@
 #include "platform/services/file_analytics.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <ctime>
@@ -151,8 +155,12 @@ TEST(FileAnalytics, WriteFailureIsLoggedOnceAndNeverStopsTheGame) {
     };
     const Case cases[] = {
         {"cannot open", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
-        {"cannot write",
+        {"it is a link, not a file",
          [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/full", file); }},
+        {"it is not a regular file",
+         [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }},
+        // A file that may not grow (a full disk, a quota): every write fails.
+        {"cannot write", [](const std::filesystem::path& file) { WriteFile(file, "{}\n"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,14 +168,41 @@ TEST(FileAnalytics, WriteFailureIsLoggedOnceAndNeverStopsTheGame) {
         c.breakIt(dir / "analytics.ndjson");
         LogCapture log;
         FileAnalytics analytics(dir.path());
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const struct rlimit unlimited = limit;
+        const bool capped = std::string(c.name) == "cannot write";
+        if (capped) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            limit.rlim_cur = 3;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         analytics.GameplayStarted();
         analytics.LevelStarted(1);
         analytics.LevelFailed("Failed");
+        if (capped) {
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.levels[0], LogLevel::Warning);
         EXPECT_NE(log.lines[0].find(c.name), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find((dir / "analytics.ndjson").string()), std::string::npos) << log.lines[0];
     }
+}
+
+// A link planted under the log's name would make every report append to the file it points to.
+TEST(FileAnalytics, APlantedLinkIsNotFollowed) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    WriteFile(elsewhere / "victim.txt", "precious\n");
+    std::filesystem::create_symlink(elsewhere / "victim.txt", dir / "analytics.ndjson");
+    LogCapture log;
+    FileAnalytics analytics(dir.path());
+    analytics.GameplayStarted();
+    EXPECT_EQ(ReadFile(elsewhere / "victim.txt"), "precious\n");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("it is a link"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace

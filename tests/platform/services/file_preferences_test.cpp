@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
 
 #include "platform/services/atomic_file.h"
+#include "platform/services/kept_aside.h"
 #include "platform/services/scratch_dir.h"
 #include "support/succeeded.h"
 
@@ -85,35 +87,31 @@ TEST(FilePreferences, MalformedFileIsKeptAsBadAndDefaultsAreUsed) {
         const char* problem;  // part of the logged message
     };
     const Case cases[] = {
-        {"{\"CurrentLevelNumber\": 4,", "not valid JSON"},
-        {"level=4", "not valid JSON"},
-        {"\x89PNG\r\n\x1a\n\x00\x00"s, "not valid JSON"},
-        {"{\"CurrentLevelNumber\": 4} trailing", "not valid JSON"},
+        {"{\"CurrentLevelNumber\": 4,", "is unreadable: syntax error: parse error at line 1, column 26"},
+        {"level=4", "is unreadable: not JSON: it begins with \"level=4\""},
+        {"\x89PNG\r\n\x1a\n\x00\x00"s, "not JSON: it begins with \"\\x89PNG\\x0D\\x0A\\x1A\\x0A\\x00\\x00\""},
+        {"{\"CurrentLevelNumber\": 4} trailing", "is unreadable: syntax error"},
         {"[1, 2]", "array, not a JSON object"},
         {"\"CurrentLevelNumber\"", "string, not a JSON object"},
         {"42", "not a JSON object"},
-        {"{\"CurrentLevelNumber\": 4, \"GAmount\": 1.5}", "\"GAmount\" (1.5) is not a whole number"},
-        {"{\"CurrentLevelNumber\": 4, \"GAmount\": true}", "\"GAmount\" is boolean"},
-        {"{\"CurrentLevelNumber\": 4, \"GAmount\": null}", "\"GAmount\" is null"},
-        {"{\"CurrentLevelNumber\": 4, \"GAmount\": [150]}", "\"GAmount\" is array"},
-        {"{\"CurrentLevelNumber\": 4, \"GAmount\": {\"v\": 1}}", "\"GAmount\" is object"},
-        {"{\"CurrentLevelNumber\": 4, \"GAmount\": 18446744073709551615}", "too large"},
         // Files that once stopped the game at every start, or could have:
         {"{\"CurrentLevelNumber\": 4, \"GAmount\": 1e999}", "line 1: number too large: 1e999"},
-        {"{\"GAmount\": \"12\xff\"}", "not valid JSON (syntax error"},
-        {"{\"GAmount\": \"\\ud800\"}", "not valid JSON (syntax error"},
+        {"{\"GAmount\": \"12\xff\"}",
+         "syntax error: parse error at line 1, column 16: syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte; last read: '\"12\\xFF'"},
+        {"{\"GAmount\": \"\\ud800\"}", "is unreadable: syntax error"},
         {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 8 levels"},
         {"{\"CurrentLevelNumber\": 4}" + std::string(1u << 20, ' '), "larger than 1 MB"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bytes);
+        SCOPED_TRACE(c.bytes.substr(0, 60));
         ScratchDir dir;
         const std::string& bytes = c.bytes;
         WriteFile(dir / "prefs.json", bytes);
         LogCapture log;
         FilePreferences prefs(dir.path());
 
-        // Nothing of a bad file is trusted, not even its good values.
+        // Nothing of a file that cannot be read as a whole is trusted.
         EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 1);
         EXPECT_FALSE(prefs.HasKey("GAmount"));
         EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json"));
@@ -123,10 +121,85 @@ TEST(FilePreferences, MalformedFileIsKeptAsBadAndDefaultsAreUsed) {
         EXPECT_NE(log.lines[0].find((dir / "prefs.json").string()), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find(c.problem), std::string::npos) << log.lines[0];
         EXPECT_NE(log.lines[0].find("prefs.json.bad"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.lines[0].find('\xff'), std::string::npos) << "raw bytes of the file on the log";
 
         // Play goes on: the next change writes a fresh file and leaves the bad one alone.
         prefs.SetInt("CurrentLevelNumber", 2);
         EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber", 1), 2);
+        EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), bytes);
+    }
+}
+
+// Values whose meaning is plain are read as that meaning, quietly: the game's own keys may have
+// been written by hand or by another build.
+TEST(FilePreferences, AValueOfAnotherFormIsReadWhereItsMeaningIsPlain) {
+    struct Case {
+        const char* value;  // JSON of the stored value
+        int asInt;          // GetInt with the default -1
+        const char* asText;
+    };
+    const Case cases[] = {
+        {"500", 500, "500"},
+        {"\"500\"", 500, "500"},
+        {"\"+500\"", 500, "+500"},
+        {"\" 500\"", 500, " 500"},
+        {"\"500 \"", 500, "500 "},
+        {"\"500.0\"", 500, "500.0"},
+        {"500.0", 500, "500"},
+        {"5e2", 500, "500"},
+        {"-20", -20, "-20"},
+        {"\"-20\"", -20, "-20"},
+        {"-0.0", 0, "0"},
+        {"\"2147483647\"", INT_MAX, "2147483647"},
+        {"\"-2147483648\"", INT_MIN, "-2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ScratchDir dir;
+        WriteFile(dir / "prefs.json", std::string("{\"CurrentLevelNumber\": ") + c.value + "}");
+        LogCapture log;
+        FilePreferences prefs(dir.path());
+        EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", -1), c.asInt);
+        EXPECT_EQ(prefs.GetString("CurrentLevelNumber", "none"), c.asText);
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.bad"));
+    }
+}
+
+// A value that can be no preference is dropped, but the player's level and gems are not
+// thrown away with it: the file is copied aside whole and the rest is kept.
+TEST(FilePreferences, ABadValueIsDroppedWithACopyAndTheOthersAreKept) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.5", "\"Music\" (1.5) is not a whole number"},
+        {"true", "\"Music\" is boolean"},
+        {"null", "\"Music\" is null"},
+        {"[150]", "\"Music\" is array"},
+        {"{\"v\": 1}", "\"Music\" is object"},
+        {"18446744073709551615", "\"Music\" (18446744073709551615) is too large"},
+        {"1e300", "\"Music\" (1e+300) is not a whole number"},
+    };
+    for (const auto& [value, problem] : cases) {
+        SCOPED_TRACE(value);
+        ScratchDir dir;
+        const std::string bytes = std::string(R"({"CurrentLevelNumber": 4, "GAmount": "150", "Music": )") + value + "}";
+        WriteFile(dir / "prefs.json", bytes);
+        LogCapture log;
+        FilePreferences prefs(dir.path());
+        EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 4);
+        EXPECT_EQ(prefs.GetString("GAmount", "0"), "150");
+        EXPECT_FALSE(prefs.HasKey("Music"));
+        EXPECT_EQ(ReadFile(dir / "prefs.json"), bytes) << "nothing is written until something changes";
+        EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), bytes);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(problem), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("prefs.json.bad"), std::string::npos) << log.lines[0];
+
+        prefs.SetInt("CurrentLevelNumber", 5);
+        FilePreferences reloaded(dir.path());
+        EXPECT_EQ(reloaded.GetInt("CurrentLevelNumber"), 5);
+        EXPECT_EQ(reloaded.GetString("GAmount"), "150");
+        EXPECT_FALSE(reloaded.HasKey("Music"));
+        EXPECT_EQ(log.lines.size(), 1u) << "the rewritten file is sound";
         EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), bytes);
     }
 }
@@ -139,38 +212,110 @@ TEST(FilePreferences, UnreadableFileIsMovedAside) {
     EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "prefs.json.bad"));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("not a regular file"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("it is a folder"), std::string::npos) << log.lines[0];
     prefs.SetInt("CurrentLevelNumber", 5);
     EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber", 1), 5);
 }
 
-TEST(FilePreferences, ReadingTheWrongTypeGivesTheDefault) {
+// A value read as a number that is none reads as the default; the file is copied aside once,
+// however many such values it has, and each is reported once.
+TEST(FilePreferences, ANumberThatIsNoneReadsTheDefaultAndKeepsACopy) {
     ScratchDir dir;
-    WriteFile(dir / "prefs.json",
-              R"({"text": "12", "number": 5, "big": 5000000000, "small": -2147483649, "edge": -2147483648})");
+    const std::string bytes =
+        R"({"GAmount": "lots", "CurrentLevelNumber": 5000000000, "small": -2147483649, "CurrentSceneIndex": 3, "name": "caf\u00e9"})";
+    WriteFile(dir / "prefs.json", bytes);
     LogCapture log;
     FilePreferences prefs(dir.path());
-    EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(prefs.GetInt("text", -1), -1);
-    EXPECT_EQ(prefs.GetString("text"), "12");
-    EXPECT_EQ(prefs.GetString("number", "none"), "none");
-    EXPECT_EQ(prefs.GetInt("number"), 5);
-    EXPECT_EQ(prefs.GetInt("big", -1), -1);
+    EXPECT_TRUE(log.lines.empty()) << "nothing is wrong until a value is read as what it is not";
+    EXPECT_EQ(prefs.GetInt("CurrentSceneIndex", 1), 3);
+    EXPECT_EQ(prefs.GetInt("GAmount", 0), 0);
+    EXPECT_EQ(prefs.GetInt("GAmount", 0), 0);
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber", 1), 1);
     EXPECT_EQ(prefs.GetInt("small", -1), -1);
-    EXPECT_EQ(prefs.GetInt("edge", -1), INT_MIN);
-    EXPECT_TRUE(prefs.HasKey("big"));
+    EXPECT_EQ(prefs.GetInt("name", 7), 7);
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_NE(log.lines[0].find("\"GAmount\" (\"lots\") is not a whole number"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("kept a copy of the file as " + (dir / "prefs.json.bad").string()), std::string::npos)
+        << log.lines[0];
+    EXPECT_NE(log.lines[1].find("\"CurrentLevelNumber\" (5000000000) is outside the 32-bit range"), std::string::npos)
+        << log.lines[1];
+    EXPECT_NE(log.lines[3].find("\"name\" (\"caf\xc3\xa9\")"), std::string::npos) << log.lines[3];
+    EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.bad.2"));
 
-    // Values this build cannot read are not lost when it writes the file.
-    prefs.SetInt("number", 6);
+    // The values stay as they were until the game writes them: another build may read them.
+    EXPECT_EQ(prefs.GetString("GAmount"), "lots");
+    prefs.SetInt("CurrentSceneIndex", 4);
     nlohmann::json file = nlohmann::json::parse(ReadFile(dir / "prefs.json"));
-    EXPECT_EQ(file["big"], 5000000000LL);
+    EXPECT_EQ(file["CurrentLevelNumber"], 5000000000LL);
     EXPECT_EQ(file["small"], -2147483649LL);
-    EXPECT_EQ(file["number"], 6);
+    EXPECT_EQ(file["GAmount"], "lots");
 
-    // A type change replaces the value.
-    prefs.SetString("number", "six");
-    EXPECT_EQ(prefs.GetInt("number", -1), -1);
-    EXPECT_EQ(FilePreferences(dir.path()).GetString("number"), "six");
+    // Values this run stored are its own: reading them back is no incident of the file's.
+    prefs.SetString("GAmount", "none");
+    EXPECT_EQ(prefs.GetInt("GAmount", -1), -1);
+    EXPECT_EQ(log.lines.size(), 4u);
+
+    // The next launch meets the same values: the copy it would keep is the one already kept.
+    LogCapture again;
+    FilePreferences relaunched(dir.path());
+    EXPECT_EQ(relaunched.GetInt("CurrentLevelNumber", 1), 1);
+    ASSERT_EQ(again.lines.size(), 1u);
+    EXPECT_NE(again.lines[0].find("prefs.json.bad.2"), std::string::npos) << "a copy of the file as it is now";
+    LogCapture third;
+    EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber", 1), 1);
+    EXPECT_NE(third.lines.at(0).find("prefs.json.bad.2"), std::string::npos) << third.lines[0];
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.bad.3"));
+}
+
+// Every incident keeps its own copy: a later one never replaces an earlier one.
+TEST(FilePreferences, EveryBadFileKeepsItsOwnCopy) {
+    ScratchDir dir;
+    const std::string first = "not json";
+    const std::string second = R"({"CurrentLevelNumber": 6, "Music": true})";
+    const std::string third = "[]";
+    LogCapture log;
+    WriteFile(dir / "prefs.json", first);
+    FilePreferences{dir.path()}.SetInt("CurrentLevelNumber", 2);
+    WriteFile(dir / "prefs.json", second);
+    {
+        FilePreferences prefs(dir.path());
+        EXPECT_EQ(prefs.GetInt("CurrentLevelNumber"), 6);
+    }
+    WriteFile(dir / "prefs.json", third);
+    FilePreferences prefs(dir.path());
+    EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), first);
+    EXPECT_EQ(ReadFile(dir / "prefs.json.bad.2"), second);
+    EXPECT_EQ(ReadFile(dir / "prefs.json.bad.3"), third);
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_NE(log.lines[2].find("kept it as " + (dir / "prefs.json.bad.3").string()), std::string::npos)
+        << log.lines[2];
+}
+
+// When the bad file cannot be kept aside, it stays the only copy of the player's progress:
+// this run plays from what could be read and writes nothing over it.
+TEST(FilePreferences, ABadFileThatCannotBeKeptAsideIsNeverOverwritten) {
+    for (const std::string& bytes :
+         {std::string("not json"), std::string(R"({"CurrentLevelNumber": 6, "Music": true})"),
+          std::string(R"({"CurrentLevelNumber": 6, "GAmount": "lots"})")}) {
+        SCOPED_TRACE(bytes);
+        ScratchDir dir;
+        for (int n = 1; n <= kMaxKeptAsideCopies; ++n)
+            std::filesystem::create_directory(KeptAsideName(dir / "prefs.json", n));
+        WriteFile(dir / "prefs.json", bytes);
+        LogCapture log;
+        FilePreferences prefs(dir.path());
+        (void)prefs.GetInt("GAmount", 0);
+        EXPECT_FALSE(prefs.Saving());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("saving nothing this run"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("already 1000 copies kept aside"), std::string::npos) << log.lines[0];
+        prefs.SetInt("CurrentLevelNumber", 7);
+        prefs.SetString("GAmount", "50");
+        EXPECT_EQ(prefs.GetInt("CurrentLevelNumber"), 7) << "the running game keeps its values";
+        EXPECT_EQ(ReadFile(dir / "prefs.json"), bytes);
+        EXPECT_EQ(log.lines.size(), 2u) << "a refused save is reported once";
+    }
 }
 
 TEST(FilePreferences, TextThatIsNotUtf8IsStoredWithoutBreakingTheFile) {
@@ -197,7 +342,7 @@ TEST(FilePreferences, ChangesReplaceTheFileByRename) {
     struct stat after {};
     ASSERT_EQ(::stat((dir / "prefs.json").c_str(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
-    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPathFor(dir / "prefs.json")));
 
     // Setting the stored value again writes nothing.
     prefs.SetInt("a", 2);
@@ -212,15 +357,16 @@ TEST(FilePreferences, FailedWriteLeavesTheOldFile) {
     prefs.SetInt("CurrentLevelNumber", 4);
     const std::string old = ReadFile(dir / "prefs.json");
 
-    std::filesystem::create_directory(dir / "prefs.json.tmp");  // the temporary file cannot be created
+    const auto tmp = TemporaryPathFor(dir / "prefs.json");
+    std::filesystem::create_directories(tmp / "full");  // the temporary file cannot be created
     LogCapture log;
     prefs.SetInt("CurrentLevelNumber", 5);
     EXPECT_EQ(ReadFile(dir / "prefs.json"), old);
     EXPECT_EQ(prefs.GetInt("CurrentLevelNumber"), 5);  // the running game keeps the new value
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("prefs.json.tmp"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(tmp.string()), std::string::npos) << log.lines[0];
 
-    std::filesystem::remove(dir / "prefs.json.tmp");
+    std::filesystem::remove_all(tmp);
     prefs.SetInt("CurrentLevelNumber", 6);
     EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 6);
 }
@@ -282,30 +428,92 @@ TEST(FilePreferences, FailedBatchSaysSoAndLeavesTheOldFile) {
     FilePreferences prefs(dir.path());
     prefs.SetString("GAmount", "200");
     const std::string old = ReadFile(dir / "prefs.json");
-    std::filesystem::create_directory(dir / "prefs.json.tmp");  // the temporary file cannot be created
+    const auto tmp = TemporaryPathFor(dir / "prefs.json");
+    std::filesystem::create_directories(tmp / "full");  // the temporary file cannot be created
     LogCapture log;
     PreferenceBatch batch(prefs);
     prefs.SetString("GAmount", "80");
     prefs.SetInt("OwnedSkin", 3);
     const Result<> saved = batch.Commit();
     ASSERT_FALSE(saved.Ok());
-    EXPECT_NE(saved.Message().find("prefs.json.tmp"), std::string::npos) << saved.Message();
+    EXPECT_NE(saved.Message().find(tmp.string()), std::string::npos) << saved.Message();
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(ReadFile(dir / "prefs.json"), old);
     EXPECT_EQ(prefs.GetString("GAmount"), "80");
 }
 
-TEST(FilePreferences, LeftoverTemporaryFileIsIgnored) {
+TEST(FilePreferences, LeftoverTemporaryFilesAreIgnored) {
     ScratchDir dir;
+    const auto ours = TemporaryPathFor(dir / "prefs.json");
     WriteFile(dir / "prefs.json", R"({"CurrentLevelNumber": 8})");
-    WriteFile(dir / "prefs.json.tmp", R"({"CurrentLevelNumber": 9, "half-writ)");  // from a killed run
+    WriteFile(ours, R"({"CurrentLevelNumber": 9, "half-writ)");        // a killed run that had our pid
+    WriteFile(dir / "prefs.json.tmp", R"({"CurrentLevelNumber": 9)");  // an older build's name
     LogCapture log;
     FilePreferences prefs(dir.path());
     EXPECT_EQ(prefs.GetInt("CurrentLevelNumber"), 8);
     EXPECT_TRUE(log.lines.empty());
     prefs.SetInt("CurrentLevelNumber", 10);
-    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_FALSE(std::filesystem::exists(ours));
     EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 10);
+}
+
+// A link planted at the temporary name (or at the file itself) must not make a save write
+// outside the data folder: the link is replaced, what it points to is left alone.
+TEST(FilePreferences, APlantedLinkIsNeverWrittenThrough) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const auto victim = elsewhere / "victim.txt";
+    WriteFile(victim, "precious");
+    std::filesystem::create_directory(dir / "data");
+    const auto file = dir / "data" / "prefs.json";
+    std::filesystem::create_symlink(victim, TemporaryPathFor(file));
+    {
+        LogCapture log;
+        FilePreferences prefs(dir / "data");
+        prefs.SetInt("CurrentLevelNumber", 3);
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    }
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TemporaryPathFor(file))));
+    EXPECT_EQ(FilePreferences(dir / "data").GetInt("CurrentLevelNumber"), 3);
+
+    // A named pipe under the temporary name neither blocks nor fails the save.
+    ASSERT_EQ(::mkfifo(TemporaryPathFor(file).c_str(), 0644), 0);
+    FilePreferences prefs(dir / "data");
+    prefs.SetInt("CurrentLevelNumber", 4);
+    EXPECT_EQ(FilePreferences(dir / "data").GetInt("CurrentLevelNumber"), 4);
+}
+
+// Two games on one data folder each save without failing the other's saves.
+TEST(FilePreferences, TwoGamesOnOneFolderDoNotFailEachOthersSaves) {
+    ScratchDir dir;
+    const auto countFailures = [&](const char* key) {
+        FilePreferences prefs(dir.path());
+        int failures = 0;
+        for (int i = 1; i <= 400; ++i) {
+            PreferenceBatch batch(prefs);
+            prefs.SetInt(key, i);
+            if (!batch.Commit().Ok()) ++failures;
+        }
+        return failures;
+    };
+    LogCapture log;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(std::min(countFailures("child"), 100));
+    const int parentFailures = countFailures("parent");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(parentFailures, 0);
+    // Whoever saved last wrote a whole file.
+    LogCapture reading;
+    FilePreferences prefs(dir.path());
+    EXPECT_TRUE(reading.lines.empty());
+    EXPECT_TRUE(prefs.GetInt("parent") == 400 || prefs.GetInt("child") == 400);
 }
 
 // A process killed at random moments while it saves: the file on disk is always a whole
@@ -317,7 +525,7 @@ TEST(FilePreferences, KillDuringSavesLeavesAWholeFile) {
     int sawAVersion = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
         std::filesystem::remove(dir / "prefs.json");
-        std::filesystem::remove(dir / "prefs.json.tmp");
+        std::filesystem::remove(TemporaryPathFor(dir / "prefs.json"));
         // The child says when its first whole version is on disk, so the kill always lands
         // among later saves however slow the machine is (a sanitizer build under load).
         int ready[2];
