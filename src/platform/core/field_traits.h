@@ -199,11 +199,12 @@ struct FieldTraits<Quat> {
         if (j.is_array() && j.size() == 4) {
             float f[4];
             if (auto read = detail::ReadFloats<4>(j, f, "[x, y, z, w]"); !read) return read;
-            const Quat raw(f[3], f[0], f[1], f[2]);
-            const float length = glm::length(raw);
-            if (!(length > 1e-6f) || !std::isfinite(length))
-                return Failure("a quaternion [x, y, z, w] must not be all zeros");
-            q = raw / length;
+            // The length in double: four floats near 3e38 overflow a float's sum of squares.
+            const glm::dquat raw(f[3], f[0], f[1], f[2]);
+            const double length = glm::length(raw);
+            if (length == 0) return Failure("a quaternion [x, y, z, w] must not be all zeros");
+            if (!(length > 1e-6)) return Failure("a quaternion [x, y, z, w] must not be this close to zero");
+            q = Quat(raw / length);
             return {};
         }
         Vec3 e;

@@ -230,6 +230,17 @@ TEST_F(HostileScene, EveryValueTheComponentsAllowStillLoads) {
     }
 }
 
+// A quaternion of huge numbers is a rotation like any other: it is made unit length, not
+// taken for all zeros because its float length overflowed.
+TEST_F(HostileScene, AQuaternionOfHugeNumbersIsNormalised) {
+    ASSERT_TRUE(Succeeded(Load(R"({"objects":[{"name":"A","rotation":[3e38,3e38,3e38,3e38]}]})")));
+    const Quat q = world.Find("A")->transform().LocalRotation();
+    EXPECT_NEAR(q.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(q.y, 0.5f, 1e-6f);
+    EXPECT_NEAR(q.z, 0.5f, 1e-6f);
+    EXPECT_NEAR(q.w, 0.5f, 1e-6f);
+}
+
 TEST_F(HostileScene, BrokenStructureFailsWholeWithOneMessage) {
     std::string deep = R"({"name":"L"})";
     for (int i = 0; i < 40; ++i) deep = R"({"name":"L","children":[)" + deep + "]}";
@@ -237,11 +248,15 @@ TEST_F(HostileScene, BrokenStructureFailsWholeWithOneMessage) {
         std::string text;
         std::string message;
     } cases[] = {
-        {R"({"objects":[{"name":"A","rotation":[0,0,0,0]}]})", "test: A: rotation: a quaternion [x, y, z, w] must not be all zeros"},
+        {R"({"objects":[{"name":"A","rotation":[0,0,0,0]}]})",
+         "test: A: rotation: a quaternion [x, y, z, w] must not be all zeros"},
+        {R"({"objects":[{"name":"A","rotation":[0,1e-9,0,0]}]})",
+         "test: A: rotation: a quaternion [x, y, z, w] must not be this close to zero"},
         {R"({"objects":[{"name":"A","position":[0,1e39,0]}]})", "test: A: position: the number 1e+39 is too large"},
         {R"({"objects":[{"name":"A","layer":18446744073709551615}]})", "test: A: layer: expected a layer name"},
         {R"({"objects":[{"name":"A","layer":32}]})", "test: A: layer: expected a layer name"},
-        {R"({"objects":[{"name":"A","template":"../secrets"}]})", "test: A: template: \"../secrets\" is not a template name"},
+        {R"({"objects":[{"name":"A","template":"../secrets"}]})",
+         "test: A: template: \"../secrets\" is not a template name"},
         {R"({"objects":[{"name":"A","children":[{"name":"B","template":"NoSuchTemplate"}]}]})",
          "test: A/B: template: no template \"NoSuchTemplate\" (looked in "},
         {R"({"objects":[)" + deep + "]}", "objects nested deeper than the builder reads"},
