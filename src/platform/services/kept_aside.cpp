@@ -20,12 +20,22 @@ DataError Failed(const std::filesystem::path& file, const std::string& what) {
 }
 
 // rename() would replace a kept copy; renameat2 with RENAME_NOREPLACE refuses instead. Where
-// the file system lacks it, link + unlink does the same for a file.
+// the system or file system lacks it, link + unlink does the same for a file; where there are
+// no hard links either (the browser's storage), a look before the rename, since one game alone
+// uses such a folder.
 int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
-    if (::link(from.c_str(), to.c_str()) != 0) return -1;
-    return ::unlink(from.c_str());
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str());
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
 }
 
 bool HoldsExactly(const std::filesystem::path& copy, std::string_view bytes) {
