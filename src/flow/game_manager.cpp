@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 #include "combat/character_movement.h"
 
 #include "flow/gem_amount.h"
@@ -18,23 +17,6 @@
 namespace lf {
 
 namespace {
-
-// What the store holds under a key now, to put back if a purchase cannot be saved.
-struct KeptValue {
-    std::string key;
-    bool present = false;
-    std::variant<int, std::string> value;
-};
-
-KeptValue Keep(const Preferences& prefs, const char* key) {
-    KeptValue kept{key, prefs.HasKey(key), 0};
-    if (!kept.present) return kept;
-    if (prefs.HoldsText(key))
-        kept.value = prefs.GetString(key);
-    else
-        kept.value = prefs.GetInt(key);
-    return kept;
-}
 
 void Store(Preferences& prefs, const std::string& key, const std::variant<int, std::string>& value) {
     if (const int* number = std::get_if<int>(&value))
@@ -141,24 +123,11 @@ bool GameManager::SpendGems(int price, std::initializer_list<StoredEntry> item) 
     if (price < 0 || total < price) return false;
     const int target = total - price;
     Preferences& prefs = World::Current()->Prefs();
-    std::vector<KeptValue> before;
-    before.reserve(item.size() + 1);
-    before.push_back(Keep(prefs, prefs::kGemAmount));
-    for (const StoredEntry& e : item) before.push_back(Keep(prefs, e.key));
-    PreferenceBatch batch(prefs);
+    // Not on disk, so not bought: a failed write puts the running game back to what the disk holds.
+    PreferenceBatch batch(prefs, PreferenceBatch::OnFailure::RestoreValues);
     prefs.SetString(prefs::kGemAmount, GemAmountText(target));
     for (const StoredEntry& e : item) Store(prefs, e.key, e.value);
-    if (!batch.Commit()) {
-        // Not on disk, so not bought: the running game goes back to what the disk holds.
-        PreferenceBatch undo(prefs);
-        for (const KeptValue& k : before) {
-            if (k.present)
-                Store(prefs, k.key, k.value);
-            else
-                prefs.DeleteKey(k.key);
-        }
-        return false;
-    }
+    if (!batch.Commit()) return false;
     if (GameManager* game = Instance()) {
         game->lastGemChange_ = {total, target, false};
         game->OnGemsChanged.Invoke();

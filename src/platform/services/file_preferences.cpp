@@ -199,9 +199,14 @@ void FilePreferences::SetString(const std::string& key, const std::string& value
 
 bool FilePreferences::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-bool FilePreferences::HoldsText(const std::string& key) const {
-    auto it = values_.find(key);
-    return it != values_.end() && std::holds_alternative<std::string>(it->second);
+void FilePreferences::KeepValuesInternal() {
+    keptValues_ = values_;
+    keptUnchangedSinceLoad_ = unchangedSinceLoad_;
+}
+
+void FilePreferences::RestoreKeptValuesInternal() {
+    values_ = keptValues_;
+    unchangedSinceLoad_ = keptUnchangedSinceLoad_;
 }
 
 void FilePreferences::DeleteKey(const std::string& key) {

@@ -37,8 +37,9 @@ public:
     // Bytes that are not UTF-8 are stored as U+FFFD, as JSON text must be UTF-8.
     void SetString(const std::string& key, const std::string& value) override;
     bool HasKey(const std::string& key) const override;
-    bool HoldsText(const std::string& key) const override;
     void DeleteKey(const std::string& key) override;
+    void KeepValuesInternal() override;
+    void RestoreKeptValuesInternal() override;
 
     const std::filesystem::path& FilePath() const { return file_; }
     // False once a bad file could not be kept aside: nothing is written over it.
@@ -61,6 +62,9 @@ private:
     std::map<std::string, Value> values_;
     std::string loadedBytes_;
     std::set<std::string> unchangedSinceLoad_;  // keys that still hold what the file held
+    // What an undoable batch puts back when its write fails.
+    std::map<std::string, Value> keptValues_;
+    std::set<std::string> keptUnchangedSinceLoad_;
     // Reads may find a bad value: what they keep aside and report, once.
     mutable std::filesystem::path keptCopy_;
     mutable std::set<std::string> reported_;

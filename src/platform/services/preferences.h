@@ -15,7 +15,8 @@
 // Reads inside a batch see its changes at once. Batches nest: an inner batch's Commit writes
 // nothing and the outermost one writes everything, so a helper that batches its own keys can
 // be called from inside a bigger batch. A failed write leaves the old file on disk and the new
-// values in memory, as a failed single change does.
+// values in memory, as a failed single change does; an undoable batch (a purchase, which must
+// not count unless it is saved) puts the values back as they were instead.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -35,9 +36,6 @@ public:
     virtual std::string GetString(const std::string& key, const std::string& defaultValue = "") const = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual bool HasKey(const std::string& key) const = 0;
-    // Whether the key is stored as text (GetInt may still read it as a number), to put a value
-    // back in the form it had.
-    virtual bool HoldsText(const std::string& key) const = 0;
     virtual void DeleteKey(const std::string& key) = 0;
 
     // Internal: PreferenceBatch calls these. EndBatch writes when the outermost batch ends
@@ -45,6 +43,10 @@ public:
     void BeginBatch() { ++batchDepth_; }
     Result<> EndBatch();
     bool InBatch() const { return batchDepth_ > 0; }
+    // Internal: an undoable batch keeps the values as it opens and, when its write fails, puts
+    // them back without writing (the disk still holds them).
+    virtual void KeepValuesInternal() = 0;
+    virtual void RestoreKeptValuesInternal() = 0;
 
 protected:
     // The setters call this after changing a value: saves at once, or when the batch ends.
@@ -60,7 +62,14 @@ private:
 // Changes made while it is open are saved together in one write (see above).
 class PreferenceBatch {
 public:
-    explicit PreferenceBatch(Preferences& prefs) : prefs_(&prefs) { prefs.BeginBatch(); }
+    // Undoable: a failed write of the outermost batch also puts the values back as they were.
+    enum class OnFailure { KeepValues, RestoreValues };
+
+    explicit PreferenceBatch(Preferences& prefs, OnFailure onFailure = OnFailure::KeepValues)
+        : prefs_(&prefs), restores_(onFailure == OnFailure::RestoreValues && !prefs.InBatch()) {
+        if (restores_) prefs.KeepValuesInternal();
+        prefs.BeginBatch();
+    }
     ~PreferenceBatch() {
         if (prefs_) (void)prefs_->EndBatch();
     }
@@ -72,11 +81,15 @@ public:
     Result<> Commit() {
         Preferences* prefs = prefs_;
         prefs_ = nullptr;
-        return prefs ? prefs->EndBatch() : Result<>();
+        if (!prefs) return {};
+        Result<> saved = prefs->EndBatch();
+        if (!saved && restores_) prefs->RestoreKeptValuesInternal();
+        return saved;
     }
 
 private:
     Preferences* prefs_;
+    bool restores_;  // undoable and outermost
 };
 
 // Kept in memory only: tests, and runs without a data directory.
@@ -99,13 +112,11 @@ public:
     }
     void SetString(const std::string& key, const std::string& value) override { Store(key, value); }
     bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
-    bool HoldsText(const std::string& key) const override {
-        auto it = values_.find(key);
-        return it != values_.end() && std::holds_alternative<std::string>(it->second);
-    }
     void DeleteKey(const std::string& key) override {
         if (values_.erase(key) != 0) Changed();
     }
+    void KeepValuesInternal() override { kept_ = values_; }
+    void RestoreKeptValuesInternal() override { values_ = kept_; }
 
 protected:
     using Value = std::variant<int, std::string>;
@@ -120,6 +131,7 @@ private:
     }
 
     std::map<std::string, Value> values_;
+    std::map<std::string, Value> kept_;  // by an undoable batch
 };
 
 }  // namespace lf

@@ -442,6 +442,38 @@ TEST(FilePreferences, FailedBatchSaysSoAndLeavesTheOldFile) {
     EXPECT_EQ(prefs.GetString("GAmount"), "80");
 }
 
+// An undoable batch whose write fails puts back what the file holds, a key it added included,
+// and writes nothing more; one inside another batch leaves the outcome to the outer one.
+TEST(FilePreferences, AFailedUndoableBatchPutsTheValuesBack) {
+    ScratchDir dir;
+    FilePreferences prefs(dir.path());
+    prefs.SetString("GAmount", "200");
+    const std::string old = ReadFile(dir / "prefs.json");
+    const auto tmp = TemporaryPathFor(dir / "prefs.json");
+    std::filesystem::create_directories(tmp / "full");  // the temporary file cannot be created
+    LogCapture log;
+    {
+        PreferenceBatch batch(prefs, PreferenceBatch::OnFailure::RestoreValues);
+        prefs.SetString("GAmount", "80");
+        prefs.SetInt("OwnedSkin", 3);
+        EXPECT_FALSE(batch.Commit().Ok());
+    }
+    EXPECT_EQ(log.lines.size(), 1u);  // the one failed write, no second attempt
+    EXPECT_EQ(ReadFile(dir / "prefs.json"), old);
+    EXPECT_EQ(prefs.GetString("GAmount"), "200");
+    EXPECT_FALSE(prefs.HasKey("OwnedSkin"));
+    {
+        PreferenceBatch outer(prefs);
+        {
+            PreferenceBatch inner(prefs, PreferenceBatch::OnFailure::RestoreValues);
+            prefs.SetString("GAmount", "70");
+            EXPECT_TRUE(inner.Commit().Ok());
+        }
+        EXPECT_FALSE(outer.Commit().Ok());
+    }
+    EXPECT_EQ(prefs.GetString("GAmount"), "70");  // the outer batch keeps its values, as a plain one does
+}
+
 TEST(FilePreferences, LeftoverTemporaryFilesAreIgnored) {
     ScratchDir dir;
     const auto ours = TemporaryPathFor(dir / "prefs.json");
