@@ -103,6 +103,9 @@ void PlayerController::OnJoystickMouseUp() {
     grabObjectGrab_ = target->GetComponent<GrabObject>();
     if (GrabObject* grab = grabObjectGrab_.Get()) grab->SetIsGrabbed(true);
     SetAnimBool("Grab", true);
+    // Still in the pose of the last catch (the whip let go and lashed again before it faded
+    // out): play the lash from its start, or the moment the whip lands never comes.
+    if (Animator* a = anim_.Get(); a && a->CurrentState() == "Grab" && a->StateTime() > 0) a->Play("Grab");
 }
 
 void PlayerController::ThrowWhipAndGrab() {
@@ -130,7 +133,8 @@ void PlayerController::ThrowOpponent() {
         // like any thrown body instead of standing on as a ragdoll.
         if (ICharacterController* captive = aController_.Get(); captive && lashing_) captive->MakeRagdoll(true);
         LetGoOfCaptive();
-        if (Rigidbody* rb = grabObjectRBody_.Get()) rb->AddForce(transform().Up() * (throwImpulse * throwStrength), ForceMode::Impulse);
+        if (Rigidbody* rb = grabObjectRBody_.Get())
+            rb->AddForce(transform().Up() * (throwImpulse * throwStrength), ForceMode::Impulse);
         if (HitFeedback* feel = HitFeedback::Instance()) feel->Throw(target->transform().Position(), HitWeight::Light);
         lastThrown_ = Ref<Transform>(&target->transform());
         OnThrew.Invoke();

@@ -124,6 +124,21 @@ TEST_F(PlayerFight, TheClipsRaiseTheLashTheEndOfTheThrowAndTheWhipsArrival) {
     EXPECT_TRUE(opponent("Blue").IsRagdoll());
 }
 
+TEST_F(PlayerFight, ALashFromTheLastCatchsPoseStillLands) {
+    // The whip let go while the body still holds the catch's pose (its clip over, not yet
+    // faded out): the next lash plays the clip again, so the whip lands instead of hanging.
+    Arena(4);
+    Animator& anim = *player().GetComponent<Animator>();
+    ASSERT_TRUE(anim.Play("Grab"));
+    anim.SetBool("Grab", true);
+    Frames(60);
+    ASSERT_EQ(anim.CurrentState(), "Grab");
+    anim.SetBool("Grab", false);  // as a release does, in the same frame as the lash
+    Tap();
+    ASSERT_TRUE(RunUntil([&] { return player().GrabReady(); }, 1)) << "the whip landed";
+    EXPECT_TRUE(opponent("Blue").IsRagdoll());
+}
+
 TEST_F(PlayerFight, ACatchTurnsToTheTargetHoldsItStraightAheadAndDrawsTheCurve) {
     Arena(4);
     BlueMomentumUp();
