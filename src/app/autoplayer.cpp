@@ -25,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "shop/fight_upgrade.h"
 #include "shop/shop.h"
+#include "shop/upgrade_choice.h"
 #include "shop/upgrade_row.h"
 
 namespace lf {
@@ -32,7 +33,6 @@ namespace lf {
 namespace {
 
 Vec2 Ground(const Vec3& v) { return {v.x, v.z}; }
-
 
 // The arena as seen: every solid box tagged "Ground", from above.
 void SeeFloor(const World& world, std::vector<bot::FloorPiece>& out) {
@@ -179,7 +179,8 @@ void Autoplayer::OnLevelStart(World& world) {
 void Autoplayer::SeePickups() {
     pickups_.clear();
     for (const Ref<Collectable>& ref : pickupsInLevel_)
-        if (const Collectable* pickup = ref.Get(); pickup && !pickup->isHitted && pickup->gameObject().ActiveInHierarchy())
+        if (const Collectable* pickup = ref.Get();
+            pickup && !pickup->isHitted && pickup->gameObject().ActiveInHierarchy())
             pickups_.push_back(Ground(pickup->transform().Position()));
 }
 
@@ -215,7 +216,8 @@ const Autoplayer::RosterMember& Autoplayer::MemberOf(Transform& child, size_t hi
         if (m.member.Get() == &child) return m;
     if (rosterSeen_.size() >= 64) rosterSeen_.clear();  // a roster that keeps changing forgets the gone
     GameObject& o = child.gameObject();
-    return rosterSeen_.emplace_back(RosterMember{&child, o.GetComponent<ICharacterController>(), o.GetComponent<Animator>()});
+    return rosterSeen_.emplace_back(
+        RosterMember{&child, o.GetComponent<ICharacterController>(), o.GetComponent<Animator>()});
 }
 
 bool Autoplayer::Observe(World& world, bot::View& view) {
@@ -267,7 +269,8 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
     const Vec2 facing = Ground(root.Forward());
     view.facing = glm::length(facing) > 1e-4f ? glm::normalize(facing) : Vec2(0, 1);
     view.reach = reach ? reach->whipLength : 7.0f;
-    view.free = state == CharacterState::Normal || state == CharacterState::Throw || state == CharacterState::GrabbedOpponent;
+    view.free =
+        state == CharacterState::Normal || state == CharacterState::Throw || state == CharacterState::GrabbedOpponent;
     // The captive is held once the whip has reached it (its curve is drawn to it).
     const auto* player = dynamic_cast<const PlayerController*>(me);
     const GameObject* captive = player ? player->GrabTarget() : nullptr;
@@ -350,30 +353,26 @@ void Autoplayer::Click(World& world, const Button& button) {
 }
 
 bool Autoplayer::Shop(World& world) {
-    // What a player sees on the shop's rows: which ones the gems pay for, at what price.
-    std::vector<UpgradeRow*> rows;
+    // What a player weighs in the shop: which upgrade is worth it next, and whether the gems pay.
+    LevelUpgrades(upgrades_);
+    FightUpgrade* wanted = NextUpgradeToBuy(upgrades_);
+    const bool affordable = wanted && wanted->NextPrice() <= GameManager::GemAmount();
     lf::Shop* shop = lf::Shop::Open();
     if (!shop) {
-        // Worth opening only when some upgrade is affordable; the HUD's button opens it.
-        std::vector<FightUpgrade*> upgrades;
-        if (GameObject* all = world.Find("GameManager/Upgrades")) all->GetComponentsInChildren<FightUpgrade>(upgrades);
-        const int gems = GameManager::GemAmount();
-        bool affordable = false;
-        for (const FightUpgrade* u : upgrades) affordable |= !u->IsMaxed() && u->NextPrice() <= gems;
+        // Worth opening only to buy; the HUD's button opens it.
         GameObject* open = world.Find("Canvas/HUD/TotalGemBox/ShopButton");
         const Button* button = open ? open->GetComponent<Button>() : nullptr;
         if (!affordable || !button || !button->IsInteractable()) return false;
         Click(world, *button);
         return true;
     }
-    shop->gameObject().GetComponentsInChildren<UpgradeRow>(rows);
-    UpgradeRow* cheapest = nullptr;
-    for (UpgradeRow* row : rows)
-        if (row->CanBuy() && (!cheapest || row->Price() < cheapest->Price())) cheapest = row;
-    if (cheapest && cheapest->buyButton) {
-        Click(world, *cheapest->buyButton.Get());
-        return true;
-    }
+    rows_.clear();
+    shop->gameObject().GetComponentsInChildren<UpgradeRow>(rows_);
+    for (UpgradeRow* row : rows_)
+        if (affordable && row->upgrade.Get() == wanted && row->CanBuy() && row->buyButton) {
+            Click(world, *row->buyButton.Get());
+            return true;
+        }
     if (GameObject* close = world.Find(ObjectPath(shop->gameObject()) + "/Window/CloseButton"))
         if (const Button* button = close->GetComponent<Button>()) Click(world, *button);
     return false;

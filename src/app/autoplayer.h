@@ -18,6 +18,7 @@ class World;
 class Button;
 class Camera;
 class Collectable;
+class FightUpgrade;
 class GameObject;
 class GrabbableObjects;
 class Transform;
@@ -25,11 +26,12 @@ class Animator;
 class ICharacterController;
 class OpponentDetectorCollider;
 class RectTransform;
+class UpgradeRow;
 
 class Autoplayer {
 public:
-    // `shopping`: before each level starts, buy the cheapest fight upgrade the gems pay for,
-    // then the next, as a player would in the shop; false keeps every gem.
+    // `shopping`: before each level starts, buy the fight upgrade a player would buy next
+    // (NextUpgradeToBuy) when the gems pay for it, and again while they do; false keeps every gem.
     explicit Autoplayer(bool shopping = true) : shopping_(shopping) {}
 
     // How each level went, in play order.
@@ -69,7 +71,9 @@ private:
     const RosterMember& MemberOf(Transform& child, size_t hint);
 
     bool shopping_ = true;
-    bool shopDone_ = false;        // this level's shopping is over
+    bool shopDone_ = false;                // this level's shopping is over
+    std::vector<FightUpgrade*> upgrades_;  // scratch of Shop
+    std::vector<UpgradeRow*> rows_;
     const void* level_ = nullptr;  // the running level's game state, to tell levels apart
     int levelNumber_ = 0;
     double levelStart_ = 0;

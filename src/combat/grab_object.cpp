@@ -1,6 +1,5 @@
 #include "combat/grab_object.h"
 
-#include "combat/player_controller.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
 
@@ -21,15 +20,8 @@ void GrabObject::Awake() { chController = gameObject().GetComponentInParent<ICha
 void GrabObject::Update() {
     Transform* target = followingObject.Get();
     if (!target) return;
-    if (target != pulledTo_.Get()) {
-        // A new holder: only the player's pull is ever made stronger (in the shop).
-        pulledTo_ = target;
-        puller_ = target->gameObject().GetComponentInParent<PlayerController>();
-    }
-    const PlayerController* player = puller_.Get();
-    const float rate = followSpeed * (player ? player->pullStrength : 1.0f);
     Transform& self = transform();
-    self.SetPosition(Pull(self.Position(), target->Position(), Time::DeltaTime(), rate));
+    self.SetPosition(Pull(self.Position(), target->Position(), Time::DeltaTime(), followSpeed));
 }
 
 }  // namespace lf

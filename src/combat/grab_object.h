@@ -7,8 +7,6 @@
 
 namespace lf {
 
-class PlayerController;
-
 class GrabObject : public Component {
     LF_COMPONENT(GrabObject, Component)
 public:
@@ -35,8 +33,6 @@ public:
 
 private:
     bool isGrabbed_ = false;
-    Ref<Transform> pulledTo_;  // the hold point puller_ was looked up for
-    Ref<PlayerController> puller_;
 };
 
 }  // namespace lf

@@ -25,7 +25,7 @@ void PlayerController::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("whipLength", whipLength);
     r.Field("pullStrength", pullStrength, FieldRange::Above(0));
-    r.Field("throwStrength", throwStrength, FieldRange::AtLeast(0));
+    r.Field("throwStrength", throwStrength, FieldRange::AtLeast(1));
     r.Field("winVFX", winVFX);
     r.Field("footSign", footSign);
     r.Field("cameraShouldFollowThrowObject", cameraShouldFollowThrowObject);
@@ -59,6 +59,7 @@ void PlayerController::Update() {
     const WhipHolder holder{state_, isRagdoll_, grabObject_ ? &grabObject_->transform() : nullptr, grabReady_};
     WatchLanding(Time::DeltaTime());
     MarkHold(Time::Now(), false);
+    if (Animator* a = anim_.Get()) a->speed = lashing_ ? pullStrength : 1.0f;
     if (!whip.Step(holder, Time::FrameCount(), kLookEvery, Time::DeltaTime())) return;
     const bool free = state_ == CharacterState::Normal || state_ == CharacterState::Throw;
     if (GameObject* sign = footSign.Get()) sign->SetActive(free);
@@ -134,7 +135,7 @@ void PlayerController::ThrowOpponent() {
         if (ICharacterController* captive = aController_.Get(); captive && lashing_) captive->MakeRagdoll(true);
         LetGoOfCaptive();
         if (Rigidbody* rb = grabObjectRBody_.Get())
-            rb->AddForce(transform().Up() * (throwImpulse * throwStrength), ForceMode::Impulse);
+            rb->AddForce(ThrowPush(target->transform().Position()), ForceMode::Impulse);
         if (HitFeedback* feel = HitFeedback::Instance()) feel->Throw(target->transform().Position(), HitWeight::Light);
         lastThrown_ = Ref<Transform>(&target->transform());
         OnThrew.Invoke();
@@ -142,6 +143,18 @@ void PlayerController::ThrowOpponent() {
     lashing_ = false;
     state_ = CharacterState::Normal;
     DisappearLine();
+}
+
+Vec3 PlayerController::ThrowPush(const Vec3& captive) const {
+    const Vec3 up = transform().Up() * throwImpulse;
+    const float extra = throwImpulse * (throwStrength - 1);
+    if (extra <= 0) return up;
+    // Away from the player over the ground: where the captive hangs, else straight ahead.
+    Vec3 away = captive - transform().Position();
+    away.y = 0;
+    if (glm::length(away) < 0.1f) away = Vec3(transform().Forward().x, 0, transform().Forward().z);
+    const float length = glm::length(away);
+    return length > 1e-4f ? up + away * (extra / length) : up;
 }
 
 void PlayerController::LetGoOfCaptive() {

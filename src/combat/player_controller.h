@@ -30,8 +30,11 @@ public:
 
     // Scene data beside the body, the whip and the particles.
     float whipLength = 7.0f;
-    // Bought in the shop: how much faster than its own rate a captive is pulled to the hold
-    // point, and how much harder than throwImpulse it is hurled (1: as bare hands).
+    // Bought in the shop (1: as bare hands). Pull: how much faster the whip lands on its target
+    // and pulls it in (the lash plays this much faster); the held captive trails the hold point
+    // as before, so the swing that flings it keeps its speed. Throw: the throw's push, upward as
+    // throwImpulse and, beyond bare hands, throwImpulse × (throwStrength − 1) straight away from
+    // the player, so a stronger throw sends the captive farther out.
     float pullStrength = 1.0f;
     float throwStrength = 1.0f;
     Ref<ParticleSystem> winVFX;
@@ -82,6 +85,8 @@ protected:
 
 private:
     void ThrowOpponent();
+    // The throw's impulse on a captive whose grab point is at `captive`.
+    Vec3 ThrowPush(const Vec3& captive) const;
     // Lets the held captive go where it is: limp, free and falling, without the throw's push.
     void LetGoOfCaptive();
     // Frees the target of a lash whose whip has not reached it.

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "app/autoplayer.h"
 #include "app/game_runner.h"
@@ -96,7 +96,6 @@ TEST_F(AutoplayerRun, BeatsABossOfEitherMover) {
     }
 }
 
-
 // Level 1 with a weak bomb going off beside each opponent as the level opens: both are knocked
 // out where they stand and leave the roster. The bot still finds them on the arena and hurls
 // them off, so the level ends.
@@ -115,8 +114,9 @@ TEST_F(AutoplayerRun, HurlsOffOpponentsABlastKnockedOutSoTheLevelEnds) {
                      {"position", {at[0].get<float>() + 0.8f, 1.2f, at[2]}},
                      {"overrides",
                       {{"GrabPoint/BlastTrigger",
-                        {{"components", nlohmann::json::array({{{"type", "SphereCollider"}, {"enabled", true}},
-                                                               {{"type", "Explosion"}, {"fields", {{"power", 10}}}}})}}}}}});
+                        {{"components",
+                          nlohmann::json::array({{{"type", "SphereCollider"}, {"enabled", true}},
+                                                 {{"type", "Explosion"}, {"fields", {{"power", 10}}}}})}}}}}});
             }
     int ended = 0;
     for (std::uint64_t seed : {1u, 2u, 3u}) {
@@ -136,26 +136,31 @@ TEST_F(AutoplayerRun, HurlsOffOpponentsABlastKnockedOutSoTheLevelEnds) {
     EXPECT_EQ(ended, 3);
 }
 
-TEST_F(AutoplayerRun, BuysTheCheapestUpgradeItCanAffordBeforeTheLevelStartsAndKeepsGemsWithoutShopping) {
-    // Level 2 with 380 gems: reach (150) then pull (200) leave 30, which buys nothing more.
+TEST_F(AutoplayerRun, BuysTheUpgradeAPlayerWouldBeforeTheLevelStartsAndKeepsGemsWithoutShopping) {
+    // Level 2. 680 gems: reach (150), reach (300), then with reach at 500 throw (200) is the
+    // one worth it, leaving 30. 380 gems: reach (150), then it saves for reach at 300 rather
+    // than spend on throw (200).
     struct Case {
         bool shopping;
+        const char* stored;
         const char* gems;
-        int reach, pull;
+        int reach, throwLevel;
     };
-    for (const Case& c : {Case{true, "30", 1, 1}, Case{false, "380", 0, 0}}) {
-        SCOPED_TRACE(c.shopping);
+    for (const Case& c :
+         {Case{true, "680", "30", 2, 1}, Case{true, "380", "230", 1, 0}, Case{false, "380", "380", 0, 0}}) {
+        SCOPED_TRACE(c.stored);
         Options o = BotRun(3, 4);
         o.shopping = c.shopping;
-        std::ofstream(dir / "prefs.json") << R"({"CurrentLevelNumber": 2, "CurrentSceneIndex": 2, "GAmount": "380"})";
+        std::ofstream(dir / "prefs.json")
+            << R"({"CurrentLevelNumber": 2, "CurrentSceneIndex": 2, "GAmount": ")" << c.stored << R"("})";
         GameRunner game(o);
         ASSERT_EQ(game.Start(), 0) << game.Error();
         ASSERT_EQ(game.Run(), 0) << game.Error();
         const nlohmann::json prefs = nlohmann::json::parse(std::ifstream(dir / "prefs.json"));
         EXPECT_EQ(prefs.value("GAmount", ""), c.gems);
         EXPECT_EQ(prefs.value("WhipReachLevel", 0), c.reach);
-        EXPECT_EQ(prefs.value("PullStrengthLevel", 0), c.pull);
-        EXPECT_EQ(prefs.value("ThrowStrengthLevel", 0), 0);
+        EXPECT_EQ(prefs.value("ThrowStrengthLevel", 0), c.throwLevel);
+        EXPECT_EQ(prefs.value("PullStrengthLevel", 0), 0);
         EXPECT_TRUE(GameManager::Instance()->GameStarted()) << "and then it plays";
         EXPECT_EQ(Shop::Open(), nullptr) << "the shop is closed again";
     }

@@ -11,6 +11,8 @@
 #include "combat/opponent_detector_collider.h"
 #include "flow/game_manager.h"
 #include "flow/preference_keys.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/services/preferences.h"
 #include "shop/fight_upgrade.h"
 
@@ -54,40 +56,51 @@ protected:
     }
     GameObject& BluePoint() { return Get("OpponentManager/Blue/GrabPoint"); }
     bool Caught() { return player().State() == CharacterState::GrabbedOpponent; }
-    // Blue caught and held, then swung at full stick for a third of a second: how far at most
-    // its grab point trails the hold point at the whip's end.
-    float SwingLag() {
+    // Frames from the lash until the whip has landed on Blue and pulls it.
+    int FramesToCatch() {
         Tap();
-        player().ThrowWhipAndGrab();
-        Frames(30);
-        const Transform& end = *player().whip.endLine.Get();
-        stick().Press({1, 0});
-        float lag = 0;
-        for (int i = 0; i < 20; ++i) {
+        const GrabObject& grab = Get<GrabObject>("OpponentManager/Blue/GrabPoint");
+        for (int frame = 1; frame <= 120; ++frame) {
             Frames(1);
-            lag = std::max(lag, math::Distance(BluePoint().transform().Position(), end.Position()));
+            if (grab.followingObject.Get()) return frame;
         }
-        return lag;
+        return -1;
     }
-    // Blue caught, held a second, let go three frames into a turn at full stick: its hip's
-    // travel on the ground until it lands and settles (or falls off).
-    float ThrowDistance() {
+    // Blue held a second, then swung at full stick for a third of a second and let go: how fast
+    // its grab point flies off.
+    float FlingSpeed() {
+        Frames(60);
+        stick().Press({1, 0});
+        Frames(20);
+        stick().Release();
+        Frames(1);
+        return glm::length(Get<Rigidbody>("OpponentManager/Blue/GrabPoint").Velocity());
+    }
+    // Blue caught, held a second and let go (three frames into a turn at full stick, or
+    // standing): how far from the player its hip comes down, over the ground (the farthest while
+    // it is in play, when it falls off).
+    float ThrowDistance(bool turning) {
         Tap();
         player().ThrowWhipAndGrab();
         Frames(60);
         Ref<BodyDriver> blue = &opponent("Blue");
         Ref<Transform> hip = blue->hip;
-        stick().Press({1, 0});
-        Frames(3);
-        const Vec3 from = hip->Position();
+        if (turning) {
+            stick().Press({1, 0});
+            Frames(3);
+        }
+        const Vec3 thrower = player().transform().Position();
         stick().Release();
-        Vec3 travel{0};
+        float farthest = 0;
         for (int i = 0; i < 180 && hip; ++i) {
-            if (blue && !blue->IsDead()) travel = hip->Position() - from;
+            if (blue && !blue->IsDead()) {
+                Vec3 away = hip->Position() - thrower;
+                away.y = 0;
+                farthest = std::max(farthest, glm::length(away));
+            }
             Frames(1);
         }
-        travel.y = 0;
-        return glm::length(travel);
+        return farthest;
     }
     FightUpgrade& Upgrade(const char* name) { return Get<FightUpgrade>(std::string("Upgrades/") + name); }
 };
@@ -121,25 +134,37 @@ TEST_F(UpgradedFight, AReachBoughtDuringTheLevelCatchesAtOnce) {
     EXPECT_TRUE(Caught());
 }
 
-TEST_F(UpgradedFight, AStrongerPullKeepsTheSwungCaptiveCloserToTheWhipsEnd) {
+TEST_F(UpgradedFight, AStrongerPullLandsTheCatchSoonerAndFlingsAsHard) {
     ASSERT_NO_FATAL_FAILURE(Arena(4, 0, 0, 0));
-    const float bare = SwingLag();
+    const int bare = FramesToCatch();
+    const float bareFling = FlingSpeed();
     ASSERT_NO_FATAL_FAILURE(Arena(4, 0, 2, 0));
     EXPECT_FLOAT_EQ(player().pullStrength, 1.8f);
-    const float strong = SwingLag();
-    std::printf("[ figures  ] a swung captive trails the whip's end by %.2f m bare, %.2f m with +80%%\n", bare, strong);
-    EXPECT_GT(bare, 0.3f);
-    EXPECT_LT(strong, bare * 0.85f);
+    const int strong = FramesToCatch();
+    const float strongFling = FlingSpeed();
+    std::printf("[ figures  ] the whip lands after %d frames bare, %d with +80%%; flung at %.1f and %.1f m/s\n", bare,
+                strong, bareFling, strongFling);
+    ASSERT_GT(bare, 0);
+    ASSERT_GT(strong, 0);
+    // The lash's clip lands the whip 0.4 s (24 frames) in; the frames around it stay.
+    EXPECT_LE(strong, bare * 0.7f);
+    EXPECT_GT(bareFling, 2);
+    EXPECT_NEAR(strongFling, bareFling, bareFling * 0.05f) << "the swing that flings the captive keeps its speed";
+    EXPECT_FLOAT_EQ(player().gameObject().GetComponentInChildren<Animator>()->speed, 1) << "only the lash plays faster";
 }
 
 TEST_F(UpgradedFight, AStrongerThrowThrowsFarther) {
-    ASSERT_NO_FATAL_FAILURE(Arena(4, 0, 0, 0));
-    const float bare = ThrowDistance();
-    ASSERT_NO_FATAL_FAILURE(Arena(4, 0, 0, 4));
-    EXPECT_FLOAT_EQ(player().throwStrength, 1.48f);
-    const float strong = ThrowDistance();
-    std::printf("[ figures  ] thrown: %.1f m bare, %.1f m with +48%%\n", bare, strong);
-    EXPECT_GT(strong, bare * 1.2f);
+    for (const bool turning : {false, true}) {
+        SCOPED_TRACE(turning ? "let go in a turn" : "let go standing");
+        ASSERT_NO_FATAL_FAILURE(Arena(4, 0, 0, 0));
+        const float bare = ThrowDistance(turning);
+        ASSERT_NO_FATAL_FAILURE(Arena(4, 0, 0, 4));
+        EXPECT_FLOAT_EQ(player().throwStrength, 1.48f);
+        const float strong = ThrowDistance(turning);
+        std::printf("[ figures  ] thrown %s: %.1f m from the player bare, %.1f m with +48%%\n",
+                    turning ? "in a turn" : "standing", bare, strong);
+        EXPECT_GT(strong, bare * 1.3f);
+    }
 }
 
 TEST_F(UpgradedFight, TheShopShowsEachEffectAsItsNumberAndATopLevelBuysNothing) {

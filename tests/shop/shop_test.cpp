@@ -17,6 +17,7 @@
 #include "shop/look.h"
 #include "shop/look_row.h"
 #include "shop/shop.h"
+#include "shop/upgrade_choice.h"
 #include "shop/upgrade_row.h"
 #include "support/saved_states.h"
 #include "ui/panels_fixture.h"
@@ -217,6 +218,36 @@ TEST_F(ShopTest, AStoredLevelOrLookThatMakesNoSenseIsReadAsNoneAndNamed) {
     OpenShop();
     BuyReach().Press();
     EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 1);
+}
+
+TEST_F(ShopTest, ThePlayersNextUpgradeIsTheBestUnlessACheaperOneCostsLessThanHalf) {
+    // The game's upgrades, best first: reach (150 300 500 800 1200), throw and pull (200 400
+    // 700 1100 each).
+    ASSERT_NO_FATAL_FAILURE(Launch(0));
+    const struct {
+        int reach, throwLevel, pull;
+        const char* chosen;  // "" for none
+    } cases[] = {
+        {0, 0, 0, "WhipReach"},      // 150: the best and the cheapest
+        {1, 0, 0, "WhipReach"},      // 300 is less than twice 200: worth saving for
+        {2, 0, 0, "ThrowStrength"},  // 500 is more than twice 200
+        {2, 1, 0, "ThrowStrength"},  // 400 is twice pull's 200
+        {2, 2, 0, "PullStrength"},   // 500 and 700 are both more than twice 200
+        {2, 2, 1, "WhipReach"},      // 500 is at most twice 400
+        {5, 4, 3, "PullStrength"},   // only pull is left
+        {5, 4, 4, ""},               // everything at its top
+    };
+    std::vector<FightUpgrade*> upgrades;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.reach << c.throwLevel << c.pull);
+        flow.prefs().SetInt(prefs::kWhipReachLevel, c.reach);
+        flow.prefs().SetInt(prefs::kThrowStrengthLevel, c.throwLevel);
+        flow.prefs().SetInt(prefs::kPullStrengthLevel, c.pull);
+        LevelUpgrades(upgrades);
+        ASSERT_EQ(upgrades.size(), 3u);
+        const FightUpgrade* chosen = NextUpgradeToBuy(upgrades);
+        EXPECT_EQ(chosen ? chosen->gameObject().name : "", c.chosen);
+    }
 }
 
 }  // namespace
