@@ -76,6 +76,24 @@ TEST_F(AutoplayerRun, WinsTheFirstLevelAndPlaysOnThroughTheRewardPanel) {
     }
 }
 
+TEST_F(AutoplayerRun, ARunOfSeveralLevelsRecordsOneResultEachAndStopsAfterTheAskedNumber) {
+    Options o = BotRun(5, 400);
+    o.levels = 3;
+    GameRunner game(o);
+    ASSERT_EQ(game.Start(), 0) << game.Error();
+    ASSERT_EQ(game.Run(), 0) << game.Error();
+    const auto& results = game.Bot()->Results();
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_LT(game.world().clock().time, 390) << "it played on to the time limit";
+    // One result for each level the game started, and it quit on the third one's panel,
+    // before a claim could start a fourth.
+    EXPECT_EQ(Count("level_started"), 3);
+    EXPECT_EQ(Count("level_completed") + Count("level_failed"), 3);
+    EXPECT_EQ(results[0].level, 1);
+    for (size_t i = 1; i < results.size(); ++i)
+        EXPECT_EQ(results[i].level, results[i - 1].level + (results[i - 1].won ? 1 : 0)) << i;
+}
+
 // A boss of each mover, beside an opponent: the autoplayer takes it for an opponent and wins.
 TEST_F(AutoplayerRun, BeatsABossOfEitherMover) {
     for (int scene : {1, 2}) {

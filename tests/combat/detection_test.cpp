@@ -68,6 +68,27 @@ TEST_F(Detection, EntriesOfOneStepKeepTheOrderPhysicsDeliversThemIn) {
     EXPECT_EQ(Opponent(), "A");
 }
 
+TEST_F(Detection, ABoxSwitchedOffAndOnAroundItsCandidatesListsEachOnceAndOneExitRemovesIt) {
+    Place("A", 3);
+    Frames(1);
+    Place("B", 5);
+    Frames(1);
+    // Back on, the physics reports both as entering again, with no exit between.
+    box().SetEnabled(false);
+    Frames(2);
+    box().SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(Candidates(), (std::vector<std::string>{"A", "B"}));
+    Away("A");
+    Frames(1);
+    EXPECT_EQ(Candidates(), (std::vector<std::string>{"B"}));
+    EXPECT_FALSE(detector().IsOpponentStillInRange(&grab("A")));
+    EXPECT_EQ(Opponent(), "B");
+    Away("B");
+    Frames(1);
+    EXPECT_EQ(Opponent(), "none");
+}
+
 TEST_F(Detection, OutOfTheBoxIsOutOfRangeEvenWhenClose) {
     Place("A", 4);
     Frames(1);

@@ -2,6 +2,7 @@
 // and their one-time notice of the player, and the template a level places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -193,6 +194,31 @@ TEST_F(Boss, TheHunterReaimsAtThePlayerFromItsFirstRun) {
     EXPECT_FALSE(bossAgent().isStopped);
     Place("Green", {6, 0, -24});
     EXPECT_GT(StepUntil([&] { return glm::distance(bossAgent().destination(), Vec3(6, 0, -24)) < 0.5f; }, 1), 0);
+}
+
+TEST_F(Boss, TheHunterReaimsOncePerIntervalNotOnEveryRunAfterTheFirst) {
+    Load();
+    StartGame();
+    Place("Blue", {12, 0, 12});
+    // Green, the stand-in player, walks along a line far off: every re-aim is a new destination.
+    std::vector<double> aims;
+    Vec3 last = bossAgent().destination();
+    for (int frame = 0; frame < 180; ++frame) {
+        Place("Green", {-4.5f + 0.05f * static_cast<float>(frame), 0, -25});
+        Step();
+        if (glm::distance(bossAgent().destination(), last) > 1e-4f) aims.push_back(Now());
+        last = bossAgent().destination();
+    }
+    // Three seconds of movers' runs every fifth frame: a re-aim on every sixth or seventh run.
+    ASSERT_GE(aims.size(), 5u);
+    EXPECT_LE(aims.size(), 7u);
+    double shortest = 1e9, longest = 0;
+    for (size_t i = 1; i < aims.size(); ++i) {
+        shortest = std::min(shortest, aims[i] - aims[i - 1]);
+        longest = std::max(longest, aims[i] - aims[i - 1]);
+    }
+    EXPECT_GE(shortest, hunter().reaimInterval - 1e-6);
+    EXPECT_LE(longest, hunter().reaimInterval + 5 * dt + 1e-6);
 }
 
 class Stalker : public Boss {

@@ -140,6 +140,24 @@ TEST_F(MixerTest, OneShotsLayerEndOnTimeAndStopSilencesAll) {
     for (float s : Render(256)) ASSERT_EQ(s, 0.0f);
 }
 
+TEST_F(MixerTest, AOneShotWithEveryVoiceBusyReplacesTheOldest) {
+    // Tones of a second (48000 samples) started 1000 samples apart: the k-th ends at 48000 + 1000 k.
+    constexpr int kGap = 1000;
+    for (int k = 0; k < AudioSource::kMaxOneShots; ++k) {
+        source->PlayOneShot(TestTone());
+        Render(kGap);
+    }
+    // Two more at 12000 and 13000: the first two tones make way, the others play on.
+    source->PlayOneShot(TestTone());
+    Render(kGap);
+    source->PlayOneShot(TestTone());
+    const int now = (AudioSource::kMaxOneShots + 1) * kGap;
+    Render(48000 + kGap + kGap / 2 - now);  // just past where the second tone would have ended
+    EXPECT_EQ(source->VoiceCount(), AudioSource::kMaxOneShots);
+    Render(kGap);  // past the third tone's end: the first survivor
+    EXPECT_EQ(source->VoiceCount(), AudioSource::kMaxOneShots - 1);
+}
+
 TEST_F(MixerTest, APileUpPastFullScaleIsTurnedDownNotClippedAndRecovers) {
     for (int i = 0; i < 4; ++i) source->PlayOneShot(TestTone());  // a sine of amplitude 2 in sum
     const std::vector<float> loud = Render(4800);

@@ -44,6 +44,21 @@ public:
 };
 LF_REGISTER_COMPONENT(Probe)
 
+// Delayed steps that say when they ran.
+class DelayedSteps : public Component {
+    LF_COMPONENT(DelayedSteps, Component)
+public:
+    void Reflect(Reflector& r) override {
+        r.Method("Lift", &DelayedSteps::Lift);
+        r.Method("Turn", &DelayedSteps::Turn);
+        r.Method("Drop", &DelayedSteps::Drop);
+    }
+    void Lift() { Trace().push_back(gameObject().name + ".Lift"); }
+    void Turn() { Trace().push_back(gameObject().name + ".Turn"); }
+    void Drop() { Trace().push_back(gameObject().name + ".Drop"); }
+};
+LF_REGISTER_COMPONENT(DelayedSteps)
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Trace().clear(); }
@@ -185,6 +200,42 @@ TEST_F(CoreTest, DelayedCallsByNameRunOnceAndAreDroppedWithTheirObject) {
     world.Destroy(a);
     for (int i = 0; i < 10; ++i) world.Step(0.02f);
     EXPECT_EQ(world.scheduler().PendingInvokes(), 0);
+}
+
+TEST_F(CoreTest, DelayedCallsDueInOneFrameRunInTheOrderTheyFellDue) {
+    DelayedSteps* a = world.CreateObject("A")->AddComponent<DelayedSteps>();
+    DelayedSteps* b = world.CreateObject("B")->AddComponent<DelayedSteps>();
+    // Asked latest first, across two objects; all fall due within the one long frame.
+    a->Invoke("Drop", 0.09f);
+    b->Invoke("Turn", 0.05f);
+    a->Invoke("Lift", 0.01f);
+    b->Invoke("Lift", 0.05f);  // due with B.Turn: the one asked first goes first
+    a->Invoke("Turn", 0.30f);  // the next frame's
+    world.Step(0.1f);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"A.Lift", "B.Turn", "B.Lift", "A.Drop"}));
+    world.Step(0.1f);
+    EXPECT_EQ(Trace().size(), 4u);
+    world.Step(0.1f);
+    EXPECT_EQ(Trace().back(), "A.Turn");
+}
+
+TEST_F(CoreTest, AComponentOfAnObjectDestroyedAtOnceReadsAsGoneInTheSameFrame) {
+    GameObject* a = world.CreateObject("A");
+    GameObject* child = world.CreateObject("Child", &a->transform());
+    Ref<Probe> own(a->AddComponent<Probe>());
+    Ref<Probe> childs(child->AddComponent<Probe>());
+    Ref<Transform> childTransform(&child->transform());
+    Probe* watcher = world.CreateObject("Watcher")->AddComponent<Probe>();
+    watcher->peer = own.Get();
+    world.DestroyImmediate(a);
+    // No frame has ended: every reference into the tree is already empty.
+    EXPECT_FALSE(own);
+    EXPECT_FALSE(childs);
+    EXPECT_FALSE(childTransform);
+    EXPECT_FALSE(watcher->peer);
+    EXPECT_EQ(world.Find("A/Child"), nullptr);
+    world.Step(0.016f);
+    EXPECT_FALSE(watcher->peer);
 }
 
 TEST_F(CoreTest, EventsCallInOrderSkipDeadOwnersAndRemoveTheLastMatch) {

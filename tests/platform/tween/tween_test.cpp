@@ -209,6 +209,35 @@ TEST_F(TweenTest, KillStopsWithoutCallbacksUnlessAskedToComplete) {
     EXPECT_FALSE(empty.IsActive());
 }
 
+TEST_F(TweenTest, AYoyoKilledWithCompleteEndsWhereItsLastRunWouldHaveEnded) {
+    // An odd count of runs ends out at the target, an even one back at the start, whichever run
+    // it was in when killed; restart loops always end at the target.
+    struct Case {
+        int loops;
+        LoopType type;
+        int stepsBeforeKill;  // 1: amid the first run (out); 3: amid the second (back)
+        float end;
+    };
+    const Case cases[] = {
+        {1, LoopType::Yoyo, 1, 2}, {2, LoopType::Yoyo, 1, 1}, {2, LoopType::Yoyo, 3, 1},    {3, LoopType::Yoyo, 1, 2},
+        {3, LoopType::Yoyo, 3, 2}, {4, LoopType::Yoyo, 3, 1}, {2, LoopType::Restart, 3, 2}, {0, LoopType::Yoyo, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.loops << " runs, killed after " << c.stepsBeforeKill << " steps");
+        T().SetLocalScale({1, 1, 1});
+        int completed = 0;
+        auto h =
+            Tween::Scale(T(), 2, 0.2f).SetLoops(c.loops, c.type).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+        Steps(c.stepsBeforeKill);
+        h.Kill(true);
+        EXPECT_FLOAT_EQ(T().LocalScale().x, c.end);
+        EXPECT_EQ(completed, 1);
+        Steps(3);
+        EXPECT_FLOAT_EQ(T().LocalScale().x, c.end);
+        EXPECT_FALSE(h.IsActive());
+    }
+}
+
 // A kill that completes a tween whose callback kills another target's tweens, deeper than the
 // kept lists reach: every level finishes its own list, outermost last.
 TEST_F(TweenTest, KillsNestedInCompletionCallbacksEachFinishTheirOwnList) {
