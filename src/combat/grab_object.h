@@ -32,6 +32,8 @@ public:
     void Update() override;
 
 private:
+    void LetGoOfGoneHolder();
+
     bool isGrabbed_ = false;
 };
 

@@ -130,6 +130,52 @@ TEST_F(LimpRecovery, WhereverAThrownBodyComesToLieItGetsUpInBoundedTime) {
     }
 }
 
+TEST_F(LimpRecovery, TheSameBodyThrownTwiceStandsUpAfterEachLanding) {
+    // Thrown again once it stood up, and thrown again while it still lay from the first throw:
+    // the second landing schedules its own recovery.
+    for (const bool whileLying : {false, true}) {
+        SCOPED_TRACE(whileLying ? "thrown again while lying" : "thrown again after standing");
+        ASSERT_TRUE(LoadFight({"Player", {0, 0, -4}}, {{"Red", {0, 0, 4}, 0, true}}));
+        Frames(30);
+        ComputerFighter& red = fighter("Red");
+        for (int fall = 1; fall <= 2; ++fall) {
+            SCOPED_TRACE(fall);
+            CatchAndThrow(player());
+            CatchAndThrow(red);
+            if (fall == 1 && whileLying) {
+                ASSERT_TRUE(RunUntil([&] { return player().GroundDetected() && red.GroundDetected(); }, 3));
+                Frames(30);
+                continue;
+            }
+            const double thrown = Time::Now();
+            ASSERT_TRUE(RunUntil([&] { return player().GroundDetected() && red.GroundDetected(); }, 3))
+                << "no landing seen";
+            EXPECT_TRUE(RunUntil([&] { return Fighting(player()) && Fighting(red); }, 4))
+                << "still limp: the player in " << CharacterStateName(player().State()) << ", Red in "
+                << CharacterStateName(red.State());
+            EXPECT_GE(Time::Now() - thrown, red.unragdollDelay) << "up before its recovery was due";
+        }
+    }
+}
+
+TEST_F(LimpRecovery, ACaptiveWhoseHolderIsDestroyedIsLetGoAndGetsUp) {
+    // Red catches the player, then Red's whole body goes: its throw never comes.
+    ASSERT_TRUE(LoadFight({"Player", {0.2f, 0, 2.5f}, 180}, {{"Red", {0.2f, 0, 0}, 0, true}}));
+    GameManager::Instance()->SetGameStarted(true);
+    ComputerFighter& red = fighter("Red");
+    ASSERT_TRUE(RunUntil([&] { return red.GrabReady(); }, 4));
+    GrabObject& point = *player().SelfGrabObject()->GetComponent<GrabObject>();
+    ASSERT_TRUE(point.IsGrabbed());
+    ASSERT_EQ(player().State(), S::IsGrabbed);
+    world.DestroyImmediate(&red.gameObject());
+    Frames(1);
+    EXPECT_FALSE(point.IsGrabbed()) << "still marked held by a holder that is gone";
+    EXPECT_EQ(player().State(), S::Ragdoll);
+    EXPECT_FALSE(player().SelfGrabObject()->IsKinematic()) << "hung in the air where the whip held it";
+    EXPECT_TRUE(RunUntil([&] { return Fighting(player()); }, 6))
+        << "still limp, in " << CharacterStateName(player().State());
+}
+
 TEST_F(LimpRecovery, ABlastedOpponentThatIsThrownGetsUpCountedAndInItsOwnColours) {
     ASSERT_TRUE(LoadFight({"Player", {0, 0, -4}}, {{"Red", {0, 0, 0}, 180, true}, {"Green", {6, 0, 6}, 180, true}}));
     Frames(3);
