@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #if defined(__EMSCRIPTEN__)
 #include "platform/web/browser_storage.h"
@@ -56,6 +59,44 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
     std::filesystem::path tmp = path;
     tmp += "." + std::to_string(::getpid()) + ".tmp";
     return tmp;
+}
+
+namespace {
+
+// The pid of a `<file>.<pid>.tmp` name: decimal digits without a sign or a leading zero, as
+// TemporaryPathFor writes them; 0 for any other name.
+pid_t PidOfTemporary(std::string_view name, std::string_view file) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() <= file.size() + 1 + kSuffix.size() || !name.starts_with(file) || name[file.size()] != '.' ||
+        !name.ends_with(kSuffix))
+        return 0;
+    const std::string_view digits = name.substr(file.size() + 1, name.size() - file.size() - 1 - kSuffix.size());
+    if (digits.front() == '0') return 0;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    return error == std::errc() && end == digits.data() + digits.size() && pid > 0 ? pid : 0;
+}
+
+// Whether no process `pid` exists. One that exists but is not ours to signal still runs.
+bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string file = path.filename().string();
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t pid = PidOfTemporary(it->path().filename().native(), file);
+        if (pid == 0 || pid == ::getpid() || !ProcessGone(pid)) continue;
+        // lstat: a link is looked at itself, and unlink removes a name, never a link's target.
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {

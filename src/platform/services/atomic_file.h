@@ -22,6 +22,12 @@ Result<> WriteFileAtomically(const std::filesystem::path& path, std::string_view
 // The temporary file this process writes before the rename.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
+// Removes the temporary files that runs killed in the middle of a write of `path` left
+// beside it: `<path>.<pid>.tmp` whose process is gone. Only regular files of exactly that
+// form go (never a link, nor what it points to, nor a folder); the temporary of a process
+// that still runs, and this process's own, stay. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& path);
+
 // Internal: the system calls of an atomic write, replaceable so that a test can watch their
 // order or make one of them fail. Restore the defaults when done.
 struct AtomicWriteCalls {

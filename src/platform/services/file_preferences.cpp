@@ -58,6 +58,9 @@ Result<> ReadValue(const std::string& key, const nlohmann::json& json, std::vari
 FilePreferences::FilePreferences(std::filesystem::path dataDir)
     : dataDir_(std::move(dataDir)), file_(dataDir_ / "prefs.json") {
     Load();
+    if (const int removed = RemoveStaleTemporaries(file_); removed > 0)
+        Log::Info("preferences: removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+                  " of " + file_.string() + " left by runs stopped in the middle of a save");
 }
 
 void FilePreferences::Load() {

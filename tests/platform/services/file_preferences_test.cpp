@@ -490,6 +490,57 @@ TEST(FilePreferences, LeftoverTemporaryFilesAreIgnored) {
     EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 10);
 }
 
+// A run killed in the middle of a save leaves its temporary file; the next start removes
+// such leftovers of gone processes, and nothing else.
+TEST(FilePreferences, TemporariesOfKilledRunsAreRemovedAtStartAndNothingElse) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    // The pid of a process that has ended: it names no process for the moments this test runs.
+    const auto gonePid = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        EXPECT_GT(child, 0);
+        EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+        return std::to_string(child);
+    };
+    const std::string dead = gonePid();
+    const std::string live = std::to_string(::getppid());
+    WriteFile(dir / "prefs.json", R"({"CurrentLevelNumber": 8})");
+    WriteFile(dir / ("prefs.json." + dead + ".tmp"), R"({"CurrentLevelNumber": 9, "half)");
+    const std::vector<std::string> kept = {
+        "prefs.json." + live + ".tmp",                             // another game, still saving
+        TemporaryPathFor(dir / "prefs.json").filename().string(),  // our own: the next save replaces it
+        "prefs.json.0" + dead + ".tmp",                            // not a name a pid makes
+        "prefs.json.+" + dead + ".tmp",
+        "prefs.json." + dead + "x.tmp",
+        "prefs.json.tmp",
+        "prefs.json..tmp",
+        "other.json." + dead + ".tmp",
+        "prefs.json." + dead + ".tmp.bad",
+        "prefs.json.bad",
+    };
+    for (const std::string& name : kept) WriteFile(dir / name, "x");
+    // Of a gone pid but no regular file: a link (its target must survive) and a folder.
+    WriteFile(elsewhere / "victim.txt", "precious");
+    const auto link = dir / ("prefs.json." + gonePid() + ".tmp");
+    const auto folder = dir / ("prefs.json." + gonePid() + ".tmp");
+    std::filesystem::create_symlink(elsewhere / "victim.txt", link);
+    std::filesystem::create_directory(folder);
+
+    LogCapture log;
+    FilePreferences prefs(dir.path());
+    EXPECT_EQ(prefs.GetInt("CurrentLevelNumber"), 8);
+    EXPECT_FALSE(std::filesystem::exists(dir / ("prefs.json." + dead + ".tmp")));
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(elsewhere / "victim.txt"), "precious");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.levels[0], LogLevel::Info);
+    EXPECT_NE(log.lines[0].find("removed 1 temporary file of " + (dir / "prefs.json").string()), std::string::npos)
+        << log.lines[0];
+}
+
 // A link planted at the temporary name (or at the file itself) must not make a save write
 // outside the data folder: the link is replaced, what it points to is left alone.
 TEST(FilePreferences, APlantedLinkIsNeverWrittenThrough) {
@@ -585,8 +636,12 @@ TEST(FilePreferences, KillDuringSavesLeavesAWholeFile) {
 
         LogCapture log;
         FilePreferences prefs(dir.path());
-        if (!log.lines.empty() || prefs.GetString("padding") != padding) ++tornOrBad;
+        const bool incident =
+            std::any_of(log.levels.begin(), log.levels.end(), [](LogLevel l) { return l >= LogLevel::Warning; });
+        if (incident || prefs.GetString("padding") != padding) ++tornOrBad;
         if (prefs.GetInt("counter", 0) > 1) ++sawAVersion;
+        // What the killed save left is cleared away by the next start.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "attempt " << attempt;
     }
     EXPECT_EQ(tornOrBad, 0);
     EXPECT_GT(sawAVersion, 0);  // the kills did land among later saves
