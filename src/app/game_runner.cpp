@@ -20,6 +20,8 @@
 
 namespace lf {
 
+namespace fs = std::filesystem;
+
 namespace {
 // A window plays through the sound card; without one (or without a card) the game keeps time
 // on the silent device and says so once. The sounds are made now, while the game loads, so no
@@ -52,14 +54,22 @@ int GameRunner::Start() {
     if (!options_.seed) options_.seed = std::random_device{}();
     Random::InitState(*options_.seed);
 
+    // The shipped list too is read here, so that a broken or empty one is named and ends the
+    // run before anything is stored.
     WorldOptions wo;
-    if (!options_.buildFile.empty()) {
-        Result<BuildList> list = BuildList::Load(options_.buildFile);
-        if (!list) {
-            error_ = list.Message();
-            return 2;
-        }
-        wo.build = std::move(list).Value();
+    wo.assetsDir = FindAssetsDir();
+    Result<BuildList> list =
+        BuildList::Load(options_.buildFile.empty() ? wo.assetsDir / "build.json" : fs::path(options_.buildFile));
+    if (!list) {
+        error_ = list.Message();
+        return 2;
+    }
+    wo.build = std::move(list).Value();
+    if (sessionSceneLine_ > 0 && options_.scene && !wo.build.Contains(*options_.scene)) {
+        error_ = options_.inputFile + ":" + std::to_string(sessionSceneLine_) + ": \"scene\": build index " +
+                 std::to_string(*options_.scene) + " is not in the build list " + wo.build.file.string() +
+                 ", which has " + std::to_string(wo.build.Count()) + " scenes";
+        return 2;
     }
     const auto dataDir = ResolveDataDir(options_.dataDir);
     if (!dataDir) {
@@ -80,10 +90,6 @@ int GameRunner::Start() {
     SetScreenSize(options_.width, options_.height);
     if (!options_.headless) OpenSoundDevice(*world_);
 
-    if (world_->Build().Count() == 0) {
-        error_ = "the build list names no scenes";
-        return 2;
-    }
     if (!options_.sceneName.empty()) {
         options_.scene = world_->Build().IndexOfName(options_.sceneName);
         if (*options_.scene < 0) {
@@ -118,7 +124,10 @@ void GameRunner::AdoptRecordedSession() {
     const ScriptedInput& s = input_.front();
     if (!options_.seed) options_.seed = s.seed;
     if (s.width > 0 && s.height > 0) options_.width = s.width, options_.height = s.height;
-    if (!options_.scene && s.scene >= 0) options_.scene = s.scene;
+    if (!options_.scene && s.scene >= 0) {
+        options_.scene = s.scene;
+        sessionSceneLine_ = s.line;
+    }
 }
 
 bool GameRunner::StepRecordedFrame() {

@@ -56,6 +56,7 @@ private:
     std::vector<ScriptedInput> input_;
     size_t nextInput_ = 0;
     bool recorded_ = false;  // the input file is a recording: frames of recorded lengths
+    int sessionSceneLine_ = 0;  // the line of the input file whose first scene the run opens
     std::string error_;
 };
 

@@ -7,10 +7,11 @@
 #include "flow/preference_keys.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
+#include "platform/core/object_path.h"
+#include "platform/core/singleton.h"
 #include "platform/core/world.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
-#include "platform/core/singleton.h"
 
 namespace lf {
 
@@ -38,7 +39,10 @@ void Loader::Awake() {
         return;
     }
     instance = this;
-    gameObject().GetWorld()->DontDestroyOnLoad(&gameObject());
+    World& world = *gameObject().GetWorld();
+    sceneFile_ = world.ActiveScene()->path;
+    objectPath_ = ObjectPath(gameObject());
+    world.DontDestroyOnLoad(&gameObject());
 }
 
 void Loader::Start() {
@@ -54,6 +58,15 @@ LevelRange Loader::Levels() const {
 void Loader::OpenGameScene() {
     World& world = *World::Current();
     const LevelRange levels = Levels();
+    if (!world.Build().Contains(firstSceneIndex)) {
+        // No saved index can help: every fallback opens the first level, which is not there.
+        const BuildList& build = world.Build();
+        world.ReportFatalError(Failure(sceneFile_, objectPath_, "Loader.firstSceneIndex",
+                                       "build index " + std::to_string(firstSceneIndex) + " is past the build list " +
+                                           build.file.string() + ", which has " + std::to_string(build.Count()) +
+                                           " scenes"));
+        return;
+    }
     const int stored = world.Prefs().GetInt(prefs::kCurrentSceneIndex, firstSceneIndex);
     // Our rule: a saved index that names no level opens the first level.
     const int index = levels.OrFirstLevel(stored);

@@ -3,6 +3,8 @@
 // that gameplay started and opens the saved level; from then on level scenes reach it through
 // Loader::instance to choose, save and load the next level, replay, and report each level's
 // start, completion and failure.
+#include <string>
+
 #include "flow/next_scene.h"
 #include "platform/core/component.h"
 #include "platform/core/static_instance.h"
@@ -43,6 +45,9 @@ private:
 
     int nextSceneIndex_ = 0;
     bool duplicate_ = false;  // a second loader waiting for its removal
+    // Where it was set up, for messages about its fields: the loader scene's file and its path.
+    std::string sceneFile_;
+    std::string objectPath_;
 };
 
 }  // namespace lf

@@ -145,6 +145,41 @@ TEST_F(GameRunTest, BadInputExitsWithStatusTwoAndAMessage) {
     EXPECT_NE(error.find("input.ndjson:1"), std::string::npos) << error;
 }
 
+TEST_F(GameRunTest, BuildListsThatLeaveNothingToOpenNameTheirFileAndTouchNoProgress) {
+    const std::string stored = R"({"CurrentLevelNumber": 4, "CurrentSceneIndex": 1, "GAmount": "120"})";
+    WriteFile(dir / "data" / "prefs.json", stored);
+    WriteFile(dir / "level.json", R"({"objects":[{"name":"Arena"}]})");
+    WriteFile(dir / "loader.json", R"({"objects":[{"name":"Boot","children":[{"name":"Loader","components":[
+        {"type":"Loader","fields":{"firstSceneIndex":2,"levelCount":1,"AutoOpenScene":true}}]}]}]})");
+    WriteFile(dir / "empty.json", " [ ]");
+    WriteFile(dir / "short.json", R"(["loader.json", "level.json"])");
+    WriteFile(dir / "recording.ndjson", "\n{\"t\":0,\"type\":\"session\",\"seed\":7,\"scene\":5}\n");
+    const std::string build = (dir / "short.json").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--build", (dir / "empty.json").string()},
+         (dir / "empty.json").string() + ": the build list names no scenes"},
+        {{"--build", build},
+         (dir / "loader.json").string() +
+             ": Boot/Loader: Loader.firstSceneIndex: build index 2 is past the build list " + build +
+             ", which has 2 scenes"},
+        {{"--build", build, "--input", (dir / "recording.ndjson").string()},
+         (dir / "recording.ndjson").string() + ":2: \"scene\": build index 5 is not in the build list " + build +
+             ", which has 2 scenes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(ReadFile(dir / "data" / "prefs.json"), stored);
+    }
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        EXPECT_TRUE(entry.path().filename() == "prefs.json" || entry.path().filename() == "analytics.ndjson")
+            << entry.path();
+}
+
 TEST_F(GameRunTest, HostileFilesEndTheRunWithStatusTwoAndNameTheirPlace) {
     struct Case {
         const char* option;

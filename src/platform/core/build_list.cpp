@@ -22,6 +22,7 @@ Result<BuildList> BuildList::Load(const std::filesystem::path& file) {
             return Failure(file.string(), "", "[" + std::to_string(i) + "]", "expected a scene file path");
         list.scenes.push_back(std::filesystem::absolute(dir / entry.get_ref<const std::string&>()).lexically_normal());
     }
+    if (list.scenes.empty()) return Failure(file.string(), "", "", "the build list names no scenes");
     return list;
 }
 

@@ -440,11 +440,14 @@ void World::EndOfFrame() {
         const int index = pendingLoad_;
         pendingLoad_ = -1;
         stepping_ = false;  // the frame's work is done: the scene may be replaced now
-        if (const Result<> loaded = LoadSceneNow(index); !loaded) {
-            fatalError_ = loaded.Message();
-            Log::Error(fatalError_);
-        }
+        if (const Result<> loaded = LoadSceneNow(index); !loaded) ReportFatalError(loaded.Error());
     }
+}
+
+void World::ReportFatalError(const DataError& error) {
+    const std::string message = error.Message();
+    Log::Error(message);
+    if (fatalError_.empty()) fatalError_ = message;
 }
 
 void World::Sweep() {

@@ -83,8 +83,11 @@ public:
     Scene& PersistentScene() { return *persistent_; }
     // The active scene, then the persistent one when it holds anything.
     std::vector<const Scene*> LoadedScenes() const;
-    // A failed scene load during play; the program exits with status 2 when it is set.
+    // A failed scene load during play, or scene data that leaves nothing to play; the program
+    // exits with status 2 when it is set.
     const std::string& FatalError() const { return fatalError_; }
+    // Ends the run with `error` (logged); the first one reported is the one kept.
+    void ReportFatalError(const DataError& error);
     const LayerTable& Layers() const { return *layers_; }
     // assets/project.json as read at start (layers, physics settings); null when absent or broken.
     const nlohmann::json* ProjectSettings() const { return project_.get(); }

@@ -351,6 +351,7 @@ TEST(BuildListFile, RefusalsNameTheFileAndTheEntry) {
         std::string message;
     } cases[] = {
         {R"({"scenes":["a.json"]})", "expected a JSON list of scene files"},
+        {" [ ]\n", "the build list names no scenes"},
         {R"(["a.json", 1e999])", "line 1: number too large: 1e999"},
         {R"(["a.json", ""])", "[1]: expected a scene file path"},
         {"[\"a.json\", \"b\\u0000.json\"]", "[1]: expected a scene file path"},
