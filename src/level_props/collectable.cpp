@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
+#include "ui/ui_manager.h"
 
 namespace lf {
 
@@ -15,6 +16,7 @@ void Collectable::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("isHitted", isHitted);
     r.Field("collectEffect", collectEffect);
+    r.Field("takenText", takenText);
 }
 
 void Collectable::OnTriggerEnter(Collider& other) {
@@ -23,6 +25,8 @@ void Collectable::OnTriggerEnter(Collider& other) {
     if (PlayerController* player = PlayerController::Instance()) player->IncreaseWhipLength();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->collectGem);
     ReleaseEffect();
+    if (UIManager* hud = UIManager::Instance(); hud && !takenText.empty())
+        hud->ShowFloatingText(transform().Position() + Vec3(0, kTextHeight, 0), takenText);
     gameObject().GetWorld()->Destroy(&gameObject());
 }
 

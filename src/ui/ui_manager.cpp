@@ -6,6 +6,7 @@
 #include "platform/core/random.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/text.h"
+#include "ui/floating_text.h"
 #include "ui/number_format.h"
 
 namespace lf {
@@ -28,6 +29,7 @@ void UIManager::Reflect(Reflector& r) {
     r.Field("failedPanel", failedPanel);
     r.Field("panels", panels);
     r.Field("shopPopup", shopPopup);
+    r.Field("floatingText", floatingText);
     r.Method("StartGame", &UIManager::StartGame);
     r.Method("UpdateOpponentCount", &UIManager::UpdateOpponentCount);
     r.Method("ShowEndLevelPanel", &UIManager::ShowEndLevelPanel);
@@ -124,6 +126,12 @@ void UIManager::ShowShop() {
     gameObject().GetWorld()->Instantiate(shopPopup, panels.Get());
 }
 
+void UIManager::ShowFloatingText(const Vec3& worldPoint, std::string_view words) {
+    if (floatingText.Empty()) return;
+    GameObject* made = gameObject().GetWorld()->Instantiate(floatingText, incomeParent.Get());
+    if (FloatingText* text = made ? made->GetComponent<FloatingText>() : nullptr) text->Show(worldPoint, words);
+}
+
 void UIManager::MakeSpareGems() {
     Transform* parent = incomeParent.Get();
     if (!parent || gemTemplate.Empty()) return;
@@ -153,7 +161,8 @@ GameObject* UIManager::IncomeIcon(const ObjectTemplate& iconTemplate) {
     return gameObject().GetWorld()->Instantiate(iconTemplate, parent);
 }
 
-void UIManager::IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTemplate, Transform* destination, int count) {
+void UIManager::IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTemplate, Transform* destination,
+                             int count) {
     float delay = IncomeEffectMinDelay;
     for (int i = 0; i < count; ++i) {
         const Vec2 p = Random::InsideUnitCircle();
@@ -169,12 +178,12 @@ void UIManager::IncomeEffect(Vec2 startPosition, const ObjectTemplate& iconTempl
 
 void UIManager::IncrementalTextAdd(float firstAmount, float lastAmount, Text* textComponent, std::string extraSign,
                                    float delay, bool numberToDisplay) {
-    StartCoroutine(IncrementalTextAddRoutine(firstAmount, lastAmount, Ref<Text>(textComponent), std::move(extraSign), delay,
-                                       numberToDisplay));
+    StartCoroutine(IncrementalTextAddRoutine(firstAmount, lastAmount, Ref<Text>(textComponent), std::move(extraSign),
+                                             delay, numberToDisplay));
 }
 
 Routine UIManager::IncrementalTextAddRoutine(float firstAmount, float lastAmount, Ref<Text> textComponent,
-                                       std::string extraSign, float delay, bool numberToDisplay) {
+                                             std::string extraSign, float delay, bool numberToDisplay) {
     CountUpSteps steps(firstAmount, lastAmount);
     co_await WaitForSeconds(delay);  // at least until the next frame, also for 0
     for (int i = 0; i < CountUpSteps::kSteps; ++i) {

@@ -15,9 +15,13 @@
 #include "level_props/swinger.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/object_path.h"
 #include "platform/core/random.h"
 #include "platform/input/input_module.h"
+#include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/text.h"
+#include "ui/floating_text.h"
 
 namespace lf::test {
 namespace {
@@ -25,21 +29,34 @@ namespace {
 using nlohmann::json;
 
 json Pickup(const std::string& name, Vec3 at) {
-    return {{"name", name},
-            {"position", {at.x, at.y, at.z}},
-            {"components", json::array({{{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {1.5, 2, 1.5}}, {"center", {0, 1, 0}}}}},
-                                        {{"type", "Collectable"}, {"fields", {{"collectEffect", name + "/Burst"}}}}})},
-            {"children", json::array({{{"name", "Burst"}, {"components", json::array({{{"type", "ParticleSystem"}}})}}})}};
+    return {
+        {"name", name},
+        {"position", {at.x, at.y, at.z}},
+        {"components", json::array({{{"type", "BoxCollider"},
+                                     {"fields", {{"isTrigger", true}, {"size", {1.5, 2, 1.5}}, {"center", {0, 1, 0}}}}},
+                                    {{"type", "Collectable"}, {"fields", {{"collectEffect", name + "/Burst"}}}}})},
+        {"children", json::array({{{"name", "Burst"}, {"components", json::array({{{"type", "ParticleSystem"}}})}}})}};
 }
 
 class Pickups : public FightScene {
 protected:
     bool Arena() {
-        if (!LoadFight(FightSceneJson({"Player", {0, 0, -4}}, {{"Opponent1", {5, 0, 4}, 180}}, json::object(),
-                                      json::array({Pickup("Gem", {0, 0, 0}),
-                                                   // the game's own pickup
-                                                   {{"name", "Gem2"}, {"template", "Pickup"}, {"position", {-5, 0, 4}}}}))))
-            return false;
+        json scene = FightSceneJson(
+            {"Player", {0, 0, -4}}, {{"Opponent1", {5, 0, 4}, 180}}, json::object(),
+            json::array({Pickup("Gem", {0, 0, 0}),
+                         // the game's own pickup
+                         {{"name", "Gem2"}, {"template", "Pickup"}, {"position", {-5, 0, 4}}},
+                         {{"name", "Canvas"},
+                          {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
+                          {"children", json::array({{{"name", "IncomeParent"},
+                                                     {"components", json::array({{{"type", "RectTransform"}}})}}})}}}));
+        // The HUD says what a pickup gave with the game's own floating text.
+        for (json& o : scene["objects"])
+            if (o["name"] == "HUD") {
+                o["components"][0]["fields"]["floatingText"] = "FloatingText";
+                o["components"][0]["fields"]["incomeParent"] = "Canvas/IncomeParent";
+            }
+        if (!LoadFight(scene)) return false;
         AudioManager& audio = Get<AudioManager>("Sound");
         audio.collectGem = AudioClips::Find("CollectGem");
         return audio.collectGem != nullptr;
@@ -81,6 +98,50 @@ TEST_F(Pickups, AnOpponentPassesThroughAPickupWithoutTakingIt) {
     Frames(2);
     EXPECT_FALSE(Exists("Gem2"));
     EXPECT_FLOAT_EQ(player().whipLength, before + PlayerController::WhipLengthFactor);
+}
+
+TEST_F(Pickups, TheGamesPickupSaysWhatItGaveInWordsThatRiseAndFade) {
+    ASSERT_TRUE(Arena());
+    auto shown = [&] {
+        std::vector<FloatingText*> texts;
+        world.Find("Canvas")->GetComponentsInChildren<FloatingText>(texts);
+        return texts;
+    };
+    // A pickup that names no words says nothing.
+    Teleport(Get("OpponentManager/Player"), {0, 0, 0});
+    Frames(2);
+    EXPECT_TRUE(shown().empty());
+
+    const Vec3 at = Get("Gem2").transform().Position();
+    Teleport(Get("OpponentManager/Player"), {-5, 0, 4});
+    Frames(2);
+    ASSERT_EQ(shown().size(), 1u);
+    Ref<FloatingText> words = shown()[0];
+    const Text& shadow = *words->GetComponent<Text>();
+    const Text& text = Get<Text>(ObjectPath(words->gameObject()) + "/Words");
+    EXPECT_EQ(text.text, "+reach");
+    EXPECT_EQ(shadow.text, "+reach");
+    // Where it stands over its point as the camera sees that point now (the camera follows the
+    // player; the words keep to their point, a frame behind the camera at most).
+    auto above = [&] {
+        const Vec3 point = Camera::Main()->WorldToScreenPoint(at + Vec3(0, Collectable::kTextHeight, 0));
+        return Vec2(words->transform().Position()) - Vec2(point);
+    };
+    EXPECT_NEAR(above().x, 0, 5);
+    EXPECT_GE(above().y, -5);
+    EXPECT_LT(above().y, 0.1f * words->rise);
+    EXPECT_NEAR(text.color.a, 1, 0.01);
+
+    Frames(static_cast<int>(words->seconds * 60 * 0.7f));
+    ASSERT_TRUE(words);
+    EXPECT_NEAR(above().x, 0, 5);
+    EXPECT_GT(above().y, 0.8f * words->rise) << "it rose";
+    EXPECT_LT(text.color.a, 0.7f) << "and fades";
+    EXPECT_LT(shadow.color.a, 0.85f * 0.7f) << "with its shadow";
+    EXPECT_GT(text.color.a, 0.f);
+    Frames(static_cast<int>(words->seconds * 60 * 0.3f) + 3);
+    EXPECT_FALSE(words) << "and is gone";
+    EXPECT_TRUE(shown().empty());
 }
 
 // The props alone: a bare scene of one prop (under a parent at (10, 0, 0)), stepped at 60 fps
@@ -146,7 +207,9 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
     const MotionCase cases[] = {
         {"Spinner 90 deg/s about up",
          json::array({{{"type", "Spinner"}, {"fields", {{"minSpeed", 90}, {"maxSpeed", 90}, {"axis", {0, 1, 0}}}}}}),
-         {0, 0, 0}, 1.5f, {},
+         {0, 0, 0},
+         1.5f,
+         {},
          [](Transform& t, const Extent&) {
              // +135 degrees about up, clockwise from above: forward has turned past +x toward the back.
              const Vec3 f = t.LocalRotation() * math::Forward;
@@ -156,11 +219,14 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
          }},
         {"Spinner about its own x axis",
          json::array({{{"type", "Spinner"}, {"fields", {{"minSpeed", 45}, {"maxSpeed", 45}, {"axis", {1, 0, 0}}}}}}),
-         {0, 0, 0}, 2, {},
+         {0, 0, 0},
+         2,
+         {},
          [](Transform& t, const Extent&) { EXPECT_NEAR(std::fabs((t.LocalRotation() * math::Forward).y), 1, 1e-3); }},
         {"Pulser 0.2 at pi rad/s: up to +0.2 and back once a second",
          json::array({{{"type", "Pulser"}, {"fields", {{"scaleAmount", 0.2}, {"axis", {1, 1, 1}}, {"speed", pi}}}}}),
-         {0, 0, 0}, 2,
+         {0, 0, 0},
+         2,
          [](Transform& t, int) {
              const Vec3 s = t.LocalScale();
              EXPECT_FLOAT_EQ(s.x, s.y);
@@ -173,7 +239,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
          }},
         {"Pulser with a partial axis scales only that axis",
          json::array({{{"type", "Pulser"}, {"fields", {{"scaleAmount", 1}, {"axis", {0, 0.5, 0}}, {"speed", 1}}}}}),
-         {0, 0, 0}, 1,
+         {0, 0, 0},
+         1,
          [](Transform& t, int) {
              EXPECT_FLOAT_EQ(t.LocalScale().x, 1);
              EXPECT_FLOAT_EQ(t.LocalScale().z, 1);
@@ -182,7 +249,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
          {}},
         {"Swinger up, offset 2, default range 7: between -5 and 9",
          json::array({{{"type", "Swinger"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 2}}}}}),
-         {3, 0, 5}, 4,
+         {3, 0, 5},
+         4,
          [](Transform& t, int) {
              EXPECT_EQ(t.LocalPosition().x, 0);  // the scene's position is replaced
              EXPECT_EQ(t.LocalPosition().z, 0);
@@ -193,7 +261,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
          }},
         {"Circler with speed 0 walks straight up by range each frame",
          json::array({{{"type", "Circler"}, {"fields", {{"speed", 0}, {"range", 0.1}}}}}),
-         {1, 2, 3}, 0.5f,
+         {1, 2, 3},
+         0.5f,
          [](Transform& t, int frame) {
              EXPECT_FLOAT_EQ(t.LocalPosition().x, 1);
              EXPECT_NEAR(t.LocalPosition().y, 2 + 0.1f * static_cast<float>(frame + 1), 1e-4);
@@ -202,7 +271,8 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
          {}},
         {"Circler defaults: a circle of radius about 0.6 at 60 fps, clockwise from upward",
          json::array({{{"type", "Circler"}}}),
-         {0, 0, 0}, 2 * pi / 10,  // one turn
+         {0, 0, 0},
+         2 * pi / 10,  // one turn
          [](Transform& t, int frame) {
              EXPECT_GE(t.LocalPosition().x, -0.01);  // clockwise from upward: the circle lies to the right
              EXPECT_FLOAT_EQ(t.LocalPosition().z, 0);
@@ -232,8 +302,9 @@ TEST_F(MovingProps, EachMovingPropMovesAsItsSettingsSay) {
 }
 
 TEST_F(MovingProps, APausedSwingOrPulseHoldsAndRestartsFromPhaseZero) {
-    ASSERT_TRUE(Prop(json::array({{{"type", "Swinger"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 1.3}}}},
-                                  {{"type", "Pulser"}, {"fields", {{"scaleAmount", 0.5}, {"axis", {1, 1, 1}}, {"speed", 1.3}}}}})));
+    ASSERT_TRUE(Prop(
+        json::array({{{"type", "Swinger"}, {"fields", {{"axis", {0, 1, 0}}, {"offset", 2}, {"speed", 1.3}}}},
+                     {{"type", "Pulser"}, {"fields", {{"scaleAmount", 0.5}, {"axis", {1, 1, 1}}, {"speed", 1.3}}}}})));
     Swinger& swinger = Get<Swinger>("Parent/Prop");
     Pulser& pulser = Get<Pulser>("Parent/Prop");
     Run(1.1f);
@@ -261,9 +332,13 @@ TEST_F(MovingProps, APausedSwingOrPulseHoldsAndRestartsFromPhaseZero) {
 TEST_F(MovingProps, ARandomSpinnerKeepsOneSpeedInItsRangeAndTurnsEitherWay) {
     json objects = json::array();
     for (int i = 0; i < 24; ++i)
-        objects.push_back({{"name", "Spinner" + std::to_string(i)},
-                           {"components", json::array({{{"type", "Spinner"},
-                                                        {"fields", {{"minSpeed", 30}, {"maxSpeed", 60}, {"axis", {0, 1, 0}}, {"randomizeDirection", true}}}}})}});
+        objects.push_back(
+            {{"name", "Spinner" + std::to_string(i)},
+             {"components",
+              json::array(
+                  {{{"type", "Spinner"},
+                    {"fields",
+                     {{"minSpeed", 30}, {"maxSpeed", 60}, {"axis", {0, 1, 0}}, {"randomizeDirection", true}}}}})}});
     Random::InitState(7);
     ASSERT_TRUE(LoadJson(json{{"name", "Spinners"}, {"objects", objects}}.dump()));
     int clockwise = 0;
@@ -313,7 +388,7 @@ TEST_F(MovingProps, ARoadPieceTravelsAFixedStepPerPhysicsStepAndJumpsBackAtTheSt
         if (!jumped) lowest = std::min(lowest, prop().LocalPosition().z);
     }
     ASSERT_TRUE(jumped);
-    EXPECT_GT(lowest, -44);  // it never ran far past the marker
+    EXPECT_GT(lowest, -44);                                       // it never ran far past the marker
     EXPECT_NEAR(prop().LocalPosition().z, 368, 1.5f * 2 + 1e-3);  // at most a step or two since the jump
     EXPECT_EQ(prop().LocalPosition().x, 18) << "left its lane";
     EXPECT_EQ(prop().LocalPosition().y, 2);
