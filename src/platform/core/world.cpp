@@ -445,9 +445,9 @@ void World::EndOfFrame() {
 }
 
 void World::ReportFatalError(const DataError& error) {
-    const std::string message = error.Message();
-    Log::Error(message);
-    if (fatalError_.empty()) fatalError_ = message;
+    // The first one is what the program says as it exits; any later one goes to the log.
+    if (fatalError_.empty()) fatalError_ = error.Message();
+    else Log::Error(error.Message());
 }
 
 void World::Sweep() {

@@ -86,7 +86,8 @@ public:
     // A failed scene load during play, or scene data that leaves nothing to play; the program
     // exits with status 2 when it is set.
     const std::string& FatalError() const { return fatalError_; }
-    // Ends the run with `error` (logged); the first one reported is the one kept.
+    // Ends the run with `error`: the first one reported is kept for the program to say as it
+    // exits, later ones are logged.
     void ReportFatalError(const DataError& error);
     const LayerTable& Layers() const { return *layers_; }
     // assets/project.json as read at start (layers, physics settings); null when absent or broken.
