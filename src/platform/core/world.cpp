@@ -446,8 +446,11 @@ void World::EndOfFrame() {
 
 void World::ReportFatalError(const DataError& error) {
     // The first one is what the program says as it exits; any later one goes to the log.
-    if (fatalError_.empty()) fatalError_ = error.Message();
-    else Log::Error(error.Message());
+    if (!fatalError_.empty()) {
+        Log::Error(error.Message());
+        return;
+    }
+    fatalError_ = error.Message();
 }
 
 void World::Sweep() {
