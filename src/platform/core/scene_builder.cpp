@@ -1,7 +1,9 @@
 #include "platform/core/scene_builder.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "platform/core/field_traits.h"
 #include "platform/core/json_file.h"
@@ -41,10 +43,16 @@ public:
 };
 
 constexpr int kMaxTemplateDepth = 8;
+
 // Far beyond any level, and low enough that a hostile file cannot fill the memory with objects
 // (templates multiply: a template of ten copies of a template of ten...).
 constexpr size_t kMaxObjectsPerBuild = 100000;
 constexpr size_t kMaxComponentsPerBuild = 400000;
+
+std::string TemplateBudgetMessage(std::size_t size) {
+    return "its " + std::to_string(size) + " bytes are more than is left of the " +
+           DescribeByteCount(kMaxTemplateBytesPerLoad) + " that the templates of one scene may come to together";
+}
 
 }  // namespace
 
@@ -63,6 +71,7 @@ struct SceneBuilder::Impl : PathContext {
     std::vector<PendingFields> pending;
     // Each template is read once per build; the pending fields point into these documents.
     mutable std::map<std::string, ObjectTemplate, std::less<>> templates;
+    mutable std::size_t templateBytesLeft = kMaxTemplateBytesPerLoad;
     std::optional<DataError> error;  // the first failure
     GameObject* scope = nullptr;
     size_t componentCount = 0;
@@ -110,7 +119,7 @@ struct SceneBuilder::Impl : PathContext {
     std::string PathOf(const GameObject* o) const override { return ObjectPath(*o); }
     Result<ObjectTemplate> LoadTemplate(std::string_view name) const override {
         if (auto it = templates.find(name); it != templates.end()) return it->second;
-        Result<ObjectTemplate> loaded = LoadTemplateFile(templateFolders, name);
+        Result<ObjectTemplate> loaded = LoadTemplateFile(templateFolders, name, templateBytesLeft);
         if (loaded) templates.emplace(std::string(name), *loaded);
         return loaded;
     }
@@ -380,6 +389,12 @@ Result<> SceneBuilder::BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& o
 
 Result<ObjectTemplate> SceneBuilder::LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
                                                       std::string_view name) {
+    std::size_t bytesLeft = kMaxTemplateBytesPerLoad;
+    return LoadTemplateFile(folders, name, bytesLeft);
+}
+
+Result<ObjectTemplate> SceneBuilder::LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
+                                                      std::string_view name, std::size_t& bytesLeft) {
     if (name.empty() || name.find("..") != std::string_view::npos || name.find('/') != std::string_view::npos ||
         name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
         return Failure("", "", "", detail::Describe(json(std::string(name))) + " is not a template name");
@@ -392,7 +407,14 @@ Result<ObjectTemplate> SceneBuilder::LoadTemplateFile(const std::vector<std::fil
             searched += (searched.empty() ? "" : ", ") + folder.string();
             continue;
         }
-        Result<json> doc = ReadJsonFile(file, JsonLimits{kMaxSceneFileBytes});
+        // Refused by its size before a byte is held; the read checks again, for a growing file.
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        if (!ec && size > bytesLeft)
+            return Failure(file.string(), "", "", TemplateBudgetMessage(static_cast<std::size_t>(size)));
+        Result<std::string> text = ReadFileBytes(file, bytesLeft);
+        if (!text) return std::move(text).Error();
+        bytesLeft -= text->size();
+        Result<json> doc = ParseJsonText(*text, file.string());
         if (!doc) return std::move(doc).Error();
         ObjectTemplate out;
         out.name = std::string(name);

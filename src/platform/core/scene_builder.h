@@ -2,6 +2,7 @@
 // Builds objects from the scene-file vocabulary (docs/scenes.md) without touching the world:
 // everything is validated and built first, so a faulty file fails whole, with one message naming
 // the file, the object path and the field, and never leaves a half-built scene.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@
 namespace lf {
 
 class World;
+
+// What all the templates of one scene load may come to together. Parsed, a template takes up
+// to thirty times its size in memory, so each 16 MB file used to add half a gigabyte; the
+// game's templates come to 0.3 MB together, its largest to 0.12 MB.
+inline constexpr std::size_t kMaxTemplateBytesPerLoad = 4u << 20;
 
 struct BuiltObjects {
     std::vector<std::unique_ptr<GameObject>> objects;  // in creation order
@@ -34,7 +40,11 @@ public:
     // One object tree from a template.
     Result<> BuildTemplate(const ObjectTemplate& tmpl, BuiltObjects& out);
 
-    // Reads the template `name`.json from the first of `folders` that has it.
+    // Reads the template `name`.json from the first of `folders` that has it. The templates of
+    // one build share `bytesLeft` (kMaxTemplateBytesPerLoad to begin with): a file larger than
+    // what is left is refused before it is read, and a file read takes its size off.
+    static Result<ObjectTemplate> LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
+                                                   std::string_view name, std::size_t& bytesLeft);
     static Result<ObjectTemplate> LoadTemplateFile(const std::vector<std::filesystem::path>& folders,
                                                    std::string_view name);
     // The scene-file form of a live object tree: references inside it are relative ("./A/B"),

@@ -14,6 +14,7 @@
 #include "platform/core/build_list.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/json_file.h"
+#include "platform/core/scene_builder.h"
 #include "platform/core/world.h"
 #include "platform/services/file_preferences.h"
 #include "platform/services/scratch_dir.h"
@@ -317,6 +318,54 @@ TEST(TemplatesBesideTheBuildList, AreFoundBeforeTheGamesOwn) {
     EXPECT_EQ(world.LoadSceneNow(0).Message(),
               (dir / "mine" / "templates" / "Crate.json").lexically_normal().string() +
                   ": Arena/Crate: SphereCollider.radius: 0 is out of range (allowed: above 0)");
+}
+
+// Every template of one scene load draws on one budget, so a scene of many huge templates is
+// refused by the file that would pass it, before that file is read; a template used twice
+// costs once, and each load starts afresh.
+TEST(TemplatesBesideTheBuildList, ShareOneSizeBudgetPerLoad) {
+    ScratchDir dir;
+    const fs::path templates = dir / "mine" / "templates";
+    fs::create_directories(templates);
+    WriteFile(dir / "mine" / "build.json", R"(["arena.json", "small.json"])");
+    // Templates of exactly the sizes given: an object padded with spaces.
+    const auto writeTemplate = [&](const std::string& name, size_t bytes) {
+        const std::string object = R"({"name":")" + name + R"("})";
+        WriteFile(templates / (name + ".json"), object + std::string(bytes - std::min(bytes, object.size()), ' '));
+    };
+    const size_t half = kMaxTemplateBytesPerLoad / 2;
+    writeTemplate("Left", half);
+    writeTemplate("Right", half);
+    writeTemplate("Extra", 0);  // 16 bytes
+    const auto arena = [&](const std::string& last) {
+        WriteFile(dir / "mine" / "arena.json", R"({"objects":[{"template":"Left"},{"template":"Left","name":"Again"},
+            {"template":"Right"},{"template":")" + last +
+                                                   R"(","name":"Last"}]})");
+    };
+    arena("Left");
+    WriteFile(dir / "mine" / "small.json", R"({"objects":[{"template":"Extra","name":"Last"},{"template":"Left"}]})");
+    Result<BuildList> list = BuildList::Load(dir / "mine" / "build.json");
+    ASSERT_TRUE(Succeeded(list));
+    WorldOptions options;
+    options.build = std::move(list).Value();
+    World world(std::move(options));
+    InstallModules(world);
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(0))) << "the whole budget, each template counted once";
+    EXPECT_NE(world.Find("Again"), nullptr);
+
+    arena("Extra");  // one byte past it
+    const std::string extra = (templates / "Extra.json").lexically_normal().string();
+    const std::string budget =
+        " bytes are more than is left of the 4 MB that the templates of one scene may come to together";
+    EXPECT_EQ(world.LoadSceneNow(0).Message(),
+              (dir / "mine" / "arena.json").string() + ": Last: template: " + extra + ": its 16" + budget);
+    EXPECT_NE(world.Find("Again"), nullptr) << "the refused scene leaves the loaded one";
+    ASSERT_TRUE(Succeeded(world.LoadSceneNow(1))) << "the next load has a budget of its own";
+
+    // A template far past the budget is refused by its size alone: this one is never read.
+    ASSERT_EQ(::truncate((templates / "Extra.json").c_str(), 1l << 40), 0);
+    EXPECT_EQ(world.LoadSceneNow(1).Message(),
+              (dir / "mine" / "small.json").string() + ": Last: template: " + extra + ": its 1099511627776" + budget);
 }
 
 TEST(TemplateOnATemplate, NamesItsOwnPathsFromItsRoot) {
