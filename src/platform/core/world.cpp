@@ -501,7 +501,10 @@ Result<> World::ReplaceScene(const nlohmann::json& doc, const std::string& name,
     g_current = this;
     BuiltObjects built;
     SceneBuilder builder(TemplateFolders(), path, this);
-    if (Result<> ok = builder.BuildScene(doc, built); !ok) {
+    Result<> ok = builder.BuildScene(doc, built);
+    for (const auto& [type, m] : modules_)
+        if (ok) ok = m->CheckNewScene(built.objects).InFile(path);
+    if (!ok) {
         g_current = outer;
         return ok;
     }

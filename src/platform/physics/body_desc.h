@@ -71,4 +71,15 @@ struct BodyDesc {
     Vec3 angularFactor{1};  // 0 on an axis freezes rotation about it
 };
 
+// Which pairs of bodies the world keeps, beyond the layer table: no pair of two static bodies,
+// no pair of two solid non-dynamic bodies (nothing would react and nothing is reported), no
+// pair of a mover with a body of its own character, and no pair of a body with a trigger it
+// carries.
+inline bool BodiesPair(const BodyDesc& a, const BodyDesc& b) {
+    if (a.motion == MotionType::Static && b.motion == MotionType::Static) return false;
+    if (!a.trigger && !b.trigger && a.motion != MotionType::Dynamic && b.motion != MotionType::Dynamic) return false;
+    if (a.characterGroup != 0 && a.characterGroup == b.characterGroup && (a.mover || b.mover)) return false;
+    return a.owner == 0 || a.owner != b.owner;
+}
+
 }  // namespace lf

@@ -58,22 +58,9 @@ struct JointSlot {
     btGeneric6DofSpring2Constraint* configurable = nullptr;  // null for fixed joints
 };
 
-// Which pairs the broadphase keeps: the layer table (through group and mask), then no pair
-// of two static bodies, no pair of two solid non-dynamic bodies (nothing would react and
-// nothing is reported), no pair of a mover with a body of its own character, and no pair of a
-// body with a trigger it carries.
-inline bool PairWanted(const BodySlot& a, const BodySlot& b) {
-    if (a.desc.motion == MotionType::Static && b.desc.motion == MotionType::Static) return false;
-    if (!a.desc.trigger && !b.desc.trigger && a.desc.motion != MotionType::Dynamic &&
-        b.desc.motion != MotionType::Dynamic)
-        return false;
-    if (a.desc.characterGroup != 0 && a.desc.characterGroup == b.desc.characterGroup && (a.desc.mover || b.desc.mover))
-        return false;
-    return a.desc.owner == 0 || a.desc.owner != b.desc.owner;
-}
-
 inline const BodySlot* SlotOf(const btCollisionObject* o) { return static_cast<const BodySlot*>(o->getUserPointer()); }
 
+// Which pairs the broadphase keeps: the layer table (through group and mask), then BodiesPair.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
@@ -82,7 +69,7 @@ struct PairFilter : btOverlapFilterCallback {
         const BodySlot* a = SlotOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const BodySlot* b = SlotOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!a || !b) return true;
-        return PairWanted(*a, *b);
+        return BodiesPair(a->desc, b->desc);
     }
 };
 

@@ -280,6 +280,8 @@ bool BulletWorld::InWorld(BodyHandle h) const {
 
 int BulletWorld::BodiesInSimulation() const { return impl_->world.getNumCollisionObjects(); }
 
+int BulletWorld::PairCountInternal() const { return impl_->world.getPairCache()->getNumOverlappingPairs(); }
+
 void BulletWorld::SetDamping(BodyHandle h, float linear, float angular) {
     BodySlot* s = impl_->Body(h, __func__);
     if (!s) return;

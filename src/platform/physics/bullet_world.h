@@ -128,6 +128,8 @@ public:
     // check read, not read again.
     void ReadStepResultInternal(const BodySlot& s, Vec3& linear, Vec3& angular, Pose* pose) const;
     int BodiesInSimulation() const;
+    // The pairs of bodies whose boxes meet, as the broadphase keeps them.
+    int PairCountInternal() const;
 
     // Joints. A joint dies with either of its bodies; its handle then stays valid (doing
     // nothing) until DestroyJoint frees it.

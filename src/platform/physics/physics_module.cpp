@@ -15,6 +15,7 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/starting_overlaps.h"
 
 namespace lf {
 
@@ -251,6 +252,10 @@ void PhysicsModule::OnObjectDestroyed(GameObject& object) {
 }
 
 void PhysicsModule::OnSceneLoaded(Scene&) { Sync(); }
+
+Result<> PhysicsModule::CheckNewScene(std::span<const std::unique_ptr<GameObject>> objects) const {
+    return CheckStartingOverlaps(objects, Layers());
+}
 
 // ---------------------------------------------------------------- building
 

@@ -55,6 +55,8 @@ public:
     void OnObjectDestroyed(GameObject& object) override;
     // A level's bodies are built with it, in the frame that loads it, not by its first step.
     void OnSceneLoaded(Scene& scene) override;
+    // Refuses bodies piled on one another (starting_overlaps.h).
+    Result<> CheckNewScene(std::span<const std::unique_ptr<GameObject>> objects) const override;
 
     // Builds and updates bodies for components that changed (cheap when nothing did).
     void Sync();

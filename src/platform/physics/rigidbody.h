@@ -84,10 +84,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The body the world builds for it, without its parts.
+    BodyDesc Describe() const;
+
 private:
     friend class PhysicsModule;
     PhysicsModule* Module() const;  // brought up to date; null without physics
-    BodyDesc Describe() const;      // without parts
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;
