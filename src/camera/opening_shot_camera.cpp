@@ -40,6 +40,13 @@ void OpeningShotCamera::Start() {
 
 void OpeningShotCamera::ActiveCamera() { activeCam = true; }
 
+void OpeningShotCamera::OpenOn(const Vec3& point, float seconds, float closeness) {
+    activeCam = false;
+    CancelInvoke("ActiveCamera");
+    transform().SetPosition(point + offset * closeness);
+    Invoke("ActiveCamera", seconds);
+}
+
 void OpeningShotCamera::ChangeFollowingObject(Transform* target) { StartCoroutine(FollowObjectRoutine(Ref<Transform>(target))); }
 
 Routine OpeningShotCamera::FollowObjectRoutine(Ref<Transform> target) {

@@ -31,6 +31,9 @@ public:
     Routine FollowObjectRoutine(Ref<Transform> target);
     // Invoked by name 2 s after the start: following begins.
     void ActiveCamera();
+    // The opening looks at `point` instead, from `closeness` times the follow offset away, and
+    // following begins `seconds` later (or sooner, on ActiveCamera).
+    void OpenOn(const Vec3& point, float seconds, float closeness);
 
     void Reflect(Reflector& r) override;
     void Start() override;

@@ -70,23 +70,35 @@ void DeathZone::PlayerFell() {
 }
 
 void DeathZone::OpponentFell(ICharacterController& opponent) {
-    if (opponent.IsDead()) return;
-    opponent.SetIsDead(true);
+    if (!CountOut(opponent)) return;
     PlayFallSound();
-    OpponentManager* roster = OpponentManager::Instance();
-    if (roster) roster->Remove(&opponent);
+    gameObject().GetWorld()->Destroy(&opponent.GetTransform().gameObject(), kOpponentRemovalDelay);
+    WinIfNoOpponentLeft();
+}
+
+void DeathZone::OpponentDefeated(ICharacterController& opponent) {
+    if (CountOut(opponent)) WinIfNoOpponentLeftInAnyZone();
+}
+
+bool DeathZone::CountOut(ICharacterController& opponent) {
+    if (opponent.IsDead()) return false;
+    opponent.SetIsDead(true);
+    if (OpponentManager* roster = OpponentManager::Instance()) roster->Remove(&opponent);
     Transform& body = opponent.GetTransform();
     body.SetParent(nullptr, true);  // out of the head count at once
-    // Out of the fight: no more arrow pointing down at its fall.
+    // Out of the fight: no more arrow pointing at it.
     if (auto* marker = body.gameObject().GetComponent<OffScreenTarget>()) marker->SetEnabled(false);
     if (GameManager* game = GameManager::Instance()) game->OnOpponentOut.Invoke();
     if (PlayerController* player = PlayerController::Instance()) player->IncreaseWhipLength();
-    gameObject().GetWorld()->Destroy(&body.gameObject(), kOpponentRemovalDelay);
-    WinIfNoOpponentLeft();
+    return true;
 }
 
 void DeathZone::OpponentLeftTheFight() {
     if (GameManager* game = GameManager::Instance()) game->OnOpponentOut.Invoke();
+    WinIfNoOpponentLeftInAnyZone();
+}
+
+void DeathZone::WinIfNoOpponentLeftInAnyZone() {
     const World* world = World::Current();
     if (DeathZone* zone = world ? world->FindObjectOfType<DeathZone>() : nullptr) zone->WinIfNoOpponentLeft();
 }

@@ -29,6 +29,9 @@ public:
     // An opponent left the fight without falling in (a blast knocked it out): the count shows
     // it, and when no opponent is left fighting the level is won, as by the last fall.
     static void OpponentLeftTheFight();
+    // An opponent put out where it lies (a boss whose lives are spent): counted out as by a
+    // fall, its body left where it is.
+    static void OpponentDefeated(ICharacterController& opponent);
 
     Routine WinGameRoutine();
     Routine FailGameRoutine();
@@ -38,6 +41,9 @@ private:
     static void PlayFallSound();
     void PlayerFell();
     void OpponentFell(ICharacterController& opponent);
+    // Out of the head count and the roster, the player's whip longer. False when it was out already.
+    static bool CountOut(ICharacterController& opponent);
+    static void WinIfNoOpponentLeftInAnyZone();
     void WinIfNoOpponentLeft();
 };
 

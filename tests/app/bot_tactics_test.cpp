@@ -24,7 +24,7 @@ TEST(BotFloor, TellsFloorFromVoidOnARingAndATurnedSquare) {
     for (const Case& c : {Case{&kRing, {0, 0}, false}, Case{&kRing, {0, 5}, true}, Case{&kRing, {9.9f, 9.9f}, true},
                           Case{&kRing, {10.1f, 0}, false}, Case{&kRing, {5, 0}, true}, Case{&kDiamond, {0, 4.9f}, true},
                           Case{&kDiamond, {3, 3}, false}, Case{&kDiamond, {2.4f, 2.4f}, true}}) {
-        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
+        SCOPED_TRACE(::testing::Message() << c.at.x << ", " << c.at.y);
         EXPECT_EQ(OnFloor(*c.floor, c.at), c.on);
     }
     EXPECT_FALSE(OnFloor(kRing, {9.5f, 0}, 1.0f)) << "inside the margin of the edge";
@@ -46,7 +46,7 @@ TEST(BotFloor, ScansAgreeWithThePointTestOnFloorsOfFewAndOfManyTurnedPieces) {
     // A turned strip laid as narrow tiles: the scans work each piece's turn out once for a floor of
     // up to 32 pieces and turn point by point beyond; both must see the same floor as OnFloor.
     for (const int tiles : {8, 32, 33, 40}) {
-        SCOPED_TRACE(testing::Message() << tiles << " tiles");
+        SCOPED_TRACE(::testing::Message() << tiles << " tiles");
         const Vec2 along = glm::normalize(Vec2(1, 1));
         std::vector<FloorPiece> strip;
         for (int i = 0; i < tiles; ++i) strip.push_back({along * (0.5f * static_cast<float>(i)), {0.12f, 0.3f}, 45});
@@ -90,7 +90,7 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
                             Rotated({0, 1}, -39.375f), glm::normalize(Vec2(-0.92f, -0.38f)), {0, 1.3f}, {0, 0}, {1e-3f, 0}};
     const std::vector<FloorPiece>* floors[] = {&none, &kRing, &kDiamond, &kTwinBridges, &turned, &tiles};
     for (const std::vector<FloorPiece>* floor : floors) {
-        SCOPED_TRACE(testing::Message() << floor->size() << " pieces");
+        SCOPED_TRACE(::testing::Message() << floor->size() << " pieces");
         std::vector<Vec2> points;
         for (float x = -12; x <= 12; x += 1.07f)
             for (float z = -12; z <= 12; z += 1.07f) points.push_back({x, z});
@@ -107,7 +107,7 @@ TEST(BotFloor, QuickScansAnswerAsThePlainMarchesDoAtEveryPointEdgesAndCornersInc
         const TurnedFloor& indexed = indexing;
         int n = 0;
         for (const Vec2 at : points) {
-            SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+            SCOPED_TRACE(::testing::Message() << at.x << ", " << at.y);
             for (const TurnedFloor* f : {&quick, &indexed}) {
                 SCOPED_TRACE(f == &quick ? "not indexed" : "indexed");
                 // Margins within the index's reach and beyond it, inside and outside the edges.
@@ -415,7 +415,7 @@ TEST_F(BotTactics, APropInReachNearerThanEveryOpponentIsTheTargetOneOutOfReachIs
     // From the middle of the south strip facing north, an opponent 5.8 m off to the north-east;
     // props west of it: one nearer, one out of reach, one in reach but farther than the opponent.
     for (const Case& c : {Case{{-3, -5.5f}, true}, Case{{-9.5f, -9.5f}, false}, Case{{-6, -6.5f}, false}}) {
-        SCOPED_TRACE(testing::Message() << c.prop.x << ", " << c.prop.y);
+        SCOPED_TRACE(::testing::Message() << c.prop.x << ", " << c.prop.y);
         tactics.Reset();
         View v = Seen({3, -1.5f});
         v.position = {0, -6.5f};

@@ -13,6 +13,7 @@
 #include "flow/flow_fixture.h"
 #include "flow/game_manager.h"
 #include "opponents/boss_controller.h"
+#include "opponents/boss_intro.h"
 #include "opponents/opponent_controller.h"
 #include "platform/core/clock.h"
 #include "platform/core/random.h"
@@ -30,8 +31,9 @@ const Vec3 kOpening(0, 26, -30);
 constexpr float kFrame = 1.0f / 60;
 
 // The boss levels themselves, each loaded after the level before it (as the loader plays them):
-// no first camera is left over, the opening mark holds still for 2 s, and then each frame closes
-// exactly the second camera's share of the gap, once (not once per follow component).
+// no first camera is left over, the boss's intro holds the view on the boss for its hold, and
+// then each frame closes exactly the second camera's share of the gap, once (not once per follow
+// component).
 TEST(BossLevelRigs, EachBossLevelHoldsItsOpeningThenGlidesAtTheSecondCamerasRateAlone) {
     Screen::SetSize(540, 960);
     for (int index : {5, 10}) {
@@ -56,10 +58,11 @@ TEST(BossLevelRigs, EachBossLevelHoldsItsOpeningThenGlidesAtTheSecondCamerasRate
         const Vec3 followOffset = kFollowOffset - Vec3(0, 0, second->standBack);
         EXPECT_NEAR(math::Distance(second->offset, followOffset), 0, 0.1f);
         Transform& rig = rigObject->transform();
-        const Vec3 mark = flow.world.Find("CameraStart")->transform().Position();
-        flow.Seconds(1.95f);
+        const Vec3 held = rig.Position();
+        const BossIntro* intro = flow.world.Find("Canvas/HUD/BossIntro")->GetComponent<BossIntro>();
+        flow.Seconds(intro->holdSeconds - 0.05f);
         EXPECT_FALSE(second->activeCam);
-        EXPECT_EQ(rig.Position(), mark);
+        EXPECT_EQ(rig.Position(), held);
         for (int frame = 0; frame < 12 && !second->activeCam; ++frame) flow.Steps(1);
         ASSERT_TRUE(second->activeCam);
         const Transform& hip = *second->playerTransform;

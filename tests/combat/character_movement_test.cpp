@@ -163,5 +163,31 @@ TEST_F(Walking, APlayerWalkedOffTheEdgeKeepsFallingWhenTheStickIsLetGo) {
     EXPECT_TRUE(RunUntil([&] { return p->IsDead(); }, 2));
 }
 
+// Aiming a throw: with a real captive on the whip the stick turns the player on the spot, so
+// aiming never walks it off the edge, and the captive swings round on the hold point with it.
+class HoldingACaptive : public FightScene {};
+
+TEST_F(HoldingACaptive, TheStickTurnsThePlayerOnTheSpotAndTheCaptiveSwingsRoundWithIt) {
+    ASSERT_TRUE(LoadFight({"Player", {0, 0, -4}}, {{"Blue", {0, 0, 0}, 180}}));
+    Frames(5);
+    stick().Press();
+    stick().Release();  // the lash
+    player().ThrowWhipAndGrab();
+    Frames(60);  // pulled in
+    ASSERT_EQ(player().Captive(), &opponent("Blue"));
+    ASSERT_TRUE(player().GrabReady());
+    Transform& root = player().transform();
+    const Vec3 at = root.Position();
+    stick().Press({1, 0});
+    Frames(60);
+    const Vec3 moved = root.Position() - at;
+    EXPECT_NEAR(glm::length(Vec3(moved.x, 0, moved.z)), 0, 1e-3f) << "turned, not walked";
+    EXPECT_GT(root.Forward().x, 0.95f) << "facing the stick's right";
+    EXPECT_EQ(player().State(), CharacterState::GrabbedOpponent) << "still holding";
+    const Vec3 captive = Get("OpponentManager/Blue/GrabPoint").transform().Position();
+    EXPECT_GT(captive.x - at.x, 1.0f) << "the captive came round to the player's right";
+    EXPECT_LT(glm::length(captive - player().EndLine()->Position()), 0.5f);
+}
+
 }  // namespace
 }  // namespace lf::test

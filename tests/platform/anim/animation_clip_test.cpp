@@ -41,7 +41,7 @@ TEST(AnimationClip, TheCurveHitsEveryKeyAndKeepsItsSlopeThroughIt) {
     };
     const float h = 1e-3f;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.loop ? "loop" : "once") << " key at " << c.time);
+        SCOPED_TRACE(::testing::Message() << (c.loop ? "loop" : "once") << " key at " << c.time);
         const AnimationClip clip = CurveClip(c.loop);
         EXPECT_EQ(ValueAt(clip, c.time), c.value);
         // A one-shot clip holds its ends; a loop's ends are one key seen from both sides.
