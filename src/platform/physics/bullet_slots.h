@@ -7,6 +7,7 @@
 #include "platform/core/slot_table.h"
 #include "platform/physics/bullet_internal.h"
 #include "platform/physics/bullet_world.h"
+#include "platform/physics/island_walk_world.h"
 #include "platform/physics/pose_guard.h"
 
 namespace lf {
@@ -78,7 +79,7 @@ struct BulletWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    bullet::IslandWalkWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     SlotTable<std::unique_ptr<BodySlot>, BodyTag> bodies{"Physics", "body"};
     SlotTable<std::unique_ptr<JointSlot>, JointTag> joints{"Physics", "joint"};

@@ -37,6 +37,8 @@ void BulletWorld::Step(float dt) {
     GatherContacts();
 }
 
+void BulletWorld::SetIslandWalkInternal(bool on) { impl_->world.SetIslandWalk(on); }
+
 // A drive's force is capped by lowering its stiffness where the error is large.
 void BulletWorld::CapDriveForces() {
     impl_->joints.ForEach([](JointHandle, std::unique_ptr<JointSlot>& j) {

@@ -143,6 +143,10 @@ public:
 
     // One fixed step of dt seconds; fills Contacts() and Faults().
     void Step(float dt);
+    // Whether a step hands the solver each island's joints in one walk of the sorted list (the
+    // default) or by Bullet's own scan of the whole list per island: the same results either
+    // way, for tests and benchmarks to compare.
+    void SetIslandWalkInternal(bool on);
     const std::vector<ContactData>& Contacts() const { return contacts_; }
     // Points, normal and impact speed of Contacts()[index] (only ids are gathered by Step).
     void FillContactDetails(size_t index);
