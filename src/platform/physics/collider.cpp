@@ -45,7 +45,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
 
 void Collider::ShapeChanged() {
     stale_ = true;
-    if (PhysicsModule* m = PhysicsModule::Of(gameObject().GetWorld())) m->MarkDirty();
+    if (PhysicsModule* m = PhysicsModule::Of(gameObject().GetWorld())) m->NoteReshaped(*this);
 }
 
 void Collider::CenterPose(Vec3& position, Quat& rotation) const {

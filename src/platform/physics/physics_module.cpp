@@ -66,7 +66,12 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     stepBodies_.reserve(256);
     stepColliders_.reserve(512);
     switchedMovers_.reserve(256);
+    reshaped_.reserve(64);
+    reparted_.reserve(256);
+    orphans_.reserve(64);
+    parkedBare_.reserve(1024);
     regrouped_.reserve(1024);
+    rebodied_.reserve(320);
     builtPlaces_.reserve(768);
     byId_.reserve(1024);
     // Components enabled before the module existed.
@@ -176,9 +181,15 @@ void PhysicsModule::Unregister(Collider& c) {
     // It leaves without exit callbacks, as a destroyed or disabled collider does.
     triggerPairs_.Forget(c.CreationId());
     contactPairs_.Forget(c.CreationId());
-    if (c.attached_) DetachFrom(*c.attached_, c);
+    if (Rigidbody* rb = c.attached_) {
+        DetachFrom(*rb, c);
+        if (c.body_ == kNoBody) NoteReparted(*rb);  // it was a part of that body's shape
+    }
     c.attached_ = nullptr;
-    NoteSwitched(c);  // a body it was part of loses it
+    std::erase(reshaped_, &c);
+    std::erase(orphans_, &c);
+    NoteSwitched(c);
+    ForgetPlace(c.gameObject());
     Park(c);
 }
 
@@ -188,15 +199,24 @@ void PhysicsModule::Park(Collider& c) {
     parked_.push_back(&c);
     byId_.try_emplace(c.CreationId(), &c);
     if (c.body_ != kNoBody) backend_.SetInWorld(c.body_, false);
-    else dirty_ = true;  // BuildParkedBodies gives it one
+    else if (!dirty_ && parkedBare_.size() < parkedBare_.capacity())
+        parkedBare_.push_back(&c);  // may need one
+    else
+        dirty_ = true;
 }
 
 void PhysicsModule::Release(Collider& c) {
     Unregister(c);
-    dirty_ = true;  // its body goes: the lists made from the bodies are made again
     if (c.parked_) {
         c.parked_ = false;
         std::erase(parked_, &c);
+    }
+    std::erase(parkedBare_, &c);
+    if (ComponentAs<CharacterMover>(&c)) {
+        std::erase(switchedMovers_, &c);
+        // Colliders left under it (the mover alone destroyed) change character group: not for
+        // the sync of switched movers, which reads its object.
+        if (AnyRegisteredUnder(c.gameObject())) dirty_ = true;
     }
     DestroyOwnBody(c);
     byId_.erase(c.CreationId());
@@ -217,13 +237,20 @@ void PhysicsModule::Unregister(Rigidbody& rb) {
     rb.registered_ = false;
     DestroyJointsOf(rb);
     DestroyBody(rb);
-    std::erase(bodies_, &rb);
+    std::erase(bodies_, &rb);  // the rest keep their order
+    std::erase(reparted_, &rb);
     for (Collider* c : rb.attachedColliders_) {
         c->attached_ = nullptr;
         c->stale_ = true;
+        // Unless it goes too (its object destroyed), it needs another body or one of its own.
+        if (!c->registered_) continue;
+        if (!dirty_ && orphans_.size() < orphans_.capacity())
+            orphans_.push_back(c);
+        else
+            dirty_ = true;
     }
     rb.attachedColliders_.clear();
-    dirty_ = true;
+    ForgetPlace(rb.gameObject());
 }
 
 void PhysicsModule::Register(Joint& j) {
@@ -266,26 +293,43 @@ std::uint32_t PhysicsModule::CharacterGroupOf(const GameObject& o) const {
     return 0;
 }
 
+// The per-step lists stay good when a body goes: its entry is taken out of them.
 void PhysicsModule::DestroyBody(Rigidbody& rb) {
     if (rb.body_ == kNoBody) return;
+    const bool listed = stepListVersion_ == backend_.BodyListVersion();
     backend_.DestroyBody(rb.body_);
     rb.body_ = kNoBody;
     rb.partIds_.clear();
+    if (rb.stepIndex_ >= 0 && static_cast<size_t>(rb.stepIndex_) < stepBodies_.size() &&
+        stepBodies_[static_cast<size_t>(rb.stepIndex_)].rb == &rb) {
+        stepBodies_[static_cast<size_t>(rb.stepIndex_)].rb = nullptr;
+        ++deadStepBodies_;
+        stepBodiesHoled_ = true;
+    }
+    rb.stepIndex_ = -1;
+    if (listed) stepListVersion_ = backend_.BodyListVersion();
 }
 
 void PhysicsModule::DestroyOwnBody(Collider& c) {
     if (c.body_ == kNoBody) return;
+    const bool listed = stepListVersion_ == backend_.BodyListVersion();
     backend_.DestroyBody(c.body_);
     c.body_ = kNoBody;
+    if (c.stepEntry_ >= 0) {
+        stepColliders_[static_cast<size_t>(c.stepEntry_)].collider = nullptr;
+        c.stepEntry_ = -1;
+        ++deadStepColliders_;
+    }
+    if (listed) stepListVersion_ = backend_.BodyListVersion();
 }
 
 void PhysicsModule::DestroyJointsOf(const Rigidbody& rb) {
     for (Joint* j : joints_)
         if (j->handle_ != kNoJoint && (j->builtBody_ == &rb || j->builtConnected_ == &rb)) {
+            // A rebuild would build it again only once the body is back, which rebuilds.
             backend_.DestroyJoint(j->handle_);
             j->handle_ = kNoJoint;
             j->builtBody_ = j->builtConnected_ = nullptr;
-            dirty_ = true;
         }
 }
 
@@ -408,14 +452,21 @@ void PhysicsModule::BuildOwnBody(Collider& c) {
 // Colliders off from the start (a bomb's blast trigger) get their bodies with the level, out of
 // the world, so switching them on in play builds nothing. One that is a solid part of a body
 // has none of its own: it joins its body's shape when switched on.
+bool PhysicsModule::GetsParkedBody(const Collider& c) const {
+    if (c.body_ != kNoBody || !c.Alive() || !c.gameObject().Alive()) return false;
+    if (ComponentAs<CharacterMover>(&c) || c.IsTrigger()) return true;
+    for (const Transform* t = &c.transform(); t; t = t->Parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) return false;
+    return true;
+}
+
 void PhysicsModule::BuildParkedBodies() {
     for (Collider* c : parked_) {
-        if (c->body_ != kNoBody || !c->Alive() || !c->gameObject().Alive()) continue;
+        if (!GetsParkedBody(*c)) continue;
         const bool mover = ComponentAs<CharacterMover>(c) != nullptr;
         Rigidbody* body = nullptr;
         for (const Transform* t = &c->transform(); t && !body && !mover; t = t->Parent())
             if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
-        if (body && !c->IsTrigger()) continue;
         c->attached_ = body;
         BuildOwnBody(*c);
         backend_.SetInWorld(c->body_, false);
@@ -461,15 +512,55 @@ void PhysicsModule::BuildJoint(Joint& j) {
 
 void PhysicsModule::Sync() {
     if (syncing_) return;
-    if (!dirty_ && !switchedMovers_.empty()) SyncSwitchedMovers();  // or it finds it must rebuild
+    if (!dirty_ && HasLocalChanges()) SyncChanges();  // or it finds it must rebuild
     if (dirty_) Rebuild();
 }
 
 void PhysicsModule::NoteSwitched(Collider& c) {
-    if (!dirty_ && c.mover_ && c.body_ != kNoBody && switchedMovers_.size() < switchedMovers_.capacity())
-        switchedMovers_.push_back(static_cast<CharacterMover*>(&c));
+    if (dirty_) return;
+    if (c.mover_) {
+        if (c.body_ != kNoBody && switchedMovers_.size() < switchedMovers_.capacity())
+            switchedMovers_.push_back(static_cast<CharacterMover*>(&c));
+        else
+            dirty_ = true;
+        return;
+    }
+    // Switched off, its own body is parked and its part taken off its body (Unregister); switched
+    // on, it joins a body or comes back as a rebuild decides.
+    if (c.registered_) dirty_ = true;
+}
+
+void PhysicsModule::NoteReshaped(Collider& c) {
+    // One switched off is built anew when it comes back (it stays stale).
+    if (!c.registered_ || dirty_) return;
+    if (reshaped_.size() < reshaped_.capacity())
+        reshaped_.push_back(&c);
     else
         dirty_ = true;
+}
+
+void PhysicsModule::NoteReparted(Rigidbody& rb) {
+    if (!rb.registered_ || dirty_) return;
+    if (reparted_.size() < reparted_.capacity())
+        reparted_.push_back(&rb);
+    else
+        dirty_ = true;
+}
+
+void PhysicsModule::DropLocalChanges() {
+    switchedMovers_.clear();
+    reshaped_.clear();
+    reparted_.clear();
+    orphans_.clear();
+    parkedBare_.clear();
+}
+
+bool PhysicsModule::AnyRegisteredUnder(const GameObject& o) {
+    for (const auto& comp : o.Components())
+        if (auto* c = ComponentAs<Collider>(comp.get()); c && c->registered_) return true;
+    for (const Transform* child : o.transform().Children())
+        if (AnyRegisteredUnder(child->gameObject())) return true;
+    return false;
 }
 
 bool PhysicsModule::GatherRegrouped(GameObject& o) {
@@ -483,44 +574,78 @@ bool PhysicsModule::GatherRegrouped(GameObject& o) {
     return true;
 }
 
-void PhysicsModule::SyncSwitchedMovers() {
-    // Reparenting may have changed which bodies hold which colliders, and the order of bodies.
-    if (world_.ParentChanges() != builtParentChanges_) {
+bool PhysicsModule::Regroupable(const Collider& c) const {
+    const bool mover = ComponentAs<CharacterMover>(&c) != nullptr;
+    Rigidbody* body = nullptr;
+    for (const Transform* t = &c.transform(); t && !body && !mover; t = t->Parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
+    return mover == c.mover_ && body == c.attached_ && c.transform().Parent() == c.builtParent_ &&
+           c.gameObject().layer == c.builtLayer_;
+}
+
+void PhysicsModule::SyncChanges() {
+    // Reparenting may have changed which bodies hold which colliders, and the order of bodies;
+    // a collider that lost its body needs a new one.
+    if (world_.ParentChanges() != builtParentChanges_ || !orphans_.empty() || HierarchyMoved()) {
         dirty_ = true;
         return;
     }
+    for (const Collider* c : parkedBare_)
+        if (c->parked_ && GetsParkedBody(*c)) {
+            dirty_ = true;
+            return;
+        }
+    // What a whole rebuild would redo: colliders with bodies of their own first (regrouped or
+    // resized), then the bodies whose parts changed.
     regrouped_.clear();
+    rebodied_.clear();
     for (CharacterMover* m : switchedMovers_)
         if (!GatherRegrouped(m->gameObject())) {
             dirty_ = true;
             return;
         }
+    for (Rigidbody* rb : reparted_) rebodied_.push_back(rb);
+    for (Collider* c : reshaped_) {
+        const bool part = c->attached_ && !c->IsTrigger() && !c->mover_;
+        std::vector<Collider*>& own = regrouped_;
+        if (part ? rebodied_.size() == rebodied_.capacity() : own.size() == own.capacity() || c->body_ == kNoBody) {
+            dirty_ = true;
+            return;
+        }
+        if (part)
+            rebodied_.push_back(c->attached_);
+        else
+            own.push_back(c);
+    }
     auto byRegistration = [](const Collider* a, const Collider* b) {
         return a->registrationOrder_ < b->registrationOrder_;
     };
     std::sort(regrouped_.begin(), regrouped_.end(), byRegistration);
     regrouped_.erase(std::unique(regrouped_.begin(), regrouped_.end()), regrouped_.end());
-    // Only the character groups may change; anything a whole rebuild would redo besides is
-    // left to one.
-    for (const Collider* c : regrouped_) {
-        const bool mover = ComponentAs<CharacterMover>(c) != nullptr;
-        Rigidbody* body = nullptr;
-        for (const Transform* t = &c->transform(); t && !body && !mover; t = t->Parent())
-            if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
-        if (mover != c->mover_ || body != c->attached_ || c->transform().Parent() != c->builtParent_ ||
-            c->gameObject().layer != c->builtLayer_) {
+    for (const Collider* c : regrouped_)
+        if (!Regroupable(*c)) {
             dirty_ = true;
             return;
         }
-    }
+    if (stepListVersion_ != backend_.BodyListVersion()) BuildStepLists();  // the order of bodies
+    for (const Rigidbody* rb : rebodied_)
+        if (rb->body_ == kNoBody || rb->stepIndex_ < 0) {
+            dirty_ = true;
+            return;
+        }
+    std::sort(rebodied_.begin(), rebodied_.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->stepIndex_ < b->stepIndex_; });
+    rebodied_.erase(std::unique(rebodied_.begin(), rebodied_.end()), rebodied_.end());
+
     syncing_ = true;
     const std::uint64_t bodyList = backend_.BodyListVersion();
     for (Collider* c : regrouped_) {
-        if (!c->attached_ || c->IsTrigger() || c->mover_)
+        if (!c->attached_ || c->IsTrigger() || c->mover_) {
             BuildOwnBody(*c);
-        else
+            c->stale_ = false;
+        } else {
             DestroyOwnBody(*c);
-        c->stale_ = false;
+        }
     }
     if (backend_.BodyListVersion() != bodyList) {
         // A body was made anew: the rest of a rebuild, which finds these done, makes the lists.
@@ -528,23 +653,36 @@ void PhysicsModule::SyncSwitchedMovers() {
         dirty_ = true;
         return;
     }
+    for (Rigidbody* rb : rebodied_) BuildBody(*rb);
+    for (Collider* c : regrouped_) c->stale_ = false;
+    for (Collider* c : reshaped_) c->stale_ = false;
     // The per-step list and the built places as a rebuild would make them: a mover switched
     // off leaves them; one switched on (the last of the colliders now) joins at their ends.
     // (Unregister took its entry out of the list already.)
-    for (CharacterMover* m : switchedMovers_)
-        if (!m->registered_) ForgetPlace(m->gameObject());
-    for (Collider* c : regrouped_) {
-        if (c->stepEntry_ >= 0 || !c->mover_) continue;
-        BodySlot* slot = c->body_ != kNoBody ? backend_.SlotInternal(c->body_) : nullptr;
-        if (!slot) continue;
-        movers_.push_back(static_cast<CharacterMover*>(c));
-        c->stepEntry_ = static_cast<int>(stepColliders_.size());
-        stepColliders_.push_back({c, &c->transform(), slot, true, false});
-        RestorePlace(c->gameObject());
-    }
-    switchedMovers_.clear();
+    for (Collider* c : regrouped_) ListSwitchedOn(*c);
+    DropLocalChanges();
+    MendStepBodies();
     CompactStepColliders();
     syncing_ = false;
+}
+
+void PhysicsModule::ListSwitchedOn(Collider& c) {
+    if (c.stepEntry_ >= 0 || !c.mover_) return;
+    BodySlot* slot = c.body_ != kNoBody ? backend_.SlotInternal(c.body_) : nullptr;
+    if (!slot) return;
+    movers_.push_back(static_cast<CharacterMover*>(&c));
+    c.stepEntry_ = static_cast<int>(stepColliders_.size());
+    stepColliders_.push_back({&c, &c.transform(), slot, true, false});
+    RestorePlace(c.gameObject());
+}
+
+void PhysicsModule::MendStepBodies() {
+    if (!stepBodiesHoled_) return;
+    stepBodiesHoled_ = false;
+    bool remake = static_cast<size_t>(deadStepBodies_) * 2 >= stepBodies_.size();
+    for (const StepBody& e : stepBodies_)
+        remake = remake || (e.rb && e.ancestor >= 0 && !stepBodies_[static_cast<size_t>(e.ancestor)].rb);
+    if (remake) BuildStepLists();
 }
 
 namespace {
@@ -602,7 +740,7 @@ void PhysicsModule::Rebuild() {
     ++rebuilds_;
     syncing_ = true;
     dirty_ = false;
-    switchedMovers_.clear();  // its movers may be gone by now: never read them
+    DropLocalChanges();  // what they name may be gone by now: never read them
     builtParentChanges_ = world_.ParentChanges();
     // Bodies parents first, so writing poses back never moves one already written.
     for (Rigidbody* rb : bodies_) {
@@ -649,6 +787,8 @@ void PhysicsModule::Rebuild() {
 
 void PhysicsModule::BuildStepLists() {
     stepBodies_.clear();
+    deadStepBodies_ = 0;
+    stepBodiesHoled_ = false;
     for (Rigidbody* rb : bodies_) rb->stepIndex_ = -1;
     for (Rigidbody* rb : bodies_) {
         BodySlot* slot = rb->body_ != kNoBody ? backend_.SlotInternal(rb->body_) : nullptr;
@@ -741,6 +881,7 @@ void PhysicsModule::WritePose(StepBody& e, const Vec3& p, const Quat& q) {
 void PhysicsModule::FeedPoses() {
     if (stepListVersion_ != backend_.BodyListVersion()) BuildStepLists();
     for (StepBody& e : stepBodies_) {
+        if (!e.rb) continue;  // gone
         Rigidbody& rb = *e.rb;
         Vec3 p;
         Quat q;
@@ -786,6 +927,7 @@ void PhysicsModule::FeedPoses() {
 // feed stands for this phase too.
 void PhysicsModule::WriteBack() {
     for (StepBody& e : stepBodies_) {
+        if (!e.rb) continue;  // gone: no body rides on it (MendStepBodies)
         Rigidbody& rb = *e.rb;
         const bool carried = e.ancestor >= 0 && stepBodies_[static_cast<size_t>(e.ancestor)].moved;
         e.moved = carried;

@@ -106,20 +106,40 @@ private:
     void FeedMover(CharacterMover& c);
 
     void Rebuild();
-    // A character mover switched off or on whose body is kept (a character going limp or
-    // standing up) changes only its own body and the character groups of the colliders on and
-    // under its object: the next sync redoes just those, with the very calls a whole rebuild
-    // would make, instead of walking every body of the world. Anything else rebuilds it all.
+    // What changes often in play is synced where it changed, with the very calls to Bullet a
+    // whole rebuild would make, in the same order, instead of walking every body of the world:
+    //  - a character mover switched off or on whose body is kept (a character going limp or
+    //    standing up): its own body and the character groups of the colliders on and under it;
+    //  - a collider resized (a reach that grows): its own body, or the body it is a part of;
+    //  - bodies, colliders and joints gone (a character destroyed): the bodies that lost a part.
+    // Anything else (a reparent, a body or collider switched on, a collider left without its
+    // body) rebuilds it all.
     void NoteSwitched(Collider& c);
-    void SyncSwitchedMovers();
-    bool GatherRegrouped(GameObject& o);  // false when the scratch list is full
+    void NoteReshaped(Collider& c);
+    void NoteReparted(Rigidbody& rb);
+    bool HasLocalChanges() const {
+        return !switchedMovers_.empty() || !reshaped_.empty() || !reparted_.empty() || !orphans_.empty() ||
+               !parkedBare_.empty() || stepBodiesHoled_;
+    }
+    void SyncChanges();
+    bool GatherRegrouped(GameObject& o);        // false when the scratch list is full
+    bool Regroupable(const Collider& c) const;  // only its character group may have changed
+    // Into the per-step list and the built places: a mover switched on since the rebuild.
+    void ListSwitchedOn(Collider& c);
+    void DropLocalChanges();
+    // Whether a registered collider is on `o` or under it (whose group a mover there decides).
+    static bool AnyRegisteredUnder(const GameObject& o);
     void RestorePlace(const GameObject& o);
     void ForgetPlace(const GameObject& o);
     void CompactStepColliders();
+    // A body gone since the lists were made leaves a hole in them; the lists are made anew when
+    // a body below rode on it or the holes are half the list.
+    void MendStepBodies();
     void BuildBody(Rigidbody& rb);
     void DestroyBody(Rigidbody& rb);
     void BuildOwnBody(Collider& c);
     void BuildParkedBodies();
+    bool GetsParkedBody(const Collider& c) const;  // off, with no body yet: whether the level gives it one
     void BringBack(Collider& c);
     void DestroyOwnBody(Collider& c);
     void DestroyJointsOf(const Rigidbody& rb);
@@ -131,8 +151,8 @@ private:
         Rigidbody* rb = nullptr;
         Transform* transform = nullptr;
         BodySlot* slot = nullptr;
-        int parent = -1;    // the entry of the body on the parent object
-        int ancestor = -1;  // the entry of the nearest body above, the parent's or further up
+        int parent = -1;     // the entry of the body on the parent object
+        int ancestor = -1;   // the entry of the nearest body above, the parent's or further up
         bool moved = false;  // written in this write-back, itself or through a body above
         // World pose of this phase (fed or written), so children need not walk up.
         Vec3 position{0};
@@ -174,14 +194,19 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;  // parents before children once built
     std::vector<Joint*> joints_;
-    std::vector<Collider*> parked_;  // switched off, their bodies (if any) out of the world
+    std::vector<Collider*> parked_;        // switched off, their bodies (if any) out of the world
     std::vector<CharacterMover*> movers_;  // the colliders that are movers, as of the last rebuild
     std::vector<BodyPart> partsScratch_;   // of BuildBody
     std::vector<std::uint32_t> idsScratch_;
     std::vector<std::uint32_t> overlapIds_;  // of OverlapSphere
     std::unordered_map<std::uint32_t, Collider*> byId_;
     std::vector<CharacterMover*> switchedMovers_;  // since the last sync; may repeat one
-    std::vector<Collider*> regrouped_;             // of SyncSwitchedMovers
+    std::vector<Collider*> reshaped_;              // registered, resized since the last sync; may repeat
+    std::vector<Rigidbody*> reparted_;             // registered, lost a part since the last sync; may repeat
+    std::vector<Collider*> orphans_;               // registered, their body gone since the last sync
+    std::vector<Collider*> parkedBare_;            // switched off without a body since the last sync
+    std::vector<Collider*> regrouped_;             // of SyncChanges
+    std::vector<Rigidbody*> rebodied_;             // of SyncChanges
     std::uint64_t nextRegistration_ = 0;
     std::uint64_t builtParentChanges_ = ~std::uint64_t{0};  // the world's count as of the last rebuild
     bool queriesHitTriggers_ = true;
@@ -190,10 +215,12 @@ private:
     std::int64_t steps_ = 0;
     double stepSeconds_ = 0;
     std::int64_t rebuilds_ = 0;
-    std::vector<StepBody> stepBodies_;
+    std::vector<StepBody> stepBodies_;  // an entry whose body is gone has none
+    int deadStepBodies_ = 0;
+    bool stepBodiesHoled_ = false;             // a body gone since the holes were last looked at
     std::vector<StepCollider> stepColliders_;  // an entry whose mover was switched off has no collider
     int deadStepColliders_ = 0;
-    std::vector<BuiltPlace> builtPlaces_;  // one per object, in no particular order
+    std::vector<BuiltPlace> builtPlaces_;                // one per object, in no particular order
     std::uint64_t stepListVersion_ = ~std::uint64_t{0};  // the backend's body list they were made from
 };
 

@@ -1,7 +1,9 @@
-// A character mover switched off or on (a character going limp or standing up) is synced on its
-// own, without going over every body of the world; what it changes must come out exactly as a
-// whole rebuild would make it, whatever else happens in the same frame: switched back at once,
-// a limb destroyed, the character moved under another object or destroyed, a reach that grows.
+// What changes often in play is synced on its own, without going over every body of the world:
+// a character mover switched off or on (a character going limp or standing up), a reach that
+// grows, a body part resized, bodies, limbs and whole characters destroyed. What it changes must
+// come out exactly as a whole rebuild would make it, whatever else happens in the same frame:
+// switched back at once, a limb destroyed, the character moved under another object or
+// destroyed, a body left without its colliders' body, a joint to a body that goes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "physics_test_support.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_mover.h"
+#include "platform/physics/fixed_joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 
@@ -57,7 +60,13 @@ std::string TwoCharacters() {
   {"name": "CrateInTheWay", "position": [0.9, 0.3, 0],
    "components": [{"type": "Rigidbody", "fields": {"mass": 1}}, {"type": "BoxCollider", "fields": {"size": [0.6, 0.6, 0.6]}}]},
   {"name": "CrateOnTheShelf", "position": [0.1, 0.61, -1.45],
-   "components": [{"type": "Rigidbody", "fields": {"mass": 1}}, {"type": "BoxCollider", "fields": {"size": [0.4, 0.4, 0.4]}}]}
+   "components": [{"type": "Rigidbody", "fields": {"mass": 1}}, {"type": "BoxCollider", "fields": {"size": [0.4, 0.4, 0.4]}}]},
+  {"name": "Chest", "position": [-1.5, 0.4, 0.5],
+   "components": [{"type": "Rigidbody", "fields": {"mass": 2}}, {"type": "BoxCollider", "fields": {"size": [0.8, 0.5, 0.5]}}],
+   "children": [{"name": "Lid", "position": [0, 0.3, 0], "components": [{"type": "BoxCollider", "fields": {"size": [0.8, 0.1, 0.5]}}]},
+                {"name": "Handle", "position": [0.45, 0, 0], "components": [{"type": "BoxCollider", "fields": {"size": [0.1, 0.1, 0.2]}}]},
+                {"name": "Sensor", "layer": "Trigger", "position": [0, 0, 0.6],
+                 "components": [{"type": "BoxCollider", "fields": {"size": [0.6, 0.4, 0.4], "isTrigger": true}}, {"type": "PhysicsProbe"}]}]}
 ]})";
 }
 
@@ -119,13 +128,28 @@ public:
         GameObject* b = &Get("B");
         Steps(10);
         const std::int64_t before = physics().RebuildCountInternal();
-        for (int frame = 0; frame < 90; ++frame) {
+        for (int frame = 0; frame < 100; ++frame) {
             switch (frame) {
+                case 3:  // a part of a body and a trigger riding on it resized
+                    Get<BoxCollider>("Chest/Lid").SetSize({0.9f, 0.12f, 0.55f});
+                    Get<BoxCollider>("Chest/Sensor").SetCenter({0, 0.1f, 0.1f});
+                    changed();
+                    break;
                 case 5:
                     SetLimp(a, true), changed();
                     break;
                 case 8:  // off and on again in one frame, a query between
                     SetLimp(b, true), changed(), Query(), SetLimp(b, false), changed();
+                    break;
+                case 12:  // a whole body gone at the end of the frame
+                    world.Destroy(&Get("Crate"));
+                    changed();
+                    break;
+                case 16:  // a part of a body gone at once, a query, then a part resized
+                    world.DestroyImmediate(world.Find("Chest/Handle"));
+                    changed(), Query();
+                    Get<BoxCollider>("Chest/Lid").SetSize({0.7f, 0.1f, 0.5f});
+                    changed();
                     break;
                 case 25:
                     SetLimp(a, false), changed();
@@ -133,6 +157,17 @@ public:
                 case 30:  // standing up while its reach grows
                     SetLimp(a, true), changed(), Query(), SetLimp(a, false), changed();
                     Get<BoxCollider>("A/Reach").SetSize({1.2f, 1, 2.4f});
+                    changed();
+                    break;
+                case 32:  // a reach that grows while its character is limp, and grows again standing
+                    SetLimp(b, true), changed();
+                    Get<BoxCollider>("B/Reach").SetSize({1.1f, 1, 2.2f});
+                    changed();
+                    break;
+                case 33:
+                    SetLimp(b, false), changed();
+                    Get<BoxCollider>("B/Reach").SetSize({1.2f, 1, 2.4f});
+                    changed();
                     break;
                 case 35:
                     SetLimp(a, true), changed();
@@ -146,6 +181,11 @@ public:
                 case 40:  // a limb gone at once, just after its character went limp
                     SetLimp(b, true), changed();
                     world.DestroyImmediate(world.Find("B/Hip/Leg"));
+                    changed();
+                    break;
+                case 45:  // a body gone, its collider left: it becomes static
+                    world.DestroyImmediate(Get("CrateOnTheShelf").GetComponent<Rigidbody>());
+                    changed();
                     break;
                 case 50:  // moved one level down while limp, then standing there
                     SetLimp(b, true), changed();
@@ -159,9 +199,15 @@ public:
                     a->transform().SetParent(&Get("Holder").transform(), true);
                     SetLimp(a, false), changed();
                     break;
-                case 70:  // limp, then gone at once in the same frame
+                case 65: {  // the chest held by a joint to A's hip
+                    auto* joint = Get("Chest").AddComponent<FixedJoint>();
+                    joint->SetConnectedBody(a->transform().Find("Hip")->gameObject().GetComponent<Rigidbody>());
+                    break;
+                }
+                case 70:  // limp, then gone at once in the same frame, with the joint that held the chest
                     SetLimp(a, true), changed(), Query();
                     world.DestroyImmediate(a);
+                    changed();
                     a = nullptr;
                     break;
                 case 75:
@@ -169,6 +215,11 @@ public:
                     break;
                 case 80:
                     SetLimp(b, false), changed();
+                    break;
+                case 90:  // a character gone at the end of the frame, standing
+                    world.Destroy(b);
+                    changed();
+                    b = nullptr;
                     break;
                 default:
                     break;
@@ -197,10 +248,10 @@ TEST_F(SwitchedMoverSync, EndsExactlyAsWholeRebuildsWould) {
     const Played rebuilt = whole.Play(true);
     ASSERT_EQ(alone.trace.size(), rebuilt.trace.size());
     for (size_t i = 0; i < alone.trace.size(); ++i) ASSERT_EQ(alone.trace[i], rebuilt.trace[i]) << "line " << i;
-    // Some frames above must rebuild everything (a limb or a character destroyed, a reparent, a
-    // reach resized); a character only going limp or standing up must not.
+    // Only these rebuild everything: the three reparents, the collider left without its body
+    // and the joint added.
     EXPECT_GE(rebuilt.rebuilds, alone.switches);
-    EXPECT_LT(alone.rebuilds, alone.switches / 2);
+    EXPECT_EQ(alone.rebuilds, 5);
 }
 
 // Switched off, a mover's capsule is out of the queries and no longer fed; switched on, it
