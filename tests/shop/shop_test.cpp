@@ -11,6 +11,7 @@
 #include "combat/player_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/services/file_preferences.h"
 #include "shop/fight_upgrade.h"
@@ -18,6 +19,7 @@
 #include "shop/look_row.h"
 #include "shop/shop.h"
 #include "shop/upgrade_choice.h"
+#include "shop/upgrade_offer.h"
 #include "shop/upgrade_row.h"
 #include "support/saved_states.h"
 #include "ui/panels_fixture.h"
@@ -248,6 +250,107 @@ TEST_F(ShopTest, ThePlayersNextUpgradeIsTheBestUnlessACheaperOneCostsLessThanHal
         const FightUpgrade* chosen = NextUpgradeToBuy(upgrades);
         EXPECT_EQ(chosen ? chosen->gameObject().name : "", c.chosen);
     }
+}
+
+TEST_F(ShopTest, TheOffersPriceIsTheShopsLessItsDiscountToTheNearestGem) {
+    const struct {
+        int price, discount, offer;
+    } cases[] = {{150, 30, 105}, {200, 30, 140}, {1100, 30, 770}, {155, 30, 109}, {105, 30, 74},
+                 {100, 0, 100},  {100, 100, 0},  {0, 30, 0},      {100, -5, 100}, {100, 150, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(UpgradeOffer::OfferPrice(c.price, c.discount), c.offer) << c.price << " at " << c.discount << "% off";
+}
+
+TEST_F(ShopTest, TheFailPanelOffersTheNextUpgradeAtADiscountBoughtInOneWrite) {
+    auto store = std::make_unique<FailingPreferences>();
+    FailingPreferences& prefs = *store;
+    world.SetPreferences(std::move(store));
+    ASSERT_NO_FATAL_FAILURE(Launch(400));
+    const float reach = PlayerController::Instance()->whipLength;
+    const std::string O = "Canvas/UpgradeOffer/Offer/";
+    EXPECT_FALSE(Active(O)) << "not before the level is lost";
+    UIManager::Instance()->ShowLevelFailedPanel();
+    flow.Steps(1);
+    ASSERT_TRUE(Active(O));
+    EXPECT_EQ(Label(O + "Title"), "Whip reach +0.75 m");
+    EXPECT_EQ(Label(O + "FullPrice"), "150");
+    EXPECT_EQ(Label(O + "UpgradeButton/Label"), "105");
+    EXPECT_EQ(Label(O + "UpgradeButton/Badge/Label"), "-30%");
+
+    // A save that fails buys nothing and the offer stands.
+    prefs.failWrites = true;
+    std::vector<std::string> log;
+    Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+    Get<Button>(O + "UpgradeButton").Press();
+    Log::SetSink(old);
+    EXPECT_EQ(Gems(), 400);
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 0);
+    EXPECT_EQ(Label(O + "UpgradeButton/Label"), "105");
+
+    prefs.failWrites = false;
+    const int writes = prefs.writes;
+    Get<Button>(O + "UpgradeButton").Press();
+    EXPECT_EQ(prefs.writes, writes + 1) << "the wallet and the level in one write";
+    EXPECT_EQ(Gems(), 295);
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 1);
+    EXPECT_FLOAT_EQ(PlayerController::Instance()->whipLength, reach + 0.75f);
+    EXPECT_EQ(Label(O + "UpgradeButton/Label"), "Bought");
+    EXPECT_EQ(Get<ParticleSystem>("Canvas/UpgradeOffer/UpgradeVFX").PlayCount(), 1);
+    // One offer a showing: a second press buys nothing more.
+    Get<Button>(O + "UpgradeButton").Press();
+    EXPECT_EQ(Gems(), 295);
+    EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 1);
+}
+
+TEST_F(ShopTest, TheFailPanelOffersWhatTheWalletPaysForAtTheOfferOrNothing) {
+    const struct {
+        int gems, reach, throwLevel, pull;
+        const char* title;  // "" when hidden
+        const char* price;
+    } cases[] = {
+        {104, 0, 0, 0, "", ""},                         // a gem short of 105
+        {105, 0, 0, 0, "Whip reach +0.75 m", "105"},    // just enough
+        {150, 1, 0, 0, "Throw strength +12%", "140"},   // reach at 210 is out of reach
+        {139, 1, 0, 0, "", ""},                         // and 140 a gem too much
+        {99999, 5, 4, 4, "", ""},                       // everything at its top
+        {99999, 5, 4, 3, "Pull strength +40%", "770"},  // the last one left
+    };
+    ASSERT_NO_FATAL_FAILURE(Launch(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.gems << " gems, levels " << c.reach << c.throwLevel << c.pull);
+        world.Find("Canvas/FailedPanel")->SetActive(false);
+        flow.Steps(1);
+        EXPECT_FALSE(Active("Canvas/UpgradeOffer/Offer")) << "only with the panel";
+        flow.prefs().SetInt(prefs::kWhipReachLevel, c.reach);
+        flow.prefs().SetInt(prefs::kThrowStrengthLevel, c.throwLevel);
+        flow.prefs().SetInt(prefs::kPullStrengthLevel, c.pull);
+        GameManager::SetGemAmount(c.gems);
+        UIManager::Instance()->ShowLevelFailedPanel();
+        flow.Steps(1);
+        const std::string O = "Canvas/UpgradeOffer/Offer";
+        EXPECT_EQ(Active(O), *c.title != 0);
+        if (*c.title) {
+            EXPECT_EQ(Label(O + "/Title"), c.title);
+            EXPECT_EQ(Label(O + "/UpgradeButton/Label"), c.price);
+        }
+        EXPECT_EQ(Get<UpgradeOffer>("Canvas/UpgradeOffer").Buy(), *c.title != 0);
+    }
+}
+
+TEST_F(ShopTest, APurchaseInTheShopOverTheFailPanelChangesItsOffer) {
+    ASSERT_NO_FATAL_FAILURE(Launch(300));
+    UIManager::Instance()->ShowLevelFailedPanel();
+    flow.Steps(1);
+    const std::string O = "Canvas/UpgradeOffer/Offer/";
+    EXPECT_EQ(Label(O + "Title"), "Whip reach +0.75 m");
+    OpenShop("Canvas/FailedPanel/ShopButton");
+    BuyReach().Press();  // 150 left: reach's next (210 on offer) is beyond it, throw's 140 is not
+    flow.Steps(1);
+    EXPECT_EQ(Label(O + "Title"), "Throw strength +12%");
+    EXPECT_EQ(Label(O + "UpgradeButton/Label"), "140");
+    BuyReach().Press();  // 150 more is not there: nothing changes
+    EXPECT_EQ(Gems(), 150);
+    EXPECT_EQ(Label(O + "UpgradeButton/Label"), "140");
 }
 
 }  // namespace

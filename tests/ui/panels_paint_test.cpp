@@ -22,7 +22,8 @@ protected:
         painter.Paint(world, 540, 960, batch);
         UiRaster raster(540, 960, 0.35f, 0.55f, 0.75f);
         raster.Draw(batch, painter.Atlas());
-        if (const char* dir = std::getenv("LASHFALL_UI_SNAPSHOTS")) raster.WritePpm(std::string(dir) + "/" + name + ".ppm");
+        if (const char* dir = std::getenv("LASHFALL_UI_SNAPSHOTS"))
+            raster.WritePpm(std::string(dir) + "/" + name + ".ppm");
         return raster;
     }
     std::array<int, 4> ScreenRect(const std::string& path) {
@@ -83,12 +84,12 @@ TEST_F(PanelsPaintTest, AWonLevelShowsTheRewardPanelWithTheNeedleAndBothClaims) 
 }
 
 TEST_F(PanelsPaintTest, TheUpgradeEffectsSparkleOnTheScreen) {
-    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(Launch(400));
     UIManager::Instance()->ShowLevelFailedPanel();
-    const std::string U = "Canvas/FailedPanel/Upgrade";
+    const std::string U = "Canvas/UpgradeOffer";
     Seconds(0.5f);
     ParticleSystem& effect = Get<ParticleSystem>(U + "/UpgradeVFX");
-    Get<Button>(U + "/UpgradeButton").Press();
+    Get<Button>(U + "/Offer/UpgradeButton").Press();
     Seconds(0.2f);
     ASSERT_GT(effect.ParticleCount(), 0);
     // The same frame with and without the effect's particles: what differs is the sparkle.

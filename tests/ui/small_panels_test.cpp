@@ -7,6 +7,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "ui/button_sound.h"
@@ -111,31 +112,44 @@ TEST_F(SmallPanelsTest, TheReleaseBeforeAnyPressLeavesTheTurnHint) {
 }
 
 TEST_F(SmallPanelsTest, UpgradeStepsThroughItsLevelsWithEffectsAndAPulse) {
+    // The shown-only upgrade panel on a level of its own making (the game's fail panel carries
+    // a real offer instead).
     ASSERT_NO_FATAL_FAILURE(Launch());
+    Transform* failed = &world.Find("Canvas/FailedPanel")->transform();
+    GameObject& holder = *world.CreateObject("ShownUpgrade", failed);
+    VidUpgradePanel& panel = *holder.AddComponent<VidUpgradePanel>();
+    GameObject& iconObject = *world.CreateObject("Icon", &holder.transform());
+    panel.icon = iconObject.AddComponent<Image>();
+    GameObject& buttonObject = *world.CreateObject("Button", &holder.transform());
+    panel.button = &buttonObject.transform();
+    panel.textBtn = world.CreateObject("Label", &buttonObject.transform())->AddComponent<Text>();
+    ParticleSystem& upgradeVFX = *world.CreateObject("UpgradeVFX", &holder.transform())->AddComponent<ParticleSystem>();
+    ParticleSystem& lastVFX = *world.CreateObject("LastVFX", &holder.transform())->AddComponent<ParticleSystem>();
+    panel.upgradeVFX = &upgradeVFX;
+    panel.lastVFX = &lastVFX;
     UIManager::Instance()->ShowLevelFailedPanel();
-    const std::string U = "Canvas/FailedPanel/Upgrade";
-    VidUpgradePanel& panel = Get<VidUpgradePanel>(U);
-    Button& button = Get<Button>(U + "/UpgradeButton");
-    const std::pair<const char*, int> steps[] = {{"Level 10", 0}, {"Level 25", 0}, {"Level 50", 0}, {"Level 100", 1}, {"Level 100", 1}};
+    flow.Steps(1);
+    const std::pair<const char*, int> steps[] = {
+        {"Level 10", 0}, {"Level 25", 0}, {"Level 50", 0}, {"Level 100", 1}, {"Level 100", 1}};
     int press = 0;
     for (auto [label, lastPlays] : steps) {
         ++press;
-        button.Press();
-        EXPECT_EQ(Label(U + "/UpgradeButton/Label"), label) << press;
-        EXPECT_EQ(Get<ParticleSystem>(U + "/UpgradeVFX").PlayCount(), press);
-        EXPECT_EQ(Get<ParticleSystem>(U + "/LastVFX").PlayCount(), lastPlays) << press;
+        panel.Upgrade();
+        EXPECT_EQ(panel.textBtn->text, label) << press;
+        EXPECT_EQ(upgradeVFX.PlayCount(), press);
+        EXPECT_EQ(lastVFX.PlayCount(), lastPlays) << press;
         Seconds(0.35f);
     }
     EXPECT_EQ(panel.Level(), 100);
     // The pulse: up to 1.5 in 0.15 s and back by 0.3 s, on the icon and the button together.
-    button.Press();
-    Transform& icon = world.Find(U + "/Icon")->transform();
+    panel.Upgrade();
+    Transform& icon = iconObject.transform();
     Seconds(0.15f + 1.0f / 60);
     EXPECT_NEAR(icon.LocalScale().x, 1.5f, 0.05f);
-    EXPECT_NEAR(button.transform().LocalScale().x, 1.5f, 0.05f);
+    EXPECT_NEAR(buttonObject.transform().LocalScale().x, 1.5f, 0.05f);
     Seconds(0.2f);
     EXPECT_FLOAT_EQ(icon.LocalScale().x, 1.0f);
-    EXPECT_FLOAT_EQ(button.transform().LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(buttonObject.transform().LocalScale().x, 1.0f);
 }
 
 TEST_F(SmallPanelsTest, SoundSettingsSwitchThroughTheManagerAreStoredAndComeBackAtTheNextLaunch) {
