@@ -55,19 +55,23 @@ test('the first frame is drawn and is not blank', () => withPhone(async (phone) 
                'nothing to scroll');
 }));
 
-test('a finger dragging the joystick walks the player', () => withPhone(async (phone) => {
-  // --verbose: the game logs the player's state at every release.
-  await phone.page.goto(server.url + 'index.html?verbose');
-  await phone.line(/^lashfall: first frame drawn$/, 60);
-  // The level opens with the camera gliding in behind the player: wait for it to settle.
+// The level opens with the camera gliding in behind the player: the arena's edge once it is still.
+async function settledEdge(phone) {
   let still = -1;
   for (const until = Date.now() + 30000; ;) {
     await phone.sleep(0.5);
     const edge = arenaEdge(await phone.screenshot());
-    if (Math.abs(edge - still) <= 2) break;
+    if (Math.abs(edge - still) <= 2) return edge;
     assert.ok(Date.now() < until, `the camera settles (edge at ${edge})`);
     still = edge;
   }
+}
+
+test('a finger dragging the joystick walks the player', () => withPhone(async (phone) => {
+  // --verbose: the game logs the player's state at every release.
+  await phone.page.goto(server.url + 'index.html?verbose');
+  await phone.line(/^lashfall: first frame drawn$/, 60);
+  const still = await settledEdge(phone);
   const from = phone.lines.length;
   const touch = phone.page.touchscreen;
   await touch.touchStart(stick.x, stick.y);
@@ -81,6 +85,48 @@ test('a finger dragging the joystick walks the player', () => withPhone(async (p
   assert.ok(walked > still + 60, `walking forward brings the arena's far edge down the screen (${still} -> ${walked})`);
   // The release lashes the whip, and the game says so.
   await phone.line(/^PlayerState: /, 5, from);
+}));
+
+test('a second finger neither takes nor stops the joystick', () => withPhone(async (phone) => {
+  // --record: the game writes every pointer event it is handed, with the pointer's number.
+  await phone.page.goto(server.url + 'index.html?verbose&record=/tmp/input.jsonl');
+  await phone.line(/^lashfall: first frame drawn$/, 60);
+  const still = await settledEdge(phone);
+  const from = phone.lines.length;
+  // Touch events as the phone sends them: every finger down, each event with the one that changed.
+  const cdp = await phone.page.createCDPSession();
+  const finger = (id, x, y) => ({id, x, y, radiusX: 4, radiusY: 4, force: 1});
+  const touch = (type, ...touchPoints) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints});
+  // A gentle push up the screen: a slow walk, so the player stays on the arena all along.
+  const steer = finger(1, stick.x, stick.y - 28), other = {x: 300, y: 300};
+  await touch('touchStart', finger(1, stick.x, stick.y));
+  await touch('touchMove', steer);
+  await phone.sleep(0.6);
+  const before = arenaEdge(await phone.screenshot());
+  await touch('touchStart', steer, finger(2, other.x, other.y));
+  await touch('touchMove', steer, finger(2, other.x + 30, other.y + 40));
+  await phone.sleep(0.6);
+  const withTwo = arenaEdge(await phone.screenshot());
+  await touch('touchEnd', finger(2, other.x + 30, other.y + 40));
+  await phone.sleep(0.6);
+  const afterLift = arenaEdge(await phone.screenshot());
+  assert.equal(phone.lines.slice(from).filter((l) => /^PlayerState: /.test(l)).length, 0,
+               'the joystick is not released while the first finger holds it');
+  await touch('touchEnd', steer);
+  await phone.line(/^PlayerState: /, 5, from);
+  assert.ok(before > still + 5 && withTwo > before + 10 && afterLift > withTwo + 10,
+            `the player walks on under the first finger (edge ${still} -> ${before} -> ${withTwo} -> ${afterLift})`);
+
+  // Each finger keeps a pointer of its own: the joystick's pointer is pressed once, never moves
+  // to the other finger, and lets go only when its own finger lifts.
+  const events = (await phone.page.evaluate(() => FS.readFile('/tmp/input.jsonl', {encoding: 'utf8'})))
+    .trim().split('\n').map((l) => JSON.parse(l)).filter((e) => ['down', 'move', 'up'].includes(e.type));
+  const seen = events.map((e) => `${e.type}${e.pointer}`).filter((e, i, all) => e !== all[i - 1]);
+  assert.deepEqual(seen, ['down1', 'move1', 'down2', 'move2', 'up2', 'up1']);
+  const scale = 3, height = 844 * scale;  // screen pixels from the bottom left
+  for (const e of events.filter((e) => e.pointer === 1 && e.type !== 'down'))
+    assert.ok(Math.abs(e.x - steer.x * scale) < 2 && Math.abs(e.y - (height - steer.y * scale)) < 2,
+              `the first finger's pointer stays under it: ${JSON.stringify(e)}`);
 }));
 
 test('the bot wins level 1; a reload opens level 2, and so does one offline', () => withPhone(async (phone) => {
