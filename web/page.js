@@ -67,8 +67,8 @@
     progress.parentElement.setAttribute('aria-valuenow', String(percent));
     status.textContent = 'Loading… ' + percent + '%';
   }
-  async function download(index) {
-    const response = await fetch(files[index]);
+  // Reads a download to its end, counting its bytes for the progress bar.
+  async function download(index, response) {
     if (!response.ok) throw new Error(files[index] + ': ' + response.status + ' ' + response.statusText);
     sizes[index] = Number(response.headers.get('Content-Length')) || 0;
     const reader = response.body.getReader();
@@ -87,12 +87,29 @@
     return bytes;
   }
 
-  Promise.all(files.map((_, i) => download(i))).then(function ([wasm, data]) {
+  // The WebAssembly compiles while it downloads, from the response itself: the browser then keeps
+  // the optimised code with the cached file, and the next visit starts at full speed. Where
+  // streaming is refused (a server that does not say application/wasm), the bytes compile whole.
+  async function compileGame(response) {
+    const counted = download(0, response.clone());
+    try {
+      const [module] = await Promise.all([WebAssembly.compileStreaming(response), counted]);
+      return module;
+    } catch (error) {
+      return WebAssembly.compile(await counted);
+    }
+  }
+
+  Promise.all([fetch(files[0]).then(compileGame), fetch(files[1]).then((r) => download(1, r))]).then(function ([game, data]) {
     status.textContent = 'Starting…';
     window.Module = {
       canvas: canvas,
       arguments: args,
-      wasmBinary: wasm,
+      instantiateWasm: (imports, ready) => {
+        WebAssembly.instantiate(game, imports).then((instance) => ready(instance, game),
+                                                     (error) => showMessage('The game could not start (' + error.message + ').'));
+        return {};
+      },
       getPreloadedPackage: () => data.buffer,
       print: (line) => console.log(line),
       printErr: (line) => console.warn(line),

@@ -17,8 +17,9 @@ export const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: t
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
                '.webmanifest': 'application/manifest+json', '.data': 'application/octet-stream'};
 
-// Serves `root` (only what is inside it) until closed.
-export async function serve(root = webRoot) {
+// Serves `root` (only what is inside it) until closed; `contentTypes` overrides the types by extension.
+export async function serve(root = webRoot, contentTypes = {}) {
+  const typeOf = (file) => ({...types, ...contentTypes})[path.extname(file)] || 'application/octet-stream';
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     if (name.endsWith('/')) name += 'index.html';
@@ -26,7 +27,7 @@ export async function serve(root = webRoot) {
     if (!file.startsWith(root + path.sep)) { response.writeHead(403); response.end(); return; }
     fs.readFile(file, (error, bytes) => {
       if (error) { response.writeHead(404); response.end('not found'); return; }
-      response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      response.writeHead(200, {'Content-Type': typeOf(file),
                                'Content-Length': bytes.length, 'Cache-Control': 'no-cache'});
       response.end(bytes);
     });

@@ -150,6 +150,17 @@ test('the bot wins level 1; a reload opens level 2, and so does one offline', ()
   await phone.line(/"event":"level_started","level":2,/, 10, from);
 }));
 
+test('the game starts from a server that does not label its WebAssembly', () => withPhone(async (phone) => {
+  // The browser will not compile such a download as it arrives: the page compiles it whole.
+  const site = await serve(webRoot, {'.wasm': 'application/octet-stream'});
+  try {
+    await phone.page.goto(site.url + 'index.html?headless&frames=5');
+    await phone.line(/^lashfall: exited with status 0$/, 60);
+  } finally {
+    site.close();
+  }
+}));
+
 test('a bad option in the query string is named on the page', () => withPhone(async (phone) => {
   await phone.page.goto(server.url + 'index.html?seed=abc');
   const line = await phone.line(/--seed/, 60);
