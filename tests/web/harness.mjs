@@ -36,17 +36,24 @@ export async function serve(root = webRoot, contentTypes = {}) {
   return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
 }
 
-// A browser with a profile of its own (fresh storage), closed with its profile by close().
-export async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lashfall-chromium-'));
+// A browser with a profile of its own (fresh storage), closed with its profile by close(). Given a
+// `profile` folder, the browser starts on it and leaves it be: a player coming back, with the
+// storage and the caches of the visits before. `extraArgs` go on Chromium's command line.
+export async function launch({extraArgs = [], profile = null} = {}) {
+  const ownProfile = !profile;
+  if (ownProfile) profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lashfall-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--autoplay-policy=no-user-gesture-required'];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
+  args.push(...extraArgs);
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                           headless: true, userDataDir: profile, args});
-  return {browser, close: async () => { await browser.close(); fs.rmSync(profile, {recursive: true, force: true}); }};
+  return {browser, close: async () => {
+    await browser.close();
+    if (ownProfile) fs.rmSync(profile, {recursive: true, force: true});
+  }};
 }
 
 // A phone page that keeps its console lines and its problems.
