@@ -62,6 +62,7 @@ Routine ComputerFighter::AttackRoutine() {
     co_await attackDelay_;
     for (;;) {
         Attack();
+        attackDelay_.seconds = attackInterval;  // a level that quickens the rhythm after the start
         co_await attackDelay_;
     }
 }
