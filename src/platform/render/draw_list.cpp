@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -26,6 +27,20 @@ const Vec3 kOverviewTarget{0, 0, 1};
 
 // Bodies that fell this far below the arena throw no shadow worth a texel.
 constexpr float kShadowFloor = -4;
+// The shadow box: clear space around the casters, the step its size changes by (so it keeps
+// its texel size while bodies move a little), and its largest side, where a vast mesh would
+// otherwise spread the map too thin.
+constexpr float kShadowMargin = 0.5f;
+constexpr float kShadowStep = 0.5f;
+constexpr float kShadowMaxSide = 80;
+// How far, in metres along the sun's rays, a lit surface is moved towards it before the
+// comparison; faces turned from the sun take the slope's share as well.
+constexpr float kShadowBiasMetres = 0.1f;
+constexpr float kShadowSlopeBiasMetres = 0.2f;
+
+Quat LightRotation(const Vec3& towardsLight) {
+    return math::LookRotation(-towardsLight, std::fabs(towardsLight.y) > 0.99f ? math::Forward : math::Up);
+}
 
 }  // namespace
 
@@ -77,16 +92,22 @@ MeshBatch& DrawList::BatchFor(int mesh, int part, bool transparent, bool castSha
     return b;
 }
 
-void DrawList::AddInstance(int mesh, int part, const Mat4& model, const Color& c, bool castShadows) {
+void DrawList::AddInstance(int mesh, int part, const Mat4& model, const Color& c, bool castShadows,
+                           const MeshBounds& bounds) {
     if (c.a <= 0) return;
     const bool transparent = c.a < 0.999f;
     BatchFor(mesh, part, transparent, castShadows && !transparent).instances.push_back({model, {c.r, c.g, c.b, c.a}});
-    const Vec3 p(model[3]);
-    if (!castShadows || p.y < kShadowFloor || !math::IsFinite(p)) return;
-    if (!anyBounds_) boundsMin_ = boundsMax_ = p;
-    boundsMin_ = glm::min(boundsMin_, p);
-    boundsMax_ = glm::max(boundsMax_, p);
-    anyBounds_ = true;
+    if (!castShadows || transparent || !math::IsFinite(Vec3(model[3])) || model[3].y < kShadowFloor) return;
+    // The mesh's box turned into the sun's view: its centre, and its reach along each of that
+    // view's axes.
+    const glm::mat3 turn = worldToLight_ * glm::mat3(model);
+    const Vec3 centre = worldToLight_ * Vec3(model * Vec4(bounds.centre, 1));
+    const Vec3 reach = glm::abs(turn[0]) * bounds.halfExtent.x + glm::abs(turn[1]) * bounds.halfExtent.y +
+                       glm::abs(turn[2]) * bounds.halfExtent.z;
+    if (!math::IsFinite(reach)) return;
+    castersMin_ = anyCaster_ ? glm::min(castersMin_, centre - reach) : centre - reach;
+    castersMax_ = anyCaster_ ? glm::max(castersMax_, centre + reach) : centre + reach;
+    anyCaster_ = true;
 }
 
 void DrawList::AddQuad(const Vec3& centre, const Vec3& right, const Vec3& up, const Vec4& uv, const Color& c) {
@@ -156,20 +177,39 @@ void DrawList::AddSprite(const SpriteRenderer& sprite) {
 }
 
 void DrawList::FitShadow() {
-    // An orthographic box along the light around everything that casts a shadow.
-    const Vec3 lo = anyBounds_ ? boundsMin_ : Vec3(-10, -1, -10);
-    const Vec3 hi = anyBounds_ ? boundsMax_ : Vec3(10, 2, 10);
-    const Vec3 centre = (lo + hi) * 0.5f;
-    const float radius = std::clamp(glm::length(hi - lo) * 0.5f + 2.5f, 6.0f, 40.0f);
-    const Vec3 eye = centre + light_.towardsLight * (radius * 2);
-    const Mat4 v = view::ViewMatrix(eye, math::LookRotation(-light_.towardsLight, std::fabs(light_.towardsLight.y) > 0.99f ? math::Forward : math::Up));
-    light_.viewProjection = view::Orthographic(-radius, radius, -radius, radius, 0.1f, radius * 4) * v;
+    // An orthographic box along the sun's rays, just around everything that casts a shadow (an
+    // arena's worth when nothing does). Across the rays its sides grow in fixed steps and its
+    // corner sits on the texel grid, so from frame to frame texels land where they did.
+    Vec3 lo = castersMin_, hi = castersMax_;
+    if (!anyCaster_) {
+        lo = Vec3(std::numeric_limits<float>::max());
+        hi = -lo;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p = worldToLight_ * Vec3(corner & 1 ? 10 : -10, corner & 2 ? 2 : -1, corner & 4 ? 10 : -10);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        const float middle = (lo[axis] + hi[axis]) * 0.5f;
+        const float wanted = std::min(hi[axis] - lo[axis] + 2 * kShadowMargin, kShadowMaxSide);
+        const float side = (std::ceil(wanted / kShadowStep) + 1) * kShadowStep;
+        const float texel = side / kShadowMapTexels;
+        lo[axis] = std::floor((middle - wanted * 0.5f) / texel) * texel;
+        hi[axis] = lo[axis] + side;
+    }
+    const float nearPlane = lo.z - kShadowMargin, farPlane = hi.z + kShadowMargin;
+    light_.viewProjection = view::Orthographic(lo.x, hi.x, lo.y, hi.y, nearPlane, farPlane) * Mat4(worldToLight_);
+    // The comparison happens on depths mapped to 0..1 over the box.
+    light_.depthBias = kShadowBiasMetres / (farPlane - nearPlane);
+    light_.slopeBias = kShadowSlopeBiasMetres / (farPlane - nearPlane);
 }
 
 void DrawList::Collect(World& world, MeshCache& meshes, int width, int height) {
     for (MeshBatch& b : batches_) b.instances.clear();
     fx_.clear();
-    anyBounds_ = false;
+    worldToLight_ = glm::mat3(view::ViewMatrix(Vec3(0), LightRotation(light_.towardsLight)));
+    anyCaster_ = false;
     CollectCamera(width, height);
     for (const auto& object : world.Objects()) {
         if (!object->Alive() || !object->ActiveInHierarchy()) continue;
@@ -181,14 +221,14 @@ void DrawList::Collect(World& world, MeshCache& meshes, int width, int height) {
                 const Mat4 model = mr->transform().LocalToWorld() * mr->LocalMeshMatrix();
                 const int parts = static_cast<int>(meshes.Get(id).parts.size());
                 for (int part = 0; part < parts; ++part)
-                    AddInstance(id, part, model, mr->DrawnColor(part), mr->castShadows);
+                    AddInstance(id, part, model, mr->DrawnColor(part), mr->castShadows, meshes.Bounds(id));
             } else if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(comp)) {
                 // Each piece draws with its slot's material alone.
                 for (const SkinPiece& piece : skin->pieces) {
                     Mat4 model;
-                    if (skin->PieceMatrix(piece, model))
-                        AddInstance(meshes.Find(piece.mesh, piece.size), 0, model, skin->DrawnColor(piece.slot),
-                                    skin->castShadows);
+                    if (!skin->PieceMatrix(piece, model)) continue;
+                    const int id = meshes.Find(piece.mesh, piece.size);
+                    AddInstance(id, 0, model, skin->DrawnColor(piece.slot), skin->castShadows, meshes.Bounds(id));
                 }
             } else if (auto* line = dynamic_cast<LineRenderer*>(comp)) {
                 AddLine(*line);

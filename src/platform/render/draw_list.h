@@ -42,12 +42,19 @@ struct CameraView {
     bool fromScene = false;  // false: no main camera, the overview stands in
 };
 
+// Texels on a side of the sun's square shadow map: the box DrawList fits around the shadow
+// casters moves in whole texels of it, so shadows stay put while the bodies that throw them move.
+inline constexpr int kShadowMapTexels = 768;
+
 struct SceneLight {
     Vec3 towardsLight = glm::normalize(Vec3(-0.45f, 1.0f, -0.6f));
     Color color{1.0f, 0.96f, 0.88f, 1};
     Color skyAmbient{0.52f, 0.56f, 0.68f, 1};
     Color groundAmbient{0.30f, 0.26f, 0.30f, 1};
     Mat4 viewProjection{1};  // world to the shadow map's clip space
+    // The depth a lit surface is moved towards the sun before it is compared, in the map's
+    // depth units (0..1 over the box): a fixed part, and one more for faces turned from it.
+    float depthBias = 0, slopeBias = 0;
 };
 
 class DrawList {
@@ -69,7 +76,8 @@ public:
 private:
     void CollectCamera(int width, int height);
     MeshBatch& BatchFor(int mesh, int part, bool transparent, bool castShadows);
-    void AddInstance(int mesh, int part, const Mat4& model, const Color& color, bool castShadows);
+    void AddInstance(int mesh, int part, const Mat4& model, const Color& color, bool castShadows,
+                     const MeshBounds& bounds);
     void AddQuad(const Vec3& centre, const Vec3& right, const Vec3& up, const Vec4& uv, const Color& c);
     void AddLine(const class LineRenderer& line);
     void AddRibbon(const class LineRenderer& line, float extraWidth, const Color& color);
@@ -82,8 +90,10 @@ private:
     std::vector<FxVertex> fx_;
     CameraView camera_;
     SceneLight light_;
-    Vec3 boundsMin_{0}, boundsMax_{0};
-    bool anyBounds_ = false;
+    // The shadow casters' extent in the sun's view (rotation only), gathered as they are added.
+    glm::mat3 worldToLight_{1};
+    Vec3 castersMin_{0}, castersMax_{0};
+    bool anyCaster_ = false;
 };
 
 }  // namespace lf

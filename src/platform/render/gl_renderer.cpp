@@ -13,12 +13,36 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/ui_batch.h"
 #include "platform/render/view_math.h"
+#include "platform/render/void_clouds.h"
 #include "platform/render/world_mesh_stream.h"
 
 namespace lf {
 namespace {
 
-constexpr int kShadowSize = 1024;
+constexpr int kShadowSize = kShadowMapTexels;
+constexpr int kCloudTexels = 128;
+// The void's grid over the screen, in cells across and up (a portrait screen's proportions).
+constexpr int kVoidColumns = 24, kVoidRows = 40;
+// The clouds' drift repeats after this many seconds (each bank moves a whole number of tiles
+// in it), so the clock can wrap before a float loses the precision to move them smoothly.
+constexpr double kCloudPeriod = 500;
+
+// The void's colours, from the camera's background colour: the depths straight down, the haze
+// at the horizon, a cloud's shaded and sunlit sides, and what a falling body fades into.
+struct VoidColors {
+    Vec3 deep, haze, cloudShade, cloudLight, fade;
+};
+
+VoidColors VoidColorsOf(const Color& background) {
+    const Vec3 bg(background.r, background.g, background.b);
+    VoidColors c;
+    c.deep = bg * 0.35f;
+    c.haze = bg + Vec3(0.06f, 0.07f, 0.12f);
+    c.cloudShade = bg * 1.1f;
+    c.cloudLight = bg * 2.2f + Vec3(0.12f, 0.13f, 0.18f);
+    c.fade = glm::mix(c.deep, c.cloudShade, 0.5f);
+    return c;
+}
 
 GLuint CompileStage(GLenum type, const char* body, std::string& error) {
     const char* sources[] = {LASHFALL_GLSL_VERSION "#ifdef GL_ES\nprecision highp float;\nprecision highp sampler2DShadow;\n#endif\n", body};
@@ -91,10 +115,10 @@ struct GlRenderer::State {
     DrawList list;
     WorldMeshStream stream;
     GLuint meshProgram = 0, shadowProgram = 0, backgroundProgram = 0, fxProgram = 0, uiProgram = 0;
-    GLuint emptyVao = 0, fxVao = 0, uiVao = 0, meshVao = 0, casterVao = 0;
+    GLuint voidVao = 0, voidIndices = 0, fxVao = 0, uiVao = 0, meshVao = 0, casterVao = 0;
     GlStreamBuffer fx, uiVertices, uiIndices, meshPositions, meshSurfaces, meshIndices;
     GLuint shadowTexture = 0, shadowFbo = 0;
-    GLuint spriteTexture = 0, uiTexture = 0;
+    GLuint spriteTexture = 0, uiTexture = 0, cloudTexture = 0;
     std::uint64_t uiTextureVersion = ~0ull;
     int uiTextureWidth = 0, uiTextureHeight = 0;
     UiPainter painter;
@@ -107,6 +131,7 @@ struct GlRenderer::State {
     struct Draws {
         IndexRun casters, opaque, transparent;
         size_t fxVertices = 0, uiIndices = 0;
+        float cloudTime = 0;  // seconds into the clouds' drift
     };
 
     void UploadMeshes();
@@ -123,13 +148,15 @@ GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
 GlRenderer::~GlRenderer() {
     if (!s_->meshProgram) return;  // never initialised: no context to clean up in
     for (GLuint p : {s_->meshProgram, s_->shadowProgram, s_->backgroundProgram, s_->fxProgram, s_->uiProgram}) glDeleteProgram(p);
-    for (GLuint* vao : {&s_->emptyVao, &s_->fxVao, &s_->uiVao, &s_->meshVao, &s_->casterVao})
+    for (GLuint* vao : {&s_->voidVao, &s_->fxVao, &s_->uiVao, &s_->meshVao, &s_->casterVao})
         glDeleteVertexArrays(1, vao);
     for (GlStreamBuffer* b :
          {&s_->fx, &s_->uiVertices, &s_->uiIndices, &s_->meshPositions, &s_->meshSurfaces, &s_->meshIndices})
         glDeleteBuffers(1, &b->id);
-    for (GLuint* t : {&s_->shadowTexture, &s_->spriteTexture, &s_->uiTexture}) glDeleteTextures(1, t);
+    for (GLuint* t : {&s_->shadowTexture, &s_->spriteTexture, &s_->uiTexture, &s_->cloudTexture})
+        glDeleteTextures(1, t);
     glDeleteFramebuffers(1, &s_->shadowFbo);
+    glDeleteBuffers(1, &s_->voidIndices);
 }
 
 void GlRenderer::WaitForGpu() const { glFinish(); }
@@ -147,7 +174,6 @@ bool GlRenderer::Init(std::string& error) {
     if (!(s.fxProgram = LinkProgram(shaders::kFxVertex, shaders::kFxFragment, error))) return false;
     if (!(s.uiProgram = LinkProgram(shaders::kUiVertex, shaders::kUiFragment, error))) return false;
 
-    glGenVertexArrays(1, &s.emptyVao);
     for (GlStreamBuffer* b : {&s.fx, &s.uiVertices, &s.uiIndices, &s.meshPositions, &s.meshSurfaces, &s.meshIndices})
         glGenBuffers(1, &b->id);
 
@@ -224,6 +250,34 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    const SceneLight sun;
+    const VoidCloudImage clouds = BuildVoidClouds(kCloudTexels, Vec2(sun.towardsLight.x, sun.towardsLight.z));
+    glGenTextures(1, &s.cloudTexture);
+    glBindTexture(GL_TEXTURE_2D, s.cloudTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, clouds.size, clouds.size, 0, GL_RG, GL_UNSIGNED_BYTE, clouds.texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // The grid's corners come from gl_VertexID; only the triangles between them are stored.
+    std::vector<std::uint32_t> cells;
+    cells.reserve(static_cast<size_t>(kVoidColumns * kVoidRows * 6));
+    for (int row = 0; row < kVoidRows; ++row)
+        for (int column = 0; column < kVoidColumns; ++column) {
+            const auto corner = static_cast<std::uint32_t>(row * (kVoidColumns + 1) + column);
+            const std::uint32_t above = corner + kVoidColumns + 1;
+            cells.insert(cells.end(), {corner, corner + 1, above + 1, corner, above + 1, above});
+        }
+    glGenVertexArrays(1, &s.voidVao);
+    glBindVertexArray(s.voidVao);
+    glGenBuffers(1, &s.voidIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.voidIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint32_t)), cells.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
 
     glGenTextures(1, &s.uiTexture);
     glBindTexture(GL_TEXTURE_2D, s.uiTexture);
@@ -317,17 +371,21 @@ void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& ligh
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // Casters stay off the outermost texels: a point beyond the map reads that clear ring (the
+    // sampler clamps to the edge) and counts as lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, kShadowSize - 2, kShadowSize - 2);
     glCullFace(GL_FRONT);
     glUseProgram(shadowProgram);
     SetMat4(shadowProgram, "uLightViewProjection", light.viewProjection);
     DrawRun(casterVao, draws.casters);
+    glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
 
     // 2. Opaque meshes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    const Color& bg = cam.background;
     glUseProgram(meshProgram);
     SetMat4(meshProgram, "uViewProjection", cam.projection * cam.view);
     SetMat4(meshProgram, "uLightViewProjection", light.viewProjection);
@@ -335,9 +393,10 @@ void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& ligh
     SetColor(meshProgram, "uLightColor", light.color);
     SetColor(meshProgram, "uSkyAmbient", light.skyAmbient);
     SetColor(meshProgram, "uGroundAmbient", light.groundAmbient);
-    SetVec3(meshProgram, "uVoidColor", Vec3(bg.r, bg.g, bg.b) * 0.6f);
+    const VoidColors voidColors = VoidColorsOf(cam.background);
+    SetVec3(meshProgram, "uVoidColor", voidColors.fade);
     SetVec3(meshProgram, "uCameraPosition", cam.position);
-    glUniform1f(glGetUniformLocation(meshProgram, "uShadowTexel"), 1.0f / kShadowSize);
+    glUniform2f(glGetUniformLocation(meshProgram, "uShadowBias"), light.depthBias, light.slopeBias);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
@@ -349,10 +408,18 @@ void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& ligh
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(backgroundProgram);
-    SetVec3(backgroundProgram, "uTop", Vec3(bg.r, bg.g, bg.b) + Vec3(0.06f, 0.07f, 0.12f));
-    SetVec3(backgroundProgram, "uBottom", Vec3(bg.r, bg.g, bg.b) * 0.35f);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    SetMat4(backgroundProgram, "uClipToWorld", glm::inverse(cam.projection * cam.view));
+    SetVec3(backgroundProgram, "uCameraPosition", cam.position);
+    glUniform1f(glGetUniformLocation(backgroundProgram, "uTime"), draws.cloudTime);
+    SetVec3(backgroundProgram, "uDeep", voidColors.deep);
+    SetVec3(backgroundProgram, "uHaze", voidColors.haze);
+    SetVec3(backgroundProgram, "uCloudShade", voidColors.cloudShade);
+    SetVec3(backgroundProgram, "uCloudLight", voidColors.cloudLight);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture);
+    glUniform1i(glGetUniformLocation(backgroundProgram, "uClouds"), 0);
+    glUniform2i(glGetUniformLocation(backgroundProgram, "uGrid"), kVoidColumns, kVoidRows);
+    glBindVertexArray(voidVao);
+    glDrawElements(GL_TRIANGLES, kVoidColumns * kVoidRows * 6, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -416,7 +483,7 @@ void GlRenderer::State::WarmUp() {
     uiIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, indices, sizeof indices);
     UploadUiAtlas();
     const IndexRun triangle{0, 3};
-    DrawPasses(CameraView{}, SceneLight{}, Draws{triangle, triangle, triangle, 3, 3}, 1, 1);
+    DrawPasses(CameraView{}, SceneLight{}, Draws{triangle, triangle, triangle, 3, 3, 0}, 1, 1);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();
@@ -432,7 +499,9 @@ void GlRenderer::Render(World& world, int width, int height) {
     const auto& fx = s.list.FxVertices();
     if (!fx.empty()) s.fx.Upload(GL_ARRAY_BUFFER, fx.data(), fx.size() * sizeof(FxVertex));
     const size_t uiIndices = s.PaintUi(world, width, height);
-    const State::Draws draws{s.stream.Casters(), s.stream.Opaque(), s.stream.Transparent(), fx.size(), uiIndices};
+    const auto cloudTime = static_cast<float>(std::fmod(world.clock().unscaledTime, kCloudPeriod));
+    const State::Draws draws{s.stream.Casters(), s.stream.Opaque(), s.stream.Transparent(),
+                             fx.size(),          uiIndices,         cloudTime};
     s.DrawPasses(s.list.View(), s.list.Light(), draws, width, height);
     s.lastWidth = width;
     s.lastHeight = height;

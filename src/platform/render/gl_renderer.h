@@ -1,6 +1,6 @@
 #pragma once
 // The forward renderer on OpenGL 3.3 core (the part OpenGL ES 3.0 shares): a shadow map from
-// the sun, a background for the void, every mesh in world space in one draw for the shadow,
+// the sun, the void (a cloudy sky worked out on a coarse grid), every mesh in world space in one draw for the shadow,
 // one for the opaque and one for the see-through ones (WorldMeshStream), one draw for the lines,
 // particles and sprites, and one for the UI painter's batch: six at most, whatever the scene. Needs a current context
 // (Window makes one); everything it draws comes from a DrawList, which also counts the calls.

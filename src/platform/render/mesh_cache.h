@@ -8,11 +8,18 @@
 
 namespace lf {
 
+// A box around a mesh in its own space: its centre and half its size on each axis.
+struct MeshBounds {
+    Vec3 centre{0};
+    Vec3 halfExtent{0};
+};
+
 class MeshCache {
 public:
     // The id of the mesh of `kind` at `size`, generating it the first time.
     int Find(MeshKind kind, const Vec3& size);
     const MeshData& Get(int id) const { return entries_[static_cast<size_t>(id)].data; }
+    const MeshBounds& Bounds(int id) const { return entries_[static_cast<size_t>(id)].bounds; }
     int Count() const { return static_cast<int>(entries_.size()); }
 
 private:
@@ -20,6 +27,7 @@ private:
         MeshKind kind;
         Vec3 size;
         MeshData data;
+        MeshBounds bounds;
     };
     std::vector<Entry> entries_;
     int last_ = -1;  // renderers come in runs of the same mesh

@@ -74,6 +74,74 @@ TEST_F(DrawListTest, RepeatedMeshesShareOneInstancedBatchAndHiddenOnesAreLeftOut
     EXPECT_EQ(list.DrawCalls(), 2);
 }
 
+// Where a world point lands on the shadow map: texel coordinates across it, depth 0..1 along the rays.
+Vec3 OnShadowMap(const DrawList& list, const Vec3& world) {
+    const Vec4 clip = list.Light().viewProjection * Vec4(world, 1);
+    const Vec3 unit = Vec3(clip) / clip.w * 0.5f + 0.5f;
+    return {unit.x * kShadowMapTexels, unit.y * kShadowMapTexels, unit.z};
+}
+
+bool InsideTheMap(const Vec3& p) {
+    return p.x > 1 && p.x < kShadowMapTexels - 1 && p.y > 1 && p.y < kShadowMapTexels - 1 && p.z > 0 && p.z < 1;
+}
+
+// The sun's box holds every corner of every caster, tall ones too, and little more; what casts
+// no shadow, or fell far below the arena, does not widen it; and while bodies move a little, the
+// map's texels stay where they were on the ground.
+TEST_F(DrawListTest, TheShadowBoxHoldsEveryCasterTightlyAndKeepsItsTexelsInPlace) {
+    Load(R"({"objects":[
+      {"name":"Floor","position":[0,-0.5,0],"components":[{"type":"MeshRenderer","fields":{"mesh":"Box","size":[12,1,8]}}]},
+      {"name":"Pillar","position":[5.5,5,3.5],"components":[{"type":"MeshRenderer","fields":{"mesh":"Cylinder","size":[1,10,1]}}]},
+      {"name":"Body","position":[-3,1,-2],"components":[{"type":"MeshRenderer","fields":{"mesh":"Capsule","size":[0.5,2,0.5]}}]},
+      {"name":"Ghost","position":[30,0,30],"components":[{"type":"MeshRenderer","fields":{"mesh":"Box","size":[1,1,1],
+        "materials":[{"color":[1,1,1,0.5]}]}}]},
+      {"name":"Decal","position":[-30,0,-30],"components":[{"type":"MeshRenderer","fields":{"mesh":"Box","castShadows":false}}]},
+      {"name":"Fallen","position":[0,-40,0],"components":[{"type":"MeshRenderer","fields":{"mesh":"Box","size":[1,1,1]}}]}]})");
+    Collect();
+    struct Box {
+        Vec3 centre, half;
+    };
+    const Box casters[] = {
+        {{0, -0.5f, 0}, {6, 0.5f, 4}}, {{5.5f, 5, 3.5f}, {0.5f, 5, 0.5f}}, {{-3, 1, -2}, {0.25f, 1, 0.25f}}};
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const Box& box : casters)
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p = box.centre + box.half * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            const Vec3 m = OnShadowMap(list, p);
+            EXPECT_TRUE(InsideTheMap(m)) << "corner " << corner << " of the box at " << box.centre.x << ","
+                                         << box.centre.y << ": " << m.x << "," << m.y << "," << m.z;
+            lo = glm::min(lo, Vec2(m));
+            hi = glm::max(hi, Vec2(m));
+        }
+    // Tight: the casters fill most of the map across the rays (margins and steps aside).
+    EXPECT_GT(hi.x - lo.x, kShadowMapTexels * 0.85f);
+    EXPECT_GT(hi.y - lo.y, kShadowMapTexels * 0.85f);
+    EXPECT_FALSE(InsideTheMap(OnShadowMap(list, {30, 0, 30})));
+    EXPECT_FALSE(InsideTheMap(OnShadowMap(list, {-30, 0, -30})));
+    // The comparison's bias is the same few centimetres whatever the box's depth.
+    const float metre = OnShadowMap(list, -list.Light().towardsLight).z - OnShadowMap(list, Vec3(0)).z;
+    EXPECT_NEAR(list.Light().depthBias / metre, 0.1f, 0.001f);
+    EXPECT_NEAR(list.Light().slopeBias / metre, 0.2f, 0.002f);
+
+    // A step of the body keeps the texel size and lays the grid where it was: a point of the
+    // floor moves on the map by whole texels.
+    const Vec3 ground{1, 0, 1}, before = OnShadowMap(list, ground);
+    const float texelsBefore = OnShadowMap(list, ground + Vec3(1, 0, 0)).x - before.x;
+    Find("Body").transform().SetPosition({-3.2f, 1, -2.1f});
+    Collect();
+    const Vec3 after = OnShadowMap(list, ground);
+    EXPECT_NEAR(OnShadowMap(list, ground + Vec3(1, 0, 0)).x - after.x, texelsBefore, 1e-3f);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float moved = after[axis] - before[axis];
+        EXPECT_NEAR(moved, std::round(moved), 0.02f) << "axis " << axis;
+    }
+    // A body far out widens the box in steps, and the pillar's top stays inside.
+    Find("Body").transform().SetPosition({-9, 1, -6});
+    Collect();
+    EXPECT_TRUE(InsideTheMap(OnShadowMap(list, {-9, 2, -6})));
+    EXPECT_TRUE(InsideTheMap(OnShadowMap(list, {6, 10, 4})));
+}
+
 // Seen from a camera looking along +Z, a line along X is widened along Y, from its start width
 // to its end width.
 TEST_F(DrawListTest, LinesBecomeCameraFacingRibbons) {

@@ -112,6 +112,30 @@ TEST_F(WindowPixels, TheFrameShowsTheArenaAndItsBodiesWhereTheCameraPutsThem) {
     }
 }
 
+// The void under the arena is a cloudy sky whose banks drift: the same view a few seconds
+// later shows them moved, while staying dark behind the arena and the HUD.
+TEST_F(WindowPixels, TheVoidsCloudsDriftWhileTheArenaStaysPut) {
+    const Shot early = Run("--frames 2", (dir / "early.png").string());
+    const Shot later = Run("--seconds 4", (dir / "later.png").string());
+    ASSERT_EQ(early.status, 0) << early.log;
+    ASSERT_EQ(later.status, 0) << later.log;
+    ASSERT_EQ(early.rgba.size(), later.rgba.size());
+    // Mean change per pixel and channel over [x0, x1) x [y0, y1).
+    auto change = [&](int x0, int x1, int y0, int y1) {
+        long sum = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) {
+                const auto a = early.At(x, y), b = later.At(x, y);
+                sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            }
+        return static_cast<double>(sum) / static_cast<double>(n);
+    };
+    EXPECT_GT(change(0, early.width, 0, 80), 1.0) << "the void below the arena";
+    const Vec2 top = Project({0, 0, 3.5f}, 540, 960);
+    const int x = static_cast<int>(top.x), y = static_cast<int>(top.y);
+    EXPECT_LT(change(x - 20, x + 20, y - 3, y + 3), 0.5) << "the arena's top";
+}
+
 TEST_F(WindowPixels, TheWindowTakesTheAskedSizeAndTheBodyStaysInFrame) {
     const Shot shot = Run("--frames 2 --width 400 --height 300", (dir / "wide.png").string());
     ASSERT_EQ(shot.status, 0) << shot.log;
