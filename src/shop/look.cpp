@@ -1,5 +1,7 @@
 #include "shop/look.h"
 
+#include <algorithm>
+
 #include "flow/game_manager.h"
 #include "flow/preference_keys.h"
 #include "flow/stored_value.h"
@@ -16,6 +18,7 @@ void Look::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("slot", slot);
     r.Field("id", id);
+    r.Field("formerIds", formerIds);
     r.Field("title", title);
     r.Field("price", price, FieldRange::AtLeast(0));
     r.Field("color", color);
@@ -26,12 +29,34 @@ const char* Look::StoreKey(LookSlot slot) { return slot == LookSlot::Whip ? pref
 
 std::string Look::WornId(LookSlot slot) { return ReadStoredText(World::Current()->Prefs(), StoreKey(slot), ""); }
 
-bool Look::IsOwned() const { return price == 0 || OwnedLooks::Read(World::Current()->Prefs()).Has(id); }
+bool Look::AnswersTo(const std::string& storedId) const {
+    return storedId == id || std::find(formerIds.begin(), formerIds.end(), storedId) != formerIds.end();
+}
+
+bool Look::SlotHas(const std::string& storedId) const {
+    const Transform* all = transform().Parent();
+    if (!all) return AnswersTo(storedId);
+    for (const Transform* child : all->Children())
+        if (const Look* other = child->gameObject().GetComponent<Look>();
+            other && other->slot == slot && other->AnswersTo(storedId))
+            return true;
+    return false;
+}
+
+bool Look::IsOwned() const {
+    if (price == 0) return true;
+    const OwnedLooks owned = OwnedLooks::Read(World::Current()->Prefs());
+    if (owned.Has(id)) return true;
+    return std::any_of(formerIds.begin(), formerIds.end(),
+                       [&](const std::string& former) { return owned.Has(former); });
+}
 
 bool Look::IsWorn() const {
-    // A player who never chose wears the free look of the slot.
+    // A player who never chose, or whose stored choice names no look of the game any more,
+    // wears the free look of the slot.
     const std::string worn = WornId(slot);
-    return worn.empty() ? price == 0 : worn == id;
+    if (worn.empty() || !SlotHas(worn)) return price == 0;
+    return AnswersTo(worn);
 }
 
 void Look::Start() {

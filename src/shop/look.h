@@ -4,6 +4,7 @@
 // the slot, freely after. What is owned and what is worn are stored; the worn look of each slot
 // dresses the player when a level starts.
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/field_traits.h"
@@ -17,7 +18,10 @@ class Look : public Component {
     LF_COMPONENT(Look, Component)
 public:
     LookSlot slot = LookSlot::Outfit;
-    std::string id;                 // stored name; letters, digits and '_' only
+    std::string id;  // stored name; letters, digits and '_' only
+    // Names the store may hold for this look from before it was renamed or recoloured: owned
+    // or worn under one of them, it is owned or worn.
+    std::vector<std::string> formerIds;
     std::string title;              // the shop's name for it
     int price = 0;                  // 0: every player has it
     Color color{1, 1, 1, 1};        // the shirt, or the whip
@@ -37,10 +41,14 @@ public:
 
     // The id worn in `slot`, or "" when the player has never chosen.
     static std::string WornId(LookSlot slot);
+    // Whether `storedId` names this look, now or formerly.
+    bool AnswersTo(const std::string& storedId) const;
     static const char* StoreKey(LookSlot slot);
 
 private:
     void DressPlayer() const;
+    // Whether some look of this one's slot answers to `storedId` (its siblings and itself).
+    bool SlotHas(const std::string& storedId) const;
 };
 
 }  // namespace lf

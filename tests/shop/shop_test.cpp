@@ -11,6 +11,7 @@
 #include "combat/player_controller.h"
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/services/file_preferences.h"
@@ -128,7 +129,7 @@ TEST_F(ShopTest, APurchaseIsOneWriteAndOneThatCannotBeSavedDoesNotCount) {
     std::vector<std::string> log;
     Log::Sink old = Log::SetSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
     const float reach = PlayerController::Instance()->whipLength;
-    OutfitRow("Red").Press();
+    OutfitRow("White").Press();
     EXPECT_FALSE(Get<FightUpgrade>("GameManager/Upgrades/WhipReach").BuyNextLevel(150));
     Log::SetSink(old);
     EXPECT_EQ(Gems(), 250) << "not on disk, not bought";
@@ -144,32 +145,65 @@ TEST_F(ShopTest, ALookIsBoughtOnceWornAtOnceAndChosenFreelyAfter) {
     const Color blue = Shirt();
     OpenShop();
     EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitBlue/Button/State").text, "Worn");
-    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitRed/Button/State").text, "300");
-    OutfitRow("Red").Press();
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitWhite/Button/State").text, "300");
+    OutfitRow("White").Press();
     EXPECT_EQ(Gems(), 700);
-    EXPECT_EQ(flow.prefs().GetString(prefs::kOwnedLooks), "outfit_red");
-    EXPECT_EQ(flow.prefs().GetString(prefs::kOutfitLook), "outfit_red");
-    const Color red = Get<Look>("GameManager/Looks/OutfitRed").color;
-    EXPECT_EQ(Shirt().r, red.r);
-    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitRed/Button/State").text, "Worn");
+    EXPECT_EQ(flow.prefs().GetString(prefs::kOwnedLooks), "outfit_white");
+    EXPECT_EQ(flow.prefs().GetString(prefs::kOutfitLook), "outfit_white");
+    const Color white = Get<Look>("GameManager/Looks/OutfitWhite").color;
+    EXPECT_EQ(Shirt().r, white.r);
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitWhite/Button/State").text, "Worn");
     EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitBlue/Button/State").text, "Wear");
-    // Back to blue and red again: no gems change hands.
+    // Back to blue and white again: no gems change hands.
     OutfitRow("Blue").Press();
     EXPECT_EQ(Shirt().r, blue.r);
-    OutfitRow("Red").Press();
+    OutfitRow("White").Press();
     EXPECT_EQ(Gems(), 700);
     EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitBlue/Button/State").text, "Wear");
     // A whip beside it keeps both owned.
-    Get<LookRow>(PopupPath() + "Whips/WhipGold").Press();
+    Get<LookRow>(PopupPath() + "Whips/WhipViolet").Press();
     EXPECT_EQ(Gems(), 700) << "1000 is more than 700";
     Get<LookRow>(PopupPath() + "Whips/WhipSilver").Press();
     EXPECT_EQ(Gems(), 100);
-    EXPECT_EQ(flow.prefs().GetString(prefs::kOwnedLooks), "outfit_red,whip_silver");
+    EXPECT_EQ(flow.prefs().GetString(prefs::kOwnedLooks), "outfit_white,whip_silver");
 
     // The next level dresses the player in what was chosen.
     ASSERT_TRUE(world.LoadSceneNow(2));
     flow.Steps(2);
-    EXPECT_EQ(Shirt().r, red.r);
+    EXPECT_EQ(Shirt().r, white.r);
+}
+
+TEST_F(ShopTest, LooksStoredUnderTheirFormerNamesStayOwnedAndWorn) {
+    // The red outfit became the white one (red is the opponents' colour) and the brown whip
+    // the bright gold one: a store that names them opens owned and worn, and nothing is charged.
+    flow.prefs().SetString(prefs::kOwnedLooks, "outfit_red");
+    flow.prefs().SetString(prefs::kOutfitLook, "outfit_red");
+    flow.prefs().SetString(prefs::kWhipLook, "whip_brown");
+    ASSERT_NO_FATAL_FAILURE(Launch(400));
+    EXPECT_EQ(Shirt().r, Get<Look>("GameManager/Looks/OutfitWhite").color.r);
+    const Color gold = Get<Look>("GameManager/Looks/WhipGold").color;
+    EXPECT_EQ(Get<LineRenderer>("OpponentManager/Player/Whip").color.b, gold.b);
+    OpenShop();
+    EXPECT_EQ(Get<Text>(PopupPath() + "Outfits/OutfitWhite/Button/State").text, "Worn");
+    EXPECT_EQ(Get<Text>(PopupPath() + "Whips/WhipGold/Button/State").text, "Worn");
+    EXPECT_FALSE(Get<Look>("GameManager/Looks/OutfitWhite").Buy()) << "owned already";
+    EXPECT_EQ(Gems(), 400);
+    // A whip the game no longer has at all: the free one is worn.
+    flow.prefs().SetString(prefs::kWhipLook, "whip_plaid");
+    EXPECT_TRUE(Get<Look>("GameManager/Looks/WhipGold").IsWorn());
+    EXPECT_FALSE(Get<Look>("GameManager/Looks/WhipRed").IsWorn());
+}
+
+TEST_F(ShopTest, TheFreeWhipIsTheBrightGoldOfTheHits) {
+    ASSERT_NO_FATAL_FAILURE(Launch(0));
+    const Look& free = Get<Look>("GameManager/Looks/WhipGold");
+    EXPECT_EQ(free.price, 0);
+    EXPECT_TRUE(free.IsWorn());
+    // Worn, it paints the whip as the player's template draws it: no dull look over the bright.
+    const Color line = Get<LineRenderer>("OpponentManager/Player/Whip").color;
+    EXPECT_FLOAT_EQ(line.r, 1);
+    EXPECT_GT(line.g, 0.8f);
+    EXPECT_LT(line.b, 0.4f);
 }
 
 TEST_F(ShopTest, AStoreWrittenByTodaysGameOpensWithItsLevelAndGemsAndTakesPurchases) {
@@ -212,7 +246,7 @@ TEST_F(ShopTest, AStoredLevelOrLookThatMakesNoSenseIsReadAsNoneAndNamed) {
     };
     EXPECT_TRUE(named(prefs::kWhipReachLevel));
     EXPECT_TRUE(named(prefs::kThrowStrengthLevel));
-    // A number where a look id is kept reads as its digits, an id no look has: nothing is worn.
+    // A number where a look id is kept reads as its digits, an id no look has: the free look is worn.
     EXPECT_FLOAT_EQ(PlayerController::Instance()->whipLength, 7);
     EXPECT_FLOAT_EQ(PlayerController::Instance()->throwStrength, 1);
     EXPECT_EQ(Gems(), 500) << "the wallet is untouched";
