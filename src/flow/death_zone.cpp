@@ -1,5 +1,7 @@
 #include "flow/death_zone.h"
 
+#include <algorithm>
+
 #include "audio/audio_manager.h"
 #include "combat/character_controller.h"
 #include "combat/hit_feedback.h"
@@ -9,6 +11,7 @@
 #include "flow/loader.h"
 #include "flow/opponent_manager.h"
 #include "input/joystick.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
@@ -41,6 +44,11 @@ void StopPlay() {
 void DeathZone::Reflect(Reflector& r) {
     Super::Reflect(r);
     r.Field("reportsFailure", reportsFailure);
+    r.Field("winEffectDelay", winEffectDelay, FieldRange::AtLeast(0));
+    r.Field("winPanelDelay", winPanelDelay, FieldRange::AtLeast(0));
+    r.Field("playerRemovalDelay", playerRemovalDelay, FieldRange::AtLeast(0));
+    r.Field("failPanelDelay", failPanelDelay, FieldRange::AtLeast(0));
+    r.Field("opponentRemovalDelay", opponentRemovalDelay, FieldRange::AtLeast(0));
 }
 
 void DeathZone::OnTriggerEnter(Collider& other) {
@@ -64,7 +72,7 @@ void DeathZone::PlayerFell() {
     player->SetIsDead(true);
     PlayFallSound();
     if (OpponentManager* roster = OpponentManager::Instance()) roster->Remove(player);
-    gameObject().GetWorld()->Destroy(&player->gameObject(), kPlayerRemovalDelay);
+    gameObject().GetWorld()->Destroy(&player->gameObject(), playerRemovalDelay);
     StopPlay();
     if (DecideOutcome(LevelOutcome::Lost)) StartCoroutine(FailGameRoutine());
 }
@@ -72,7 +80,7 @@ void DeathZone::PlayerFell() {
 void DeathZone::OpponentFell(ICharacterController& opponent) {
     if (!CountOut(opponent)) return;
     PlayFallSound();
-    gameObject().GetWorld()->Destroy(&opponent.GetTransform().gameObject(), kOpponentRemovalDelay);
+    gameObject().GetWorld()->Destroy(&opponent.GetTransform().gameObject(), opponentRemovalDelay);
     WinIfNoOpponentLeft();
 }
 
@@ -117,8 +125,10 @@ void DeathZone::WinIfNoOpponentLeft() {
 Routine DeathZone::WinGameRoutine() {
     // The fall plays in slow motion: the game clock runs slow for part of these delays.
     const HitFeedback* feel = HitFeedback::Instance();
-    const float effectAt = feel ? feel->GameSecondsUntil(kWinEffectDelay) : kWinEffectDelay;
-    const float panelAt = feel ? feel->GameSecondsUntil(kWinPanelDelay) : kWinPanelDelay;
+    // The panel never comes before the effect, whatever the scene says.
+    const float panelDelay = std::max(winPanelDelay, winEffectDelay);
+    const float effectAt = feel ? feel->GameSecondsUntil(winEffectDelay) : winEffectDelay;
+    const float panelAt = feel ? feel->GameSecondsUntil(panelDelay) : panelDelay;
     co_await WaitForSeconds{effectAt};
     if (PlayerController* player = PlayerController::Instance())
         if (ParticleSystem* effect = player->winVFX.Get()) effect->Play();
@@ -131,7 +141,7 @@ Routine DeathZone::WinGameRoutine() {
 Routine DeathZone::FailGameRoutine() {
     if (reportsFailure)
         if (Loader* loader = Loader::instance()) loader->MissionFail();
-    co_await WaitForSeconds{kFailPanelDelay};
+    co_await WaitForSeconds{failPanelDelay};
     // The panel covers the screen: the stick under it would only invite a press that does nothing.
     if (Joystick* joystick = Joystick::Instance()) joystick->gameObject().SetActive(false);
     if (GameManager* game = GameManager::Instance()) game->OnFailedPanelDue.Invoke();

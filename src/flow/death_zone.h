@@ -12,17 +12,24 @@ class ICharacterController;
 class DeathZone : public Component {
     LF_COMPONENT(DeathZone, Component)
 public:
-    // From the last opponent's fall, in real seconds (its slow motion included): the win
-    // effect and sound, then the reward panel. Short: a won level waits on nothing else.
+    // The defaults of the delays below.
     static constexpr float kWinEffectDelay = 0.5f;
     static constexpr float kWinPanelDelay = 1.6f;
-    // From the player's fall: the body goes, then the fail panel shows with its replay.
     static constexpr float kPlayerRemovalDelay = 1.0f;
     static constexpr float kFailPanelDelay = 0.5f;
     static constexpr float kOpponentRemovalDelay = 2.0f;
 
     // Whether the player's fall is reported to analytics as a lost level.
     bool reportsFailure = true;
+    // From the last opponent's fall, in real seconds (its slow motion included): the win
+    // effect and sound, then the reward panel. Short: a won level waits on nothing else.
+    float winEffectDelay = kWinEffectDelay;
+    float winPanelDelay = kWinPanelDelay;
+    // From the player's fall: the body goes, then the fail panel shows with its replay.
+    float playerRemovalDelay = kPlayerRemovalDelay;
+    float failPanelDelay = kFailPanelDelay;
+    // A fallen opponent's body is removed this long after its fall.
+    float opponentRemovalDelay = kOpponentRemovalDelay;
 
     void Reflect(Reflector& r) override;
     void OnTriggerEnter(Collider& other) override;

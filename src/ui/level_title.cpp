@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/game_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/game_object.h"
@@ -39,7 +40,10 @@ void LevelTitle::Start() {
         return;
     }
     label->text = std::string(ShownName(scene->name));
+    if (GameManager* game = GameManager::Instance()) game->OnPlayStarted.Add<&LevelTitle::OnPlayStarted>(this);
 }
+
+void LevelTitle::OnPlayStarted() { shown_ = std::max(shown_, holdSeconds); }
 
 void LevelTitle::Update() {
     // Real seconds: a hit-stop in the first moments must not hold the title up.

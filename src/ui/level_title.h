@@ -1,5 +1,6 @@
 #pragma once
-// The level's name across the screen as it opens ("The Plaza"), held a moment, then faded out.
+// The level's name across the screen as it opens ("The Plaza"), held a moment, then faded out;
+// the first press of play starts the fade at once, so the name never sits over the first hints.
 // The name is the scene's, after its "Level N: " (a scene named without one shows whole).
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
     void Update() override;
 
 private:
+    void OnPlayStarted();
+
     float shown_ = 0;
 };
 

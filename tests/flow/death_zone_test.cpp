@@ -122,6 +122,19 @@ TEST_F(Zones, ThreeOpponentsOutOneByOneCountDownGrowTheWhipAndWinTheLevel) {
     EXPECT_FALSE(Panel("FailedPanel"));
 }
 
+TEST_F(Zones, TheSceneSetsWhenTheBodyGoesAndTheFailPanelShows) {
+    ASSERT_TRUE(Arena(1, {{"failPanelDelay", 1.2}, {"playerRemovalDelay", 0.3}}));
+    Ref<GameObject> body(&Get("OpponentManager/Player"));
+    PlayerController* p = &player();
+    Teleport(*body, {0, -9, 0});
+    ASSERT_TRUE(RunUntil([&] { return p->IsDead(); }, 0.2f));
+    const double fell = Time::Now() - 1.0 / 60;
+    ASSERT_TRUE(RunUntil([&] { return !body; }, 2));
+    EXPECT_NEAR(Time::Now() - fell, 0.3, 1.5 / 60);
+    ASSERT_TRUE(RunUntil([&] { return Panel("FailedPanel"); }, 2));
+    EXPECT_NEAR(Time::Now() - fell, 1.2, 1.5 / 60);
+}
+
 TEST_F(Zones, ThePlayersFallReportsAtOnceFailsAtHalfASecondAndRemovesTheBodyAtOne) {
     ASSERT_TRUE(Arena(2));
     Ref<GameObject> body(&Get("OpponentManager/Player"));

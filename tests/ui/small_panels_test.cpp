@@ -95,6 +95,18 @@ TEST_F(SmallPanelsTest, TheLevelsNameShowsAsItOpensAndFadesOnTheRealClock) {
     Time::SetTimeScale(1);
 }
 
+TEST_F(SmallPanelsTest, TheFirstPressFadesTheLevelsNameAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const char* title = "Canvas/HUD/LevelTitle";
+    const LevelTitle& shown = Get<LevelTitle>(title);
+    flow.Seconds(0.3f);
+    Joystick::Instance()->OnMouseDownEvent.Invoke();
+    flow.Seconds(shown.fadeSeconds / 2);
+    EXPECT_LT(Get<CanvasGroup>(title).alpha, 0.8f) << "fading from the press, not after the hold";
+    flow.Seconds(shown.fadeSeconds / 2 + 0.05f);
+    EXPECT_FALSE(Active(title));
+}
+
 TEST(LevelTitleName, TheNameAfterTheLevelNumberOrTheWholeName) {
     const std::pair<const char*, const char*> cases[] = {{"Level 5: The Plaza", "The Plaza"},
                                                          {"Level 1", "Level 1"},
