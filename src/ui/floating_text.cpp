@@ -21,25 +21,29 @@ void FloatingText::Reflect(Reflector& r) {
     r.State("elapsed", elapsed_);
 }
 
-void FloatingText::Show(const Vec3& worldPoint, std::string_view words) {
-    from_ = worldPoint;
-    elapsed_ = 0;
+void FloatingText::Awake() {
+    // Found once: a copy shown again keeps its texts and their own alphas.
     std::vector<Text*> found;
     gameObject().GetComponentsInChildren<Text>(found, true);
-    texts_.clear();
-    alphas_.clear();
     for (Text* text : found) {
-        text->text = std::string(words);
         texts_.emplace_back(text);
         alphas_.push_back(text->color.a);
     }
+}
+
+void FloatingText::Show(const Vec3& worldPoint, std::string_view words) {
+    from_ = worldPoint;
+    elapsed_ = 0;
+    for (const Ref<Text>& ref : texts_)
+        if (Text* text = ref.Get()) text->text.assign(words);
     Place();
 }
 
 void FloatingText::Update() {
     elapsed_ += Time::DeltaTime();
     if (Progress() >= 1) {
-        gameObject().GetWorld()->Destroy(&gameObject());
+        // Hidden, not destroyed: the HUD shows it again for the next pickup.
+        gameObject().SetActive(false);
         return;
     }
     Place();

@@ -1,9 +1,9 @@
 #pragma once
 // A few words that rise from a point of the arena and fade: what a pickup gave ("+reach"). It
 // follows its point on the screen as the camera moves, rises `rise` canvas units over
-// `seconds`, fades out meanwhile and then removes itself. It lives on a UI element of an overlay
+// `seconds`, fades out meanwhile and then hides itself, to be shown again. It lives on a UI element of an overlay
 // canvas; every Text on it and under it (the words and their shadow) shows the words.
-// UIManager::ShowFloatingText makes one.
+// UIManager::ShowFloatingText shows one, from copies it makes at the start.
 #include <string_view>
 #include <vector>
 
@@ -26,6 +26,7 @@ public:
     float Progress() const { return seconds > 0 ? math::Clamp01(elapsed_ / seconds) : 1.0f; }
 
     void Reflect(Reflector& r) override;
+    void Awake() override;
     void Update() override;
 
 private:
@@ -33,7 +34,7 @@ private:
 
     Vec3 from_{0};
     float elapsed_ = 0;
-    std::vector<Ref<Text>> texts_;  // found at Show
+    std::vector<Ref<Text>> texts_;  // found at creation
     std::vector<float> alphas_;     // each one's own alpha, faded from
 };
 

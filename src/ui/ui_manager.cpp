@@ -69,6 +69,7 @@ void UIManager::Start() {
     SetText(opponentCount.Get(), count);
     SetText(opponentCount2.Get(), count);
     MakeSpareGems();
+    MakeSpareFloatingTexts();
     // The claim's count-up (and the wallet's, at once) start without touching the heap.
     PrepareRoutineFrames<2>([this] { return IncrementalTextAddRoutine(0, 0, Ref<Text>(), std::string(), 0, false); });
 }
@@ -128,8 +129,38 @@ void UIManager::ShowShop() {
 
 void UIManager::ShowFloatingText(const Vec3& worldPoint, std::string_view words) {
     if (floatingText.Empty()) return;
-    GameObject* made = gameObject().GetWorld()->Instantiate(floatingText, incomeParent.Get());
-    if (FloatingText* text = made ? made->GetComponent<FloatingText>() : nullptr) text->Show(worldPoint, words);
+    GameObject* made = nullptr;
+    for (const Ref<GameObject>& copy : floatingTexts_)
+        if (GameObject* o = copy.Get(); o && !o->ActiveSelf()) {
+            made = o;
+            break;
+        }
+    if (!made) {
+        made = gameObject().GetWorld()->Instantiate(floatingText, incomeParent.Get());
+        if (!made) return;  // Instantiate has said why
+        floatingTexts_.emplace_back(made);
+    }
+    if (Transform* parent = incomeParent.Get(); parent && made->transform().Parent() != parent)
+        made->transform().SetParent(parent, false);
+    made->SetActive(true);
+    if (FloatingText* text = made->GetComponent<FloatingText>()) text->Show(worldPoint, words);
+}
+
+void UIManager::MakeSpareFloatingTexts() {
+    if (floatingText.Empty()) return;
+    World& world = *gameObject().GetWorld();
+    // Room under incomeParent for every spare at once, gems and words alike.
+    if (Transform* parent = incomeParent.Get())
+        parent->ReserveChildren(parent->ChildCount() + kGemsMadeAtStart + kFloatingTextsMadeAtStart);
+    floatingTexts_.reserve(kFloatingTextsMadeAtStart * 2);
+    for (int i = 0; i < kFloatingTextsMadeAtStart; ++i) {
+        GameObject* copy = world.Instantiate(floatingText, incomeParent.Get());
+        if (!copy) return;  // Instantiate has said why
+        // Woken where it will show, then kept hidden under the HUD, as the spare gems are.
+        copy->SetActive(false);
+        copy->transform().SetParent(&transform(), false);
+        floatingTexts_.emplace_back(copy);
+    }
 }
 
 void UIManager::MakeSpareGems() {

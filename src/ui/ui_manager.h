@@ -20,6 +20,9 @@ public:
     // Copies of gemTemplate made at the start and kept hidden (the reward panel's claim flies
     // ten): the claim then builds nothing. An effect that needs more makes the rest.
     static constexpr int kGemsMadeAtStart = 10;
+    // Copies of floatingText made at the start and kept hidden: a pickup's words then build
+    // nothing. Words shown while every copy is busy make another, kept with them.
+    static constexpr int kFloatingTextsMadeAtStart = 3;
 
     Ref<Text> currentLevelText;  // "Lv. N": the game state's level
     Ref<Text> bestLevelText;     // "Best Lv. N": the best level reached
@@ -64,6 +67,7 @@ public:
 
 private:
     void MakeSpareGems();
+    void MakeSpareFloatingTexts();
     // A hidden copy of gemTemplate moved into incomeParent, or a new copy of `iconTemplate`.
     GameObject* IncomeIcon(const ObjectTemplate& iconTemplate);
     static void SetText(Text* label, const std::string& value);
@@ -74,6 +78,7 @@ private:
     void ShowGemChange();
 
     std::vector<Ref<GameObject>> spareGems_;  // made at the start, used in order
+    std::vector<Ref<GameObject>> floatingTexts_;  // hidden when free
     size_t usedSpareGems_ = 0;
 };
 

@@ -140,7 +140,7 @@ TEST_F(Pickups, TheGamesPickupSaysWhatItGaveInWordsThatRiseAndFade) {
     EXPECT_LT(shadow.color.a, 0.85f * 0.7f) << "with its shadow";
     EXPECT_GT(text.color.a, 0.f);
     Frames(static_cast<int>(words->seconds * 60 * 0.3f) + 3);
-    EXPECT_FALSE(words) << "and is gone";
+    EXPECT_FALSE(words->gameObject().ActiveSelf()) << "and is gone, kept hidden for the next pickup";
     EXPECT_TRUE(shown().empty());
 }
 
