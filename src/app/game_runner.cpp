@@ -141,19 +141,36 @@ bool GameRunner::StepRecordedFrame() {
     return true;
 }
 
-bool GameRunner::RecordingPlayed() const {
-    if (!recorded_) return false;
+const ScriptedInput* GameRunner::NextRecordedFrame() const {
     for (size_t i = nextInput_; i < input_.size(); ++i)
-        if (input_[i].type == ScriptedInputType::Frame) return false;
-    return true;
+        if (input_[i].type == ScriptedInputType::Frame) return &input_[i];
+    return nullptr;
 }
 
-void GameRunner::StepFrame() { StepFrame(static_cast<float>(options_.dt)); }
+bool GameRunner::RecordingPlayed() const { return recorded_ && !NextRecordedFrame(); }
 
-void GameRunner::StepFrame(float frameSeconds) {
-    // A recording keeps its own frame lengths, in a window too.
+void GameRunner::StepFrame() {
     if (recorded_) {
         StepRecordedFrame();
+        return;
+    }
+    StepFrame(static_cast<float>(options_.dt));
+}
+
+void GameRunner::StepFrame(float frameSeconds) {
+    if (recorded_) {
+        // The recorded frames that fit in the wall time gone by, with their own lengths: the
+        // same game as headless, at the pace it was played. A machine too slow to keep up
+        // falls behind rather than stepping ever more frames at once.
+        constexpr int kMostFramesAtOnce = 8;
+        replayOwed_ += frameSeconds;
+        for (int n = 0; n < kMostFramesAtOnce; ++n) {
+            const ScriptedInput* next = NextRecordedFrame();
+            if (!next || next->dt > replayOwed_) return;
+            replayOwed_ -= next->dt;
+            StepRecordedFrame();
+        }
+        replayOwed_ = 0;
         return;
     }
     FeedDueInput(frameSeconds);

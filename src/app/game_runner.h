@@ -28,7 +28,9 @@ public:
     // The command line's limits are reached: --frames, --seconds, or --levels of the bot.
     bool Over() const;
     // Steps one frame, feeding the scripted input that falls due in it: the headless frame
-    // time, or `frameSeconds` of the wall clock in a window.
+    // time, or `frameSeconds` of the wall clock in a window. A recording replays its own frames:
+    // one a call headless, and in a window those that fell due in `frameSeconds`, so it plays
+    // at the pace it was recorded at.
     void StepFrame();
     void StepFrame(float frameSeconds);
     // Writes what the command line asks for at exit (the scene dump); returns the exit status.
@@ -39,6 +41,8 @@ public:
     std::uint64_t Seed() const { return options_.seed.value_or(0); }
     // The build index the run opened instead of the loader scene (--scene), or -1.
     int SceneIndex() const { return options_.scene.value_or(-1); }
+    // The input file is a recording (it has the frames of a --record run).
+    bool ReplaysRecording() const { return recorded_; }
     // A replayed recording has stepped its last recorded frame.
     bool RecordingPlayed() const;
     // The autoplayer of a --bot run, or null.
@@ -49,6 +53,8 @@ private:
     void FeedDueInput(float frameSeconds);
     void AdoptRecordedSession();
     bool StepRecordedFrame();
+    // The next recorded frame line, or null once every one has been stepped.
+    const ScriptedInput* NextRecordedFrame() const;
 
     Options options_;
     std::unique_ptr<World> world_;
@@ -56,6 +62,7 @@ private:
     std::vector<ScriptedInput> input_;
     size_t nextInput_ = 0;
     bool recorded_ = false;  // the input file is a recording: frames of recorded lengths
+    double replayOwed_ = 0;  // in a window: wall seconds that recorded frames have not stepped yet
     int sessionSceneLine_ = 0;  // the line of the input file whose first scene the run opens
     std::string error_;
 };

@@ -74,7 +74,10 @@ int WindowSession::Open() {
             return status_ = 2;
         }
     }
-    parts->handleInput = [input = parts->input.get()](const SDL_Event& e) { return input->Handle(e); };
+    // A recording replays what was played: the pointer and keys of the one watching it are not
+    // mixed in, or the game would part from the recorded one.
+    if (!game_.ReplaysRecording())
+        parts->handleInput = [input = parts->input.get()](const SDL_Event& e) { return input->Handle(e); };
     Screen::SetSize(parts->window->DrawableWidth(), parts->window->DrawableHeight());
     parts->clock = FrameClock(WallSeconds());
     if (options_.fps) ShowFrameRate(parts->meter, parts->renderer);
@@ -101,7 +104,7 @@ bool WindowSession::Frame() {
             done_ = true;
         }
     }
-    done_ = done_ || events.quit || game_.Over();
+    done_ = done_ || events.quit || game_.Over() || game_.RecordingPlayed();
     p.renderer.Render(world, Screen::Width(), Screen::Height());
     if (done_ && !options_.screenshotFile.empty()) {
         // The back buffer still holds this frame until it is swapped.

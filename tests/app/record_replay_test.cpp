@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/input/sdl_input.h"
 #include "support/succeeded.h"
+#include "support/xvfb.h"
 
 namespace lf {
 namespace {
@@ -113,6 +115,23 @@ TEST_F(RecordReplayTest, RecordedSessionReplaysHeadlessToTheSameScene) {
     // The drag started play: the dumps agree on a game the input changed.
     EXPECT_EQ(live.dump().find("\"gameStarted\":true") != std::string::npos, true);
     EXPECT_TRUE(live == replay) << nlohmann::json::diff(live, replay).dump().substr(0, 2000);
+
+    // In a window the same recording plays there to be watched: the same game, at the pace it
+    // was played (240 frames of 4.4 s), and the window closes after the last frame.
+    double recorded = 0;
+    for (const ScriptedInput& e : lines) recorded += e.type == ScriptedInputType::Frame ? e.dt : 0;
+    fs::create_directories(dir / "watch");
+    const std::string watch = std::string(test::kXvfbRun) + " env SDL_AUDIODRIVER=dummy timeout 60 " + LASHFALL_BINARY +
+                              " --input " + script.string() + " --data-dir " + (dir / "watch").string() +
+                              " --dump-scene " + (dir / "watch.json").string() + " 2>" + (dir / "watch.log").string();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system(watch.c_str()), 0) << ReadAll(dir / "watch.log");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto watched = nlohmann::json::parse(ReadAll(dir / "watch.json"));
+    EXPECT_EQ(watched["frame"], 240);
+    EXPECT_TRUE(live == watched) << nlohmann::json::diff(live, watched).dump().substr(0, 2000);
+    EXPECT_GE(seconds, recorded * 0.95) << "played faster than it was recorded";
+    EXPECT_LT(seconds, recorded + 20) << "the window stayed open past the recording";
 }
 
 }  // namespace
