@@ -3,8 +3,6 @@
 // state the game could have been in: gems gone always with what they bought, never without.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "shop/fight_upgrade.h"
 #include "shop/look.h"
 #include "shop/owned_looks.h"
+#include "support/child_kill.h"
 
 namespace lf::test {
 namespace {
@@ -84,15 +83,10 @@ TEST(PurchaseKill, AKillInTheMiddleOfAPurchaseLeavesTheOldStateOrTheNewNeverGems
     int killedMidway = 0;
     int bought = 0;  // purchases on disk over all runs
     for (int run = 0; run < 40; ++run) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) BuyUntilKilled(dir);
-        usleep(std::uniform_int_distribution<int>(500, 40000)(random));
-        const bool killed = kill(child, SIGKILL) == 0;
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (!WIFSIGNALED(status)) {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the buyer failed";
+        const int delay = std::uniform_int_distribution<int>(500, 40000)(random);
+        const ChildEnd end = RunChildUntilKilled([&] { BuyUntilKilled(dir); }, [&](pid_t) { usleep(delay); });
+        if (!end.killed) {
+            ASSERT_TRUE(end.finished) << "the buyer failed";
         }
 
         FilePreferences prefs(dir);
@@ -106,7 +100,7 @@ TEST(PurchaseKill, AKillInTheMiddleOfAPurchaseLeavesTheOldStateOrTheNewNeverGems
         ASSERT_EQ(gems + levels * kLevelPrice + looks * kLookPrice, kStartGems)
             << "run " << run << ": " << gems << " gems, " << levels << " levels, " << looks << " looks";
         EXPECT_EQ(prefs.GetInt(prefs::kCurrentLevelNumber), 12) << "progress is untouched";
-        if (WIFSIGNALED(status) && killed && levels < kLevels) ++killedMidway;
+        if (end.killed && levels < kLevels) ++killedMidway;
         bought += levels + looks;
         if (levels == kLevels && looks == kLooks) reset();
     }
