@@ -158,6 +158,15 @@ Result<> FilePreferences::Save() {
     // `replace` turns bytes that are not UTF-8 into U+FFFD instead of throwing.
     std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
+    // A file the next start would refuse to read would lose every value in it: keep the old one.
+    if (text.size() > kMaxSmallFileBytes) {
+        DataError tooLarge =
+            Failure(file_.string(), "", "",
+                    "not saved: the values would take " + std::to_string(text.size()) + " bytes, more than the " +
+                        DescribeByteCount(kMaxSmallFileBytes) + " a start reads");
+        Log::Error("preferences: " + tooLarge.Message());
+        return tooLarge;
+    }
     Result<> written = WriteFileAtomically(file_, text);
     if (!written) Log::Error("preferences: not saved: " + written.Message());
     return written;

@@ -371,6 +371,27 @@ TEST(FilePreferences, FailedWriteLeavesTheOldFile) {
     EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 6);
 }
 
+// The store never writes a file that the next start would refuse to read (and so move aside
+// with the level and the gems in it): a save past the reader's 1 MB is refused whole.
+TEST(FilePreferences, ASaveTooLargeToReadBackKeepsTheOldFile) {
+    ScratchDir dir;
+    FilePreferences prefs(dir.path());
+    prefs.SetInt("CurrentLevelNumber", 4);
+    const std::string old = ReadFile(dir / "prefs.json");
+    LogCapture log;
+    prefs.SetString("Name", std::string(1u << 20, 'x'));
+    EXPECT_TRUE(ReadFile(dir / "prefs.json") == old) << "the old file stays";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("more than the 1 MB a start reads"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber"), 4) << "the progress survives a restart";
+
+    // Just under the limit is saved and read back.
+    prefs.SetString("Name", std::string((1u << 20) - 100, 'x'));
+    const FilePreferences again(dir.path());
+    EXPECT_EQ(again.GetString("Name").size(), (1u << 20) - 100);
+    EXPECT_EQ(again.GetInt("CurrentLevelNumber"), 4);
+}
+
 // A batch's changes reach the disk together, in one replacement of the file, when the outermost
 // batch commits; until then the file holds the state before the batch.
 TEST(FilePreferences, BatchSavesItsChangesInOneWrite) {
