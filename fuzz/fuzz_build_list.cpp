@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto file = lf::fuzz::ScratchFolder() / "build.json";
-    lf::fuzz::WriteBytes(file, lf::fuzz::AsText(data, size));
+    lf::fuzz::WriteBytes(file, lf::fuzz::Expanded(lf::fuzz::AsText(data, size)));
     const lf::Result<lf::BuildList> list = lf::BuildList::Load(file);
     if (list) {
         for (const auto& scene : list->scenes)

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto parsed = lf::ParseInputScript(lf::fuzz::AsText(data, size), "in.ndjson");
+    const auto parsed = lf::ParseInputScript(lf::fuzz::Expanded(lf::fuzz::AsText(data, size)), "in.ndjson");
     if (!parsed) {
         if (parsed.Error().file.rfind("in.ndjson:", 0) != 0) __builtin_trap();  // names the file and line
         return 0;

@@ -11,13 +11,15 @@
 #include "app/engine_setup.h"
 #include "app/input_script.h"
 #include "camera/opening_shot_camera.h"
+#include "data_folder_run.h"
+#include "fuzz_support.h"
 #include "platform/core/build_list.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/json_file.h"
 #include "platform/core/scene_builder.h"
 #include "platform/core/world.h"
-#include "platform/services/file_preferences.h"
 #include "platform/services/scratch_dir.h"
+#include "scene_run.h"
 #include "support/succeeded.h"
 
 namespace lf {
@@ -436,32 +438,12 @@ TEST_P(FuzzRegression, EveryFoundInputIsAnsweredWithAClearMessage) {
     ASSERT_FALSE(cases.empty()) << "tests/data/fuzz/" << target << " has no cases";
     for (const fs::path& file : cases) {
         SCOPED_TRACE(file.filename().string());
-        const std::string bytes = ReadFile(file);
+        // As the fuzz target reads it, with its "#repeat" stretches expanded.
+        const std::string bytes = fuzz::Expanded(ReadFile(file));
         ScratchDir dir;
         if (target == "scene") {
-            // As the fuzz target reads it: a scene, then templates after "#template" lines.
-            std::vector<std::string> parts;
-            std::string_view rest = bytes;
-            for (size_t at; (at = rest.find("\n#template\n")) != std::string_view::npos;) {
-                parts.emplace_back(rest.substr(0, at));
-                rest.remove_prefix(at + 11);
-            }
-            parts.emplace_back(rest);
-            WriteFile(dir / "scene.json", parts[0]);
-            fs::create_directories(dir / "templates");
-            for (size_t i = 1; i < parts.size(); ++i) WriteFile(dir / "templates" / ("t" + std::to_string(i - 1) + ".json"), parts[i]);
-            WorldOptions options;
-            options.build.file = dir / "build.json";
-            options.build.scenes = {dir / "scene.json"};
-            World world(std::move(options));
-            InstallModules(world);
-            const Result<> loaded = world.LoadSceneNow(0);
-            if (loaded) {
-                for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
-            } else {
-                EXPECT_FALSE(loaded.Error().file.empty());
-                EXPECT_FALSE(loaded.Error().what.empty());
-            }
+            fuzz::WriteSceneAndTemplates(bytes, dir.path());
+            EXPECT_EQ(fuzz::PlaySceneFolder(dir.path()), "");
         } else if (target == "build_list") {
             WriteFile(dir / "build.json", bytes);
             const Result<BuildList> list = BuildList::Load(dir / "build.json");
@@ -474,16 +456,8 @@ TEST_P(FuzzRegression, EveryFoundInputIsAnsweredWithAClearMessage) {
                 EXPECT_EQ(parsed.Message().rfind("in.ndjson:", 0), 0u) << parsed.Message();
             }
         } else if (target == "preferences") {
-            WriteFile(dir / "prefs.json", bytes);
             testing::LogCapture log;
-            {
-                FilePreferences prefs(dir.path());
-                prefs.SetInt("CurrentLevelNumber", 3);
-            }
-            EXPECT_EQ(FilePreferences(dir.path()).GetInt("CurrentLevelNumber", 1), 3);
-            if (!log.lines.empty()) {
-                EXPECT_EQ(ReadFile(dir / "prefs.json.bad"), bytes) << log.lines[0];
-            }
+            EXPECT_EQ(fuzz::RunDataFolder(ReadFile(file)), "");
         }
     }
 }
