@@ -40,6 +40,8 @@ void BossIntro::Start() {
         return;
     }
     label->text = boss->bossName;
+    // The band waits unseen in the canvas until a named boss is found.
+    if (CanvasGroup* g = group.Get()) g->alpha = 1;
     if (GameManager* game = GameManager::Instance()) game->OnPlayStarted.Add<&BossIntro::Skip>(this);
 }
 

@@ -46,8 +46,8 @@ public:
     // The reach shown on the floor (the detection box's kill range marker, when it has a
     // picture): faint while the fighter walks, bright and pulsing through the wind-up of a lash,
     // when its body flashes `windUpFlash` too. Hidden while it holds, lies limp or is out.
-    Color reachColor{1, 0.08f, 0.06f, 0.36f};
-    Color windUpColor{1, 0.06f, 0.04f, 0.8f};
+    Color reachColor{1, 0.06f, 0.04f, 0.42f};
+    Color windUpColor{1, 0.04f, 0.02f, 0.95f};
     Color windUpFlash{1, 0.25f, 0.15f, 0.55f};
 
     void MakeDead() override;
