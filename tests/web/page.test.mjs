@@ -92,41 +92,68 @@ test('a second finger neither takes nor stops the joystick', () => withPhone(asy
   await phone.page.goto(server.url + 'index.html?verbose&record=/tmp/input.jsonl');
   await phone.line(/^lashfall: first frame drawn$/, 60);
   const still = await settledEdge(phone);
-  const from = phone.lines.length;
   // Touch events as the phone sends them: every finger down, each event with the one that changed.
   const cdp = await phone.page.createCDPSession();
   const finger = (id, x, y) => ({id, x, y, radiusX: 4, radiusY: 4, force: 1});
   const touch = (type, ...touchPoints) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints});
-  // A gentle push up the screen: a slow walk, so the player stays on the arena all along.
-  const steer = finger(1, stick.x, stick.y - 28), other = {x: 300, y: 300};
+  const releases = (from) => phone.lines.slice(from).filter((l) => /^PlayerState: /.test(l)).length;
+  const recorded = async () => (await phone.page.evaluate(() => FS.readFile('/tmp/input.jsonl', {encoding: 'utf8'})))
+    .trim().split('\n').map((l) => JSON.parse(l)).filter((e) => ['down', 'move', 'up'].includes(e.type));
+
+  // The other finger lands while the first steers, and lifts first. A gentle push up the screen
+  // walks the player slowly, so it stays on the arena all along.
+  let from = phone.lines.length;
+  const steer = finger(1, stick.x, stick.y - 28), other = finger(2, 330, 330);
   await touch('touchStart', finger(1, stick.x, stick.y));
   await touch('touchMove', steer);
   await phone.sleep(0.6);
   const before = arenaEdge(await phone.screenshot());
-  await touch('touchStart', steer, finger(2, other.x, other.y));
-  await touch('touchMove', steer, finger(2, other.x + 30, other.y + 40));
+  await touch('touchStart', steer, other);
+  await touch('touchMove', steer, {...other, y: other.y + 40});
   await phone.sleep(0.6);
   const withTwo = arenaEdge(await phone.screenshot());
-  await touch('touchEnd', finger(2, other.x + 30, other.y + 40));
+  await touch('touchEnd', {...other, y: other.y + 40});
   await phone.sleep(0.6);
   const afterLift = arenaEdge(await phone.screenshot());
-  assert.equal(phone.lines.slice(from).filter((l) => /^PlayerState: /.test(l)).length, 0,
-               'the joystick is not released while the first finger holds it');
+  assert.equal(releases(from), 0, 'the joystick is not released while its finger holds it');
   await touch('touchEnd', steer);
   await phone.line(/^PlayerState: /, 5, from);
   assert.ok(before > still + 5 && withTwo > before + 10 && afterLift > withTwo + 10,
             `the player walks on under the first finger (edge ${still} -> ${before} -> ${withTwo} -> ${afterLift})`);
 
-  // Each finger keeps a pointer of its own: the joystick's pointer is pressed once, never moves
-  // to the other finger, and lets go only when its own finger lifts.
-  const events = (await phone.page.evaluate(() => FS.readFile('/tmp/input.jsonl', {encoding: 'utf8'})))
-    .trim().split('\n').map((l) => JSON.parse(l)).filter((e) => ['down', 'move', 'up'].includes(e.type));
-  const seen = events.map((e) => `${e.type}${e.pointer}`).filter((e, i, all) => e !== all[i - 1]);
-  assert.deepEqual(seen, ['down1', 'move1', 'down2', 'move2', 'up2', 'up1']);
+  // The other finger is down first and lifts while the joystick's finger holds on.
+  await phone.sleep(1.5);
+  from = phone.lines.length;
+  const rest = finger(3, 330, 330), back = finger(4, stick.x, stick.y + 20);
+  await touch('touchStart', rest);
+  await touch('touchStart', rest, finger(4, stick.x, stick.y));
+  await touch('touchMove', rest, back);
+  await phone.sleep(0.4);
+  await touch('touchEnd', rest);
+  await phone.sleep(0.4);
+  assert.equal(releases(from), 0, 'lifting the other finger leaves the joystick held');
+  await touch('touchEnd', back);
+  await phone.line(/^PlayerState: /, 5, from);
+
+  // Each finger keeps a pointer of its own (the lowest free one): the joystick's pointer is
+  // pressed once, never moves to the other finger, and lets go only when its own finger lifts.
+  // A frame's events reach the file as the next frame begins: wait for the four lifts.
+  let events = [];
+  for (const until = Date.now() + 10000; events.filter((e) => e.type === 'up').length < 4;) {
+    assert.ok(Date.now() < until, `every lift is recorded: ${JSON.stringify(events)}`);
+    await phone.sleep(0.1);
+    events = await recorded();
+  }
+  // The first order ends as its joystick's pointer, the first, lets go.
+  const firstCase = events.findIndex((e) => e.type === 'up' && e.pointer === 1) + 1;
+  const order = (list) => list.map((e) => `${e.type}${e.pointer}`).filter((e, i, all) => e !== all[i - 1]);
+  assert.deepEqual(order(events.slice(0, firstCase)), ['down1', 'move1', 'down2', 'move2', 'up2', 'up1']);
+  assert.deepEqual(order(events.slice(firstCase)), ['down1', 'down2', 'move2', 'up1', 'up2']);
   const scale = 3, height = 844 * scale;  // screen pixels from the bottom left
-  for (const e of events.filter((e) => e.pointer === 1 && e.type !== 'down'))
-    assert.ok(Math.abs(e.x - steer.x * scale) < 2 && Math.abs(e.y - (height - steer.y * scale)) < 2,
-              `the first finger's pointer stays under it: ${JSON.stringify(e)}`);
+  const under = (e, at) => Math.abs(e.x - at.x * scale) < 2 && Math.abs(e.y - (height - at.y * scale)) < 2;
+  for (const [list, pointer, at] of [[events.slice(0, firstCase), 1, steer], [events.slice(firstCase), 2, back]])
+    for (const e of list.filter((e) => e.pointer === pointer && e.type !== 'down'))
+      assert.ok(under(e, at), `the joystick's pointer stays under its finger: ${JSON.stringify(e)}`);
 }));
 
 test('the bot wins level 1; a reload opens level 2, and so does one offline', () => withPhone(async (phone) => {
