@@ -1,7 +1,7 @@
 // Plays build/web in Debian's Chromium as a phone would: served from 127.0.0.1 (a real origin,
 // so the service worker and the storage work), headless with its software WebGL2, at a phone's
-// viewport with touch. Every page error, failed request and console error is kept, and a test
-// fails on any it did not expect.
+// viewport with touch. Every page error, failed request, console error and WebGL error is kept,
+// and a test fails on any it did not expect.
 import {createRequire} from 'module';
 import fs from 'fs';
 import http from 'http';
@@ -65,6 +65,8 @@ export async function openPhone(browser) {
   page.on('console', (m) => {
     lines.push(m.text());
     if (m.type() === 'error') problems.push('console error: ' + m.text());
+    // Chromium reports a draw that WebGL refused as a warning, and drops the draw.
+    else if (/GL_INVALID_|WebGL: /.test(m.text())) problems.push('WebGL error: ' + m.text());
   });
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));

@@ -425,8 +425,10 @@ void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& ligh
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
 
-    // 4. See-through meshes over it all.
+    // 4. See-through meshes over it all, shadowed like the opaque ones: the void took unit 0
+    // (WebGL refuses a draw whose shadow sampler finds a colour texture there).
     glUseProgram(meshProgram);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
     DrawTransparent(draws.transparent);
 
     // 5. Lines, particles, sprites: blended, depth-tested, seen from both sides.
