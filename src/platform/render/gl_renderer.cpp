@@ -382,31 +382,16 @@ void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& ligh
     glDisable(GL_SCISSOR_TEST);
     glCullFace(GL_BACK);
 
-    // 2. Opaque meshes.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(meshProgram);
-    SetMat4(meshProgram, "uViewProjection", cam.projection * cam.view);
-    SetMat4(meshProgram, "uLightViewProjection", light.viewProjection);
-    SetVec3(meshProgram, "uTowardsLight", light.towardsLight);
-    SetColor(meshProgram, "uLightColor", light.color);
-    SetColor(meshProgram, "uSkyAmbient", light.skyAmbient);
-    SetColor(meshProgram, "uGroundAmbient", light.groundAmbient);
-    const VoidColors voidColors = VoidColorsOf(cam.background);
-    SetVec3(meshProgram, "uVoidColor", voidColors.fade);
-    SetVec3(meshProgram, "uCameraPosition", cam.position);
-    glUniform2f(glGetUniformLocation(meshProgram, "uShadowBias"), light.depthBias, light.slopeBias);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
-    DrawRun(meshVao, draws.opaque);
-
-    // 3. The void, behind everything: drawn at the far plane after the opaque meshes, so only
-    // the pixels they left uncovered pay for it.
-    glDepthFunc(GL_LEQUAL);
+    // 2. The void, behind everything, before anything else: without a depth test a software
+    // rasteriser (and a phone's tiler) fills it tile by tile without reading depth, which
+    // costs less than testing every pixel against the meshes; its shading is a blend.
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    const VoidColors voidColors = VoidColorsOf(cam.background);
     glUseProgram(backgroundProgram);
     SetMat4(backgroundProgram, "uClipToWorld", glm::inverse(cam.projection * cam.view));
     SetVec3(backgroundProgram, "uCameraPosition", cam.position);
@@ -415,6 +400,7 @@ void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& ligh
     SetVec3(backgroundProgram, "uHaze", voidColors.haze);
     SetVec3(backgroundProgram, "uCloudShade", voidColors.cloudShade);
     SetVec3(backgroundProgram, "uCloudLight", voidColors.cloudLight);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cloudTexture);
     glUniform1i(glGetUniformLocation(backgroundProgram, "uClouds"), 0);
     glUniform2i(glGetUniformLocation(backgroundProgram, "uGrid"), kVoidColumns, kVoidRows);
@@ -422,11 +408,27 @@ void GlRenderer::State::DrawPasses(const CameraView& cam, const SceneLight& ligh
     glDrawElements(GL_TRIANGLES, kVoidColumns * kVoidRows * 6, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
 
-    // 4. See-through meshes over it all, shadowed like the opaque ones: the void took unit 0
-    // (WebGL refuses a draw whose shadow sampler finds a colour texture there).
+    // 3. Opaque meshes over it.
+    glUseProgram(meshProgram);
+    SetMat4(meshProgram, "uViewProjection", cam.projection * cam.view);
+    SetMat4(meshProgram, "uLightViewProjection", light.viewProjection);
+    SetVec3(meshProgram, "uTowardsLight", light.towardsLight);
+    SetColor(meshProgram, "uLightColor", light.color);
+    SetColor(meshProgram, "uSkyAmbient", light.skyAmbient);
+    SetColor(meshProgram, "uGroundAmbient", light.groundAmbient);
+    SetVec3(meshProgram, "uVoidColor", voidColors.fade);
+    SetVec3(meshProgram, "uCameraPosition", cam.position);
+    glUniform2f(glGetUniformLocation(meshProgram, "uShadowBias"), light.depthBias, light.slopeBias);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glUniform1i(glGetUniformLocation(meshProgram, "uShadowMap"), 0);
+    DrawRun(meshVao, draws.opaque);
+
+    // 4. See-through meshes over it all, shadowed like the opaque ones (the shadow map stays
+    // on unit 0: WebGL refuses a draw whose shadow sampler finds a colour texture there).
     glUseProgram(meshProgram);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     DrawTransparent(draws.transparent);
