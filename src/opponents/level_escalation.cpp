@@ -27,6 +27,7 @@ void LevelEscalation::Reflect(Reflector& r) {
     r.Field("maxExtraOpponents", maxExtraOpponents, FieldRange::AtLeast(0));
     r.Field("rhythmPerStep", rhythmPerStep, FieldRange::Fraction());
     r.Field("fastestRhythm", fastestRhythm, FieldRange::AboveUpTo(0, 1));
+    r.Field("shortestAttackInterval", shortestAttackInterval, FieldRange::AtLeast(0));
     r.Field("spawnDistance", spawnDistance, FieldRange::Above(0));
     r.Field("spawnClearance", spawnClearance, FieldRange::AtLeast(0));
     r.Field("spawnPlayerClearance", spawnPlayerClearance, FieldRange::AtLeast(0));
@@ -48,11 +49,16 @@ float LevelEscalation::RhythmFor(int levelNumber) const {
     return std::max(fastestRhythm, 1.0f - rhythmPerStep * static_cast<float>(StepsFor(levelNumber)));
 }
 
+float LevelEscalation::AttackPeriodFor(float scenePeriod, int levelNumber) const {
+    if (scenePeriod <= shortestAttackInterval) return scenePeriod;
+    return std::max(shortestAttackInterval, scenePeriod * RhythmFor(levelNumber));
+}
+
 void LevelEscalation::Start() {
     const int level = World::Current()->Prefs().GetInt(prefs::kCurrentLevelNumber, 1);
     if (StepsFor(level) == 0) return;
     AddOpponents(ExtraOpponentsFor(level));
-    QuickenRhythm(RhythmFor(level));
+    QuickenRhythm(level);
 }
 
 bool LevelEscalation::FreeSpotNear(const Vec3& near, const std::vector<Vec3>& taken, Vec3& out) const {
@@ -104,12 +110,13 @@ void LevelEscalation::AddOpponents(int count) {
                      " extra opponents on this arena");
 }
 
-void LevelEscalation::QuickenRhythm(float share) {
+void LevelEscalation::QuickenRhythm(int levelNumber) {
     // Every fighter of the roster, the extra ones and a boss included.
     OpponentManager* roster = OpponentManager::Instance();
     if (!roster) return;
     for (Transform* child : roster->transform().Children())
-        if (ComputerFighter* f = child->gameObject().GetComponent<ComputerFighter>()) f->attackInterval *= share;
+        if (ComputerFighter* f = child->gameObject().GetComponent<ComputerFighter>())
+            f->attackInterval = AttackPeriodFor(f->attackInterval, levelNumber);
 }
 
 }  // namespace lf

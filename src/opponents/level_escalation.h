@@ -5,7 +5,9 @@
 //   - every `levelsPerExtraOpponent` steps one more opponent joins, a copy of one of the scene's
 //     own, standing on the walkable floor clear of everybody (`maxExtraOpponents` at most);
 //   - every computer fighter's attack rhythm quickens by `rhythmPerStep` (a share of its period
-//     in the scene) a step, never below `fastestRhythm` of it.
+//     in the scene) a step, never below `fastestRhythm` of it nor below `shortestAttackInterval`
+//     seconds (the quickest the authored levels go: a hair quicker and a crowd of opponents
+//     leaves no gap between lashes at all); a scene already that quick keeps its own.
 // It sits on the level's game manager and does its work as the level starts, before play.
 #include <vector>
 
@@ -26,6 +28,7 @@ public:
     int maxExtraOpponents = 3;
     float rhythmPerStep = 0.04f;
     float fastestRhythm = 0.6f;
+    float shortestAttackInterval = 0.5f;
     // Where an extra opponent may stand: this far from the one it copies, this far from every
     // body, and this far from the player.
     float spawnDistance = 2.5f;
@@ -37,6 +40,8 @@ public:
     int ExtraOpponentsFor(int levelNumber) const;
     // The share of its scene's attack period a fighter waits on level `levelNumber`.
     float RhythmFor(int levelNumber) const;
+    // The attack period on level `levelNumber` of a fighter whose scene gives it `scenePeriod`.
+    float AttackPeriodFor(float scenePeriod, int levelNumber) const;
 
     void Reflect(Reflector& r) override;
     void Start() override;
@@ -47,7 +52,7 @@ private:
     void AddOpponents(int count);
     // A point of the walkable floor near `near`, clear of the roster's bodies and of `taken`.
     bool FreeSpotNear(const Vec3& near, const std::vector<Vec3>& taken, Vec3& out) const;
-    void QuickenRhythm(float share);
+    void QuickenRhythm(int levelNumber);
 
     int made_ = 0;
 };

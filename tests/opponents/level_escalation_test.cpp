@@ -98,6 +98,15 @@ TEST_F(LevelEscalationTest, TheStepsAreCountedFromTheFirstHarderLevelAndStopAtTh
     }
     e.maxExtraOpponents = 1;
     EXPECT_EQ(e.ExtraOpponentsFor(20), 1);
+    // Never quicker than the quickest authored level (0.5 s); a scene that quick keeps its own.
+    const struct {
+        float scene;
+        int level;
+        float period;
+    } periods[] = {{1.0f, 10, 1.0f},    {1.0f, 11, 0.96f}, {1.0f, 20, 0.6f}, {0.7f, 20, 0.5f},
+                   {0.55f, 11, 0.528f}, {0.55f, 13, 0.5f}, {0.5f, 20, 0.5f}, {0.4f, 20, 0.4f}};
+    for (const auto& p : periods)
+        EXPECT_NEAR(e.AttackPeriodFor(p.scene, p.level), p.period, 1e-5f) << p.scene << " s on level " << p.level;
     e.rhythmPerStep = 0.2f;
     EXPECT_FLOAT_EQ(e.RhythmFor(12), 0.6f) << "never faster than fastestRhythm";
 }
