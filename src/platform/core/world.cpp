@@ -109,6 +109,7 @@ void World::RootsChanged(GameObject& object, Transform* oldParent) {
         object.scene_ = s ? s : active_.get();
         object.scene_->roots_.push_back(&object);
     }
+    ForEachModule([&](WorldModule& m) { m.OnParentChanged(object); });
 }
 
 void World::Destroy(Object* target, float delay) {

@@ -22,6 +22,7 @@ public:
     virtual void AfterLateUpdate(float dt) {}    // rendering
     virtual void OnSceneLoaded(Scene& scene) {}  // after the scene's objects got Awake/OnEnable
     virtual void OnObjectDestroyed(GameObject& object) {}  // at once, for every object removed
+    virtual void OnParentChanged(GameObject& object) {}    // at once, for every SetParent
     virtual void OnSceneUnloading() {}           // before a scene load destroys the old objects
     // A built scene, before it replaces the loaded one (its objects are in no world yet): a
     // module refuses what it could not run, and the loaded scene stays.

@@ -29,6 +29,10 @@ bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
 
 bool Uniform(const Vec3& s) { return std::fabs(s.x - s.y) < 1e-6f && std::fabs(s.x - s.z) < 1e-6f; }
 
+bool PlaceBefore(const GameObject* ao, const Transform* ap, int al, const GameObject* bo, const Transform* bp, int bl) {
+    return ao < bo || (ao == bo && (ap < bp || (ap == bp && al < bl)));
+}
+
 int DepthOf(const Transform& t) {
     int d = 0;
     for (const Transform* p = t.Parent(); p; p = p->Parent()) ++d;
@@ -72,6 +76,7 @@ PhysicsModule::PhysicsModule(World& world) : world_(world) {
     parkedBare_.reserve(1024);
     regrouped_.reserve(1024);
     rebodied_.reserve(320);
+    reparented_.reserve(64);
     builtPlaces_.reserve(768);
     byId_.reserve(1024);
     // Components enabled before the module existed.
@@ -270,6 +275,10 @@ void PhysicsModule::Unregister(Joint& j) {
 }
 
 void PhysicsModule::OnObjectDestroyed(GameObject& object) {
+    // Moved and gone before a sync: the bodies it took along are gone too, so the order of the
+    // others stands.
+    const size_t moved = std::erase(reparented_, &object);
+    if (!dirty_) builtParentChanges_ += moved;
     // Normally gone already through OnDisable; this catches components that never got it.
     for (const auto& comp : object.Components()) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) Release(*c);
@@ -279,6 +288,14 @@ void PhysicsModule::OnObjectDestroyed(GameObject& object) {
 }
 
 void PhysicsModule::OnSceneLoaded(Scene&) { Sync(); }
+
+void PhysicsModule::OnParentChanged(GameObject& object) {
+    if (dirty_) return;
+    if (reparented_.size() < reparented_.capacity())
+        reparented_.push_back(&object);
+    else
+        dirty_ = true;
+}
 
 Result<> PhysicsModule::CheckNewScene(std::span<const std::unique_ptr<GameObject>> objects) const {
     return CheckStartingOverlaps(objects, Layers());
@@ -553,6 +570,7 @@ void PhysicsModule::DropLocalChanges() {
     reparted_.clear();
     orphans_.clear();
     parkedBare_.clear();
+    reparented_.clear();
 }
 
 bool PhysicsModule::AnyRegisteredUnder(const GameObject& o) {
@@ -584,9 +602,11 @@ bool PhysicsModule::Regroupable(const Collider& c) const {
 }
 
 void PhysicsModule::SyncChanges() {
-    // Reparenting may have changed which bodies hold which colliders, and the order of bodies;
-    // a collider that lost its body needs a new one.
-    if (world_.ParentChanges() != builtParentChanges_ || !orphans_.empty() || HierarchyMoved()) {
+    regrouped_.clear();
+    rebodied_.clear();
+    // A collider that lost its body needs a new one; a layer changed is left to a rebuild.
+    bool reordered = false;
+    if (!orphans_.empty() || !TakeReparents(reordered) || HierarchyMoved()) {
         dirty_ = true;
         return;
     }
@@ -597,8 +617,6 @@ void PhysicsModule::SyncChanges() {
         }
     // What a whole rebuild would redo: colliders with bodies of their own first (regrouped or
     // resized), then the bodies whose parts changed.
-    regrouped_.clear();
-    rebodied_.clear();
     for (CharacterMover* m : switchedMovers_)
         if (!GatherRegrouped(m->gameObject())) {
             dirty_ = true;
@@ -627,7 +645,8 @@ void PhysicsModule::SyncChanges() {
             dirty_ = true;
             return;
         }
-    if (stepListVersion_ != backend_.BodyListVersion()) BuildStepLists();  // the order of bodies
+    if (reordered) SortBodiesByDepth();
+    if (reordered || stepListVersion_ != backend_.BodyListVersion()) BuildStepLists();  // the order of bodies
     for (const Rigidbody* rb : rebodied_)
         if (rb->body_ == kNoBody || rb->stepIndex_ < 0) {
             dirty_ = true;
@@ -661,19 +680,91 @@ void PhysicsModule::SyncChanges() {
     // (Unregister took its entry out of the list already.)
     for (Collider* c : regrouped_) ListSwitchedOn(*c);
     DropLocalChanges();
+    builtParentChanges_ = world_.ParentChanges();
     MendStepBodies();
     CompactStepColliders();
     syncing_ = false;
 }
 
 void PhysicsModule::ListSwitchedOn(Collider& c) {
-    if (c.stepEntry_ >= 0 || !c.mover_) return;
+    if (!c.mover_ || !c.registered_) return;
+    // The lists may have been made anew since it came back (the order of bodies changed).
+    if (std::find(movers_.begin(), movers_.end(), &c) == movers_.end())
+        movers_.push_back(static_cast<CharacterMover*>(&c));
+    if (c.stepEntry_ >= 0) return;
     BodySlot* slot = c.body_ != kNoBody ? backend_.SlotInternal(c.body_) : nullptr;
     if (!slot) return;
-    movers_.push_back(static_cast<CharacterMover*>(&c));
     c.stepEntry_ = static_cast<int>(stepColliders_.size());
     stepColliders_.push_back({&c, &c.transform(), slot, true, false});
     RestorePlace(c.gameObject());
+}
+
+bool PhysicsModule::TakeReparents(bool& reordered) {
+    if (world_.ParentChanges() == builtParentChanges_) return true;
+    // Every change must have been noted (none while a rebuild was due).
+    if (world_.ParentChanges() != builtParentChanges_ + reparented_.size()) return false;
+    std::sort(reparented_.begin(), reparented_.end());
+    reparented_.erase(std::unique(reparented_.begin(), reparented_.end()), reparented_.end());
+    for (GameObject* o : reparented_) {
+        if (!o->Alive()) return false;
+        if (!TakeReparented(*o, reordered)) return false;
+        MovePlace(*o);
+    }
+    return true;
+}
+
+// Its colliders must keep their bodies (or their lack of one): then what a rebuild redoes is
+// the depth of its bodies, the parent they were built under and the groups of its colliders.
+bool PhysicsModule::TakeReparented(GameObject& o, bool& reordered) {
+    for (const auto& comp : o.Components()) {
+        if (auto* rb = ComponentAs<Rigidbody>(comp.get()); rb && rb->registered_) {
+            const int depth = DepthOf(rb->transform());
+            reordered = reordered || depth != rb->depth_ || rb->builtParent_ != rb->transform().Parent();
+            rb->depth_ = depth;
+            rb->builtParent_ = rb->transform().Parent();
+        }
+        auto* c = ComponentAs<Collider>(comp.get());
+        if (!c) continue;
+        if (!c->registered_) {  // a mover switched off comes back under its new parent
+            c->builtParent_ = c->transform().Parent();
+            continue;
+        }
+        const bool mover = ComponentAs<CharacterMover>(c) != nullptr;
+        Rigidbody* body = nullptr;
+        for (const Transform* t = &c->transform(); t && !body && !mover; t = t->Parent())
+            if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->registered_) body = rb;
+        if (mover != c->mover_ || body != c->attached_ || c->gameObject().layer != c->builtLayer_) return false;
+        c->builtParent_ = c->transform().Parent();
+        const bool own = !c->attached_ || c->IsTrigger() || c->mover_;
+        if (own && !mover && CharacterGroupOf(c->gameObject()) != c->builtGroup_) {
+            if (regrouped_.size() == regrouped_.capacity()) return false;
+            regrouped_.push_back(c);
+        }
+    }
+    for (Transform* child : o.transform().Children())
+        if (!TakeReparented(child->gameObject(), reordered)) return false;
+    return true;
+}
+
+void PhysicsModule::SortBodiesByDepth() {
+    // Stable, in place (std::stable_sort takes a buffer from the heap); the list is nearly in
+    // order already, so this is about one pass.
+    for (size_t i = 1; i < bodies_.size(); ++i) {
+        Rigidbody* rb = bodies_[i];
+        size_t j = i;
+        for (; j > 0 && bodies_[j - 1]->depth_ > rb->depth_; --j) bodies_[j] = bodies_[j - 1];
+        bodies_[j] = rb;
+    }
+}
+
+void PhysicsModule::MovePlace(const GameObject& o) {
+    auto first = std::lower_bound(builtPlaces_.begin(), builtPlaces_.end(), &o,
+                                  [](const BuiltPlace& b, const GameObject* x) { return b.object < x; });
+    auto last = first;
+    for (; last != builtPlaces_.end() && last->object == &o; ++last) last->parent = o.transform().Parent();
+    std::sort(first, last, [](const BuiltPlace& a, const BuiltPlace& b) {
+        return PlaceBefore(a.object, a.parent, a.layer, b.object, b.parent, b.layer);
+    });
 }
 
 void PhysicsModule::MendStepBodies() {
@@ -684,12 +775,6 @@ void PhysicsModule::MendStepBodies() {
         remake = remake || (e.rb && e.ancestor >= 0 && !stepBodies_[static_cast<size_t>(e.ancestor)].rb);
     if (remake) BuildStepLists();
 }
-
-namespace {
-bool PlaceBefore(const GameObject* ao, const Transform* ap, int al, const GameObject* bo, const Transform* bp, int bl) {
-    return ao < bo || (ao == bo && (ap < bp || (ap == bp && al < bl)));
-}
-}  // namespace
 
 void PhysicsModule::ForgetPlace(const GameObject& o) {
     // Another body or collider of the object keeps the place.
@@ -748,14 +833,7 @@ void PhysicsModule::Rebuild() {
         rb->builtParent_ = rb->transform().Parent();
         rb->attachedColliders_.clear();
     }
-    // Stable, in place (std::stable_sort takes a buffer from the heap); the list is nearly in
-    // order already, so this is about one pass.
-    for (size_t i = 1; i < bodies_.size(); ++i) {
-        Rigidbody* rb = bodies_[i];
-        size_t j = i;
-        for (; j > 0 && bodies_[j - 1]->depth_ > rb->depth_; --j) bodies_[j] = bodies_[j - 1];
-        bodies_[j] = rb;
-    }
+    SortBodiesByDepth();
 
     movers_.clear();
     for (Collider* c : colliders_) {
@@ -1027,7 +1105,14 @@ void PhysicsModule::Dispatch() {
 void PhysicsModule::FixedStep(float dt) {
     const auto started = std::chrono::steady_clock::now();
     ++steps_;
-    if (!dirty_ && HierarchyMoved()) dirty_ = true;
+    // A reparent alone waits for the step, as a layer changed does; a query between sees the
+    // bodies as they were.
+    if (!dirty_ && !syncing_) {
+        if (HasLocalChanges() || world_.ParentChanges() != builtParentChanges_)
+            SyncChanges();
+        else if (HierarchyMoved())
+            dirty_ = true;
+    }
     Sync();
     FeedPoses();
     backend_.Step(dt);

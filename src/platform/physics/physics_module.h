@@ -53,6 +53,7 @@ public:
 
     void FixedStep(float dt) override;
     void OnObjectDestroyed(GameObject& object) override;
+    void OnParentChanged(GameObject& object) override;
     // A level's bodies are built with it, in the frame that loads it, not by its first step.
     void OnSceneLoaded(Scene& scene) override;
     // Refuses bodies piled on one another (starting_overlaps.h).
@@ -85,6 +86,8 @@ public:
     double StepSecondsInternal() const { return stepSeconds_; }
     // How many times every body of the world was gone over since the module was made.
     std::int64_t RebuildCountInternal() const { return rebuilds_; }
+    // The bodies in the order the steps go over them (parents first), for tests.
+    const std::vector<Rigidbody*>& BodyOrderInternal() const { return bodies_; }
 
 private:
     // The components join and leave as they are enabled and disabled.
@@ -111,9 +114,11 @@ private:
     //  - a character mover switched off or on whose body is kept (a character going limp or
     //    standing up): its own body and the character groups of the colliders on and under it;
     //  - a collider resized (a reach that grows): its own body, or the body it is a part of;
-    //  - bodies, colliders and joints gone (a character destroyed): the bodies that lost a part.
-    // Anything else (a reparent, a body or collider switched on, a collider left without its
-    // body) rebuilds it all.
+    //  - bodies, colliders and joints gone (a character destroyed): the bodies that lost a part;
+    //  - an object moved to another parent with its colliders on the same bodies (a character
+    //    leaving the roster): the order of bodies by depth, and the groups of its colliders.
+    // Anything else (a reparent that moves a collider onto another body, a body or collider
+    // switched on, a collider left without its body) rebuilds it all.
     void NoteSwitched(Collider& c);
     void NoteReshaped(Collider& c);
     void NoteReparted(Rigidbody& rb);
@@ -122,6 +127,11 @@ private:
                !parkedBare_.empty() || stepBodiesHoled_;
     }
     void SyncChanges();
+    // Takes in the objects moved to other parents; false when a whole rebuild must.
+    bool TakeReparents(bool& reordered);
+    bool TakeReparented(GameObject& o, bool& reordered);
+    void SortBodiesByDepth();                   // parents before children, stable
+    void MovePlace(const GameObject& o);        // its built places take its present parent
     bool GatherRegrouped(GameObject& o);        // false when the scratch list is full
     bool Regroupable(const Collider& c) const;  // only its character group may have changed
     // Into the per-step list and the built places: a mover switched on since the rebuild.
@@ -205,6 +215,7 @@ private:
     std::vector<Rigidbody*> reparted_;             // registered, lost a part since the last sync; may repeat
     std::vector<Collider*> orphans_;               // registered, their body gone since the last sync
     std::vector<Collider*> parkedBare_;            // switched off without a body since the last sync
+    std::vector<GameObject*> reparented_;          // since the last sync, one per change; may repeat
     std::vector<Collider*> regrouped_;             // of SyncChanges
     std::vector<Rigidbody*> rebodied_;             // of SyncChanges
     std::uint64_t nextRegistration_ = 0;

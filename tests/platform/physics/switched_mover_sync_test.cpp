@@ -1,9 +1,11 @@
 // What changes often in play is synced on its own, without going over every body of the world:
 // a character mover switched off or on (a character going limp or standing up), a reach that
-// grows, a body part resized, bodies, limbs and whole characters destroyed. What it changes must
+// grows, a body part resized, bodies, limbs and whole characters destroyed, characters moved to
+// another parent. What it changes must
 // come out exactly as a whole rebuild would make it, whatever else happens in the same frame:
 // switched back at once, a limb destroyed, the character moved under another object or
-// destroyed, a body left without its colliders' body, a joint to a body that goes.
+// destroyed, moved to another parent, a body left without its colliders' body, a joint to a body
+// that goes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "physics_test_support.h"
+#include "platform/core/object_path.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/fixed_joint.h"
@@ -48,7 +51,7 @@ std::string TwoCharacters() {
     return R"({"name": "Switched movers", "objects": [
   {"name": "Ground", "tag": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
    "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
-  {"name": "Holder", "position": [4, 0, 0]},
+  {"name": "Holder", "position": [4, 0, 0], "children": [{"name": "Deep", "children": [{"name": "Deeper"}]}]},
   {"name": "Cart", "position": [0, 0, -0.1],
    "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}}]},
   )" + Character("A", "[0, 0, 0]", R"(
@@ -111,6 +114,10 @@ protected:
                           q.z);
             run.trace.emplace_back(line);
         }
+        // The order the steps go over the bodies in, which decides the order of Bullet's pairs.
+        std::string order = "order";
+        for (const Rigidbody* rb : physics().BodyOrderInternal()) order += " " + ObjectPath(rb->gameObject());
+        run.trace.push_back(order);
         for (const auto& o : world.Objects())
             if (const PhysicsProbe* probe = o->Alive() ? o->GetComponent<PhysicsProbe>() : nullptr)
                 for (const std::string& e : probe->events)
@@ -187,9 +194,9 @@ public:
                     world.DestroyImmediate(Get("CrateOnTheShelf").GetComponent<Rigidbody>());
                     changed();
                     break;
-                case 50:  // moved one level down while limp, then standing there
+                case 50:  // moved three levels down while limp (its bodies now after A's), then standing there
                     SetLimp(b, true), changed();
-                    b->transform().SetParent(&Get("Holder").transform(), true);
+                    b->transform().SetParent(&Get("Holder/Deep/Deeper").transform(), true);
                     break;
                 case 55:
                     SetLimp(b, false), changed();
@@ -204,8 +211,9 @@ public:
                     joint->SetConnectedBody(a->transform().Find("Hip")->gameObject().GetComponent<Rigidbody>());
                     break;
                 }
-                case 70:  // limp, then gone at once in the same frame, with the joint that held the chest
+                case 70:  // limp, moved, then gone at once in the same frame, with the joint that held the chest
                     SetLimp(a, true), changed(), Query();
+                    a->transform().SetParent(nullptr, true);
                     world.DestroyImmediate(a);
                     changed();
                     a = nullptr;
@@ -215,6 +223,10 @@ public:
                     break;
                 case 80:
                     SetLimp(b, false), changed();
+                    break;
+                case 85:  // standing, out of its parent (as a character leaves the roster), a query between
+                    b->transform().SetParent(nullptr, true);
+                    changed(), Query();
                     break;
                 case 90:  // a character gone at the end of the frame, standing
                     world.Destroy(b);
@@ -248,10 +260,10 @@ TEST_F(SwitchedMoverSync, EndsExactlyAsWholeRebuildsWould) {
     const Played rebuilt = whole.Play(true);
     ASSERT_EQ(alone.trace.size(), rebuilt.trace.size());
     for (size_t i = 0; i < alone.trace.size(); ++i) ASSERT_EQ(alone.trace[i], rebuilt.trace[i]) << "line " << i;
-    // Only these rebuild everything: the three reparents, the collider left without its body
-    // and the joint added.
+    // Only these rebuild everything: the two reparents that move a collider onto a body and off
+    // it again, the collider left without its body and the joint added.
     EXPECT_GE(rebuilt.rebuilds, alone.switches);
-    EXPECT_EQ(alone.rebuilds, 5);
+    EXPECT_EQ(alone.rebuilds, 4);
 }
 
 // Switched off, a mover's capsule is out of the queries and no longer fed; switched on, it
