@@ -147,6 +147,7 @@ std::string ArenaScene(const std::filesystem::path& level, int fighters) {
 
 struct ScaleFigures {
     int fighters = 0, bodies = 0, frames = 0, restarts = 0;
+    long rebuilds = 0;  // whole rebuilds of the physics world in the measured frames
     double frameSeconds = 0, physicsSeconds = 0, bareSeconds = 0, loadSeconds = 0;
     long peakKb = 0;
     bool ok = false;
@@ -190,6 +191,7 @@ ScaleFigures Measure(int fighters, const std::filesystem::path& dir, bool withBa
         for (int i = 0; i < kSampleFrames && f.frames < kPlayFrames; ++i) {
             const std::int64_t stepsBefore = physics->StepCount();
             const double physicsBefore = physics->StepSecondsInternal();
+            const std::int64_t rebuildsBefore = physics->RebuildCountInternal();
             const auto t1 = WallClock::now();
             game.StepFrame();
             const double took = std::chrono::duration<double>(WallClock::now() - t1).count();
@@ -203,6 +205,7 @@ ScaleFigures Measure(int fighters, const std::filesystem::path& dir, bool withBa
             }
             f.frameSeconds += took;
             f.physicsSeconds += physics->StepSecondsInternal() - physicsBefore;
+            f.rebuilds += static_cast<long>(physics->RebuildCountInternal() - rebuildsBefore);
             ++f.frames;
             for (std::int64_t s = stepsBefore; copy && s < physics->StepCount(); ++s, ++steps)
                 copy->RecordFeed(physics->BackendInternal());
@@ -266,8 +269,9 @@ int main(int argc, char** argv) {
     if (counts.empty()) counts = {8, 32, 64, 128, 256, 512};
 
     std::vector<ScaleFigures> rows;
-    std::fprintf(stderr,
-                 "scale: fighters  bodies  frames  frame ms  physics ms  bare ms  physics/bare  peak MB  load s\n");
+    std::fprintf(
+        stderr,
+        "scale: fighters  bodies  frames  frame ms  physics ms  bare ms  physics/bare  peak MB  load s  rebuilds\n");
     for (int n : counts) {
         if (n < 2) continue;
         const ScaleFigures f = MeasureApart(n, withBare);
@@ -276,9 +280,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double perFrame = 1e3 / f.frames;
-        std::fprintf(stderr, "scale: %8d  %6d  %6d  %8.2f  %10.2f  %7.2f  %12.3f  %7.0f  %6.2f\n", f.fighters, f.bodies,
-                     f.frames, f.frameSeconds * perFrame, f.physicsSeconds * perFrame, f.bareSeconds * perFrame,
-                     f.physicsSeconds / f.bareSeconds, static_cast<double>(f.peakKb) / 1024, f.loadSeconds);
+        std::fprintf(stderr, "scale: %8d  %6d  %6d  %8.2f  %10.2f  %7.2f  %12.3f  %7.0f  %6.2f  %8ld\n", f.fighters,
+                     f.bodies, f.frames, f.frameSeconds * perFrame, f.physicsSeconds * perFrame,
+                     f.bareSeconds * perFrame, f.physicsSeconds / f.bareSeconds, static_cast<double>(f.peakKb) / 1024,
+                     f.loadSeconds, f.rebuilds);
         rows.push_back(f);
     }
     auto row = [&](int n) -> const ScaleFigures* {
