@@ -8,6 +8,7 @@
 // the peak memory of the run (each N runs in a child process of its own).
 //  - scale_physics_ratio_N: the game's physics time over bare Bullet's, N fighters.
 //  - scale_linearity_256: the frame time at 256 fighters over 4 times that at 64.
+//  - scale_bare_linearity_256: the same of bare Bullet's time, for comparison.
 // The scene is the game's level 3 with its floor tiles and props taken out, the big floor put
 // in and the roster's first opponent repeated; it is written to a temporary folder with a
 // build list of its own.
@@ -296,9 +297,15 @@ int main(int argc, char** argv) {
         const std::string name = "scale_physics_ratio_" + std::to_string(f.fighters);
         lf::bench::Report(name.c_str(), f.physicsSeconds / f.bareSeconds, "ratio", f.fighters == 256 ? "<= 1.2" : "-");
     }
-    if (const ScaleFigures* at64 = row(64), *at256 = row(256); at64 && at256)
+    if (const ScaleFigures* at64 = row(64), *at256 = row(256); at64 && at256) {
         lf::bench::Report("scale_linearity_256",
                           (at256->frameSeconds / at256->frames) / (4 * at64->frameSeconds / at64->frames), "ratio",
                           "<= 1.3");
+        // Bare Bullet's own growth on the same bodies, beside ours: what of it is Bullet's.
+        if (at64->bareSeconds > 0 && at256->bareSeconds > 0)
+            lf::bench::Report("scale_bare_linearity_256",
+                              (at256->bareSeconds / at256->frames) / (4 * at64->bareSeconds / at64->frames), "ratio",
+                              "-");
+    }
     return 0;
 }
