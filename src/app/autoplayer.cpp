@@ -1,5 +1,6 @@
 #include "app/autoplayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -214,7 +215,9 @@ const Autoplayer::RosterMember& Autoplayer::MemberOf(Transform& child, size_t hi
     if (hint < rosterSeen_.size() && rosterSeen_[hint].member.Get() == &child) return rosterSeen_[hint];
     for (const RosterMember& m : rosterSeen_)
         if (m.member.Get() == &child) return m;
-    if (rosterSeen_.size() >= 64) rosterSeen_.clear();  // a roster that keeps changing forgets the gone
+    // A roster that keeps changing forgets the gone; room for the whole roster was kept at the
+    // level's start, so a big one is not forgotten (and looked up again) every frame.
+    if (rosterSeen_.size() >= std::max<size_t>(64, rosterSeen_.capacity())) rosterSeen_.clear();
     GameObject& o = child.gameObject();
     return rosterSeen_.emplace_back(
         RosterMember{&child, o.GetComponent<ICharacterController>(), o.GetComponent<Animator>()});
