@@ -203,11 +203,10 @@ void PhysicsModule::Park(Collider& c) {
     c.parked_ = true;
     parked_.push_back(&c);
     byId_.try_emplace(c.CreationId(), &c);
-    if (c.body_ != kNoBody) backend_.SetInWorld(c.body_, false);
-    else if (!dirty_ && parkedBare_.size() < parkedBare_.capacity())
-        parkedBare_.push_back(&c);  // may need one
+    if (c.body_ != kNoBody)
+        backend_.SetInWorld(c.body_, false);
     else
-        dirty_ = true;
+        NoteLocal(parkedBare_, &c);  // it may need one
 }
 
 void PhysicsModule::Release(Collider& c) {
@@ -248,11 +247,7 @@ void PhysicsModule::Unregister(Rigidbody& rb) {
         c->attached_ = nullptr;
         c->stale_ = true;
         // Unless it goes too (its object destroyed), it needs another body or one of its own.
-        if (!c->registered_) continue;
-        if (!dirty_ && orphans_.size() < orphans_.capacity())
-            orphans_.push_back(c);
-        else
-            dirty_ = true;
+        if (c->registered_) NoteLocal(orphans_, c);
     }
     rb.attachedColliders_.clear();
     ForgetPlace(rb.gameObject());
@@ -289,13 +284,7 @@ void PhysicsModule::OnObjectDestroyed(GameObject& object) {
 
 void PhysicsModule::OnSceneLoaded(Scene&) { Sync(); }
 
-void PhysicsModule::OnParentChanged(GameObject& object) {
-    if (dirty_) return;
-    if (reparented_.size() < reparented_.capacity())
-        reparented_.push_back(&object);
-    else
-        dirty_ = true;
-}
+void PhysicsModule::OnParentChanged(GameObject& object) { NoteLocal(reparented_, &object); }
 
 Result<> PhysicsModule::CheckNewScene(std::span<const std::unique_ptr<GameObject>> objects) const {
     return CheckStartingOverlaps(objects, Layers());
@@ -536,8 +525,8 @@ void PhysicsModule::Sync() {
 void PhysicsModule::NoteSwitched(Collider& c) {
     if (dirty_) return;
     if (c.mover_) {
-        if (c.body_ != kNoBody && switchedMovers_.size() < switchedMovers_.capacity())
-            switchedMovers_.push_back(static_cast<CharacterMover*>(&c));
+        if (c.body_ != kNoBody)
+            NoteLocal(switchedMovers_, static_cast<CharacterMover*>(&c));
         else
             dirty_ = true;
         return;
@@ -549,19 +538,11 @@ void PhysicsModule::NoteSwitched(Collider& c) {
 
 void PhysicsModule::NoteReshaped(Collider& c) {
     // One switched off is built anew when it comes back (it stays stale).
-    if (!c.registered_ || dirty_) return;
-    if (reshaped_.size() < reshaped_.capacity())
-        reshaped_.push_back(&c);
-    else
-        dirty_ = true;
+    if (c.registered_) NoteLocal(reshaped_, &c);
 }
 
 void PhysicsModule::NoteReparted(Rigidbody& rb) {
-    if (!rb.registered_ || dirty_) return;
-    if (reparted_.size() < reparted_.capacity())
-        reparted_.push_back(&rb);
-    else
-        dirty_ = true;
+    if (rb.registered_) NoteLocal(reparted_, &rb);
 }
 
 void PhysicsModule::DropLocalChanges() {

@@ -119,6 +119,15 @@ private:
     //    leaving the roster): the order of bodies by depth, and the groups of its colliders.
     // Anything else (a reparent that moves a collider onto another body, a body or collider
     // switched on, a collider left without its body) rebuilds it all.
+    // Onto a list of what changed, for the next sync; without room kept (or with a rebuild due
+    // anyway) the next sync rebuilds.
+    template <class T>
+    void NoteLocal(std::vector<T*>& list, T* item) {
+        if (!dirty_ && list.size() < list.capacity())
+            list.push_back(item);
+        else
+            dirty_ = true;
+    }
     void NoteSwitched(Collider& c);
     void NoteReshaped(Collider& c);
     void NoteReparted(Rigidbody& rb);
