@@ -116,9 +116,11 @@ int FailingRename(const char* from, const char* to) {
     if (g_failRenames > 0 && g_failRenames--) return errno = EIO, -1;
     return ::rename(from, to);
 }
-int FailingFsync(int fd) {
+// Whether a save survives a power cut is not what a run checks, and a real fsync costs
+// milliseconds: the calls the save makes still succeed or fail as they would.
+int FailingFsync(int) {
     if (g_failFsyncs > 0 && g_failFsyncs--) return errno = EIO, -1;
-    return ::fsync(fd);
+    return 0;
 }
 ssize_t FailingWrite(int fd, const void* bytes, size_t count) {
     if (g_failWrites > 0 && g_failWrites--) return errno = ENOSPC, -1;
