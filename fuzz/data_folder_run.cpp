@@ -179,8 +179,11 @@ public:
             if (doc.is_object())
                 for (const auto& [key, value] : doc.items()) Watch(key);
         } catch (...) {}
+        // A run of the game makes a few hundred changes at most; a stretch repeated with its ops
+        // in it would otherwise make a hundred thousand saves.
+        constexpr size_t kMostOps = 256;
         std::vector<Op> ops;
-        for (;;) {
+        while (ops.size() < kMostOps) {
             const size_t at = script.find('\n');
             ops.push_back(Parse(script.substr(0, at)));
             if (at == std::string_view::npos) break;

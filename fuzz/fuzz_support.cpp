@@ -65,8 +65,11 @@ std::string Expanded(std::string_view input) {
 
 void WriteSceneAndTemplates(std::string_view input, const std::filesystem::path& folder) {
     constexpr std::string_view kTemplateMark = "\n#template\n";
+    // Far more than a scene needs; past it the marks stay in the last template's text, so a
+    // stretch repeated with its mark in it makes no hundred thousand files.
+    constexpr size_t kMostTemplates = 16;
     std::vector<std::string_view> parts;
-    for (size_t at; (at = input.find(kTemplateMark)) != std::string_view::npos;) {
+    for (size_t at; parts.size() < kMostTemplates && (at = input.find(kTemplateMark)) != std::string_view::npos;) {
         parts.push_back(input.substr(0, at));
         input.remove_prefix(at + kTemplateMark.size());
     }

@@ -27,8 +27,9 @@ inline constexpr size_t kMaxExpandedBytes = 6u << 20;
 std::string Expanded(std::string_view input);
 
 // The scene target's input as files: a scene, then templates, each after a line "#template";
-// they become `folder`/scene.json and `folder`/templates/t0.json, t1.json... A template part
-// that is "#pipe" becomes a named pipe, and "#link N" a link to template N (itself: a loop).
+// they become `folder`/scene.json and `folder`/templates/t0.json, t1.json... (16 parts at most).
+// A template part that is "#pipe" becomes a named pipe, and "#link N" a link to template N
+// (itself: a loop).
 void WriteSceneAndTemplates(std::string_view input, const std::filesystem::path& folder);
 
 // `to` becomes a named pipe, or a symbolic link to `target`, whatever was there.
