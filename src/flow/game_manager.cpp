@@ -104,10 +104,10 @@ void GameManager::SetGemAmount(int amount) { World::Current()->Prefs().SetString
 void GameManager::AddToGem(int value) {
     const int total = GemAmount();
     const int target = AddGems(total, value);
+    // The store has the new total at once (listeners read it); the label catches up.
+    SetGemAmount(target);
     lastGemChange_ = {total, target, true};
     OnGemsChanged.Invoke();
-    // The store has the new total at once; the label catches up.
-    SetGemAmount(target);
 }
 
 void GameManager::DecreaseGem(int value) {

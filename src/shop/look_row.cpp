@@ -45,6 +45,7 @@ void LookRow::Refresh() {
     if (Text* t = stateText.Get()) t->text = worn ? "Worn" : owned ? "Wear" : NumberToDisplayText(l->price);
     if (GameObject* g = gemIcon.Get()) g->SetActive(!owned);
     SetUsable(button.Get(), owned ? !worn : CanBuy());
+    ShowAffordable(stateText.Get(), owned || CanBuy());
 }
 
 bool LookRow::Choose() {

@@ -20,7 +20,11 @@ void Shop::Reflect(Reflector& r) {
     r.Method("Refresh", &Shop::Refresh);
 }
 
-void Shop::Start() { Refresh(); }
+void Shop::Start() {
+    // Gems won, spent on the fail panel's offer or counted in while the pop-up is open.
+    if (GameManager* game = GameManager::Instance()) game->OnGemsChanged.Add<&Shop::Refresh>(this);
+    Refresh();
+}
 
 void Shop::Refresh() {
     if (Text* t = gemAmountText.Get()) t->text = NumberToDisplayText(GameManager::GemAmount());
@@ -51,10 +55,20 @@ void ShopRow::SetUsable(Button* button, bool usable) {
         usableColour_ = image->color;
         colourKept_ = true;
     }
-    constexpr float kGrey = 0.4f;
-    image->color = usable ? usableColour_
-                          : Color{usableColour_.r * kGrey + 0.15f, usableColour_.g * kGrey + 0.15f,
-                                  usableColour_.b * kGrey + 0.15f, usableColour_.a};
+    // Off is a plain dark grey of the colour's lightness: a dimmed green still reads as "buy".
+    const float lightness = 0.3f * usableColour_.r + 0.59f * usableColour_.g + 0.11f * usableColour_.b;
+    const float grey = 0.12f + 0.5f * lightness;
+    image->color = usable ? usableColour_ : Color{grey, grey, grey, usableColour_.a};
+}
+
+void ShopRow::ShowAffordable(Text* price, bool affordable) {
+    if (!price) return;
+    if (!priceColourKept_) {
+        priceColour_ = price->color;
+        priceColourKept_ = true;
+    }
+    static constexpr Color kTooDear{1.0f, 0.36f, 0.32f, 1};
+    price->color = affordable ? priceColour_ : Color{kTooDear.r, kTooDear.g, kTooDear.b, priceColour_.a};
 }
 
 }  // namespace lf

@@ -1,7 +1,7 @@
 #pragma once
 // The shop pop-up: the gem total, a row per fight upgrade and per look, and a close button.
-// Every purchase or choice refreshes the whole pop-up, so each row shows what the wallet can
-// buy now.
+// Every purchase or choice, and every change of the wallet while it is open, refreshes the whole
+// pop-up, so each row shows what the wallet can buy now.
 #include <vector>
 
 #include "platform/core/component.h"
@@ -49,10 +49,14 @@ protected:
     void OnPressed();
     // Switches the button on or off, and greys it while off so that the player sees it.
     void SetUsable(Button* button, bool usable);
+    // A price the wallet cannot pay shows in red; one it can in the label's own colour.
+    void ShowAffordable(Text* price, bool affordable);
 
 private:
     bool colourKept_ = false;
     Color usableColour_{1, 1, 1, 1};
+    bool priceColourKept_ = false;
+    Color priceColour_{1, 1, 1, 1};
 };
 
 }  // namespace lf

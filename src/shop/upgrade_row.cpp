@@ -54,6 +54,7 @@ void UpgradeRow::Refresh() {
         Show(priceText, NumberToDisplayText(u->NextPrice()));
     }
     SetUsable(buyButton.Get(), CanBuy());
+    ShowAffordable(priceText.Get(), u->IsMaxed() || CanBuy());
 }
 
 bool UpgradeRow::Choose() {

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +17,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/services/file_preferences.h"
+#include "platform/ui/image.h"
 #include "shop/fight_upgrade.h"
 #include "shop/look.h"
 #include "shop/look_row.h"
@@ -112,6 +115,50 @@ TEST_F(ShopTest, SpendingNeverTakesTheWalletBelowZero) {
         EXPECT_EQ(flow.prefs().HasKey("Item"), c.spent);
         flow.prefs().DeleteKey("Item");
     }
+}
+
+TEST_F(ShopTest, EachPriceShowsWhetherTheWalletPaysItAndFollowsTheWalletWhileOpen) {
+    ASSERT_NO_FATAL_FAILURE(Launch(0));
+    OpenShop();
+    const std::string reach = PopupPath() + "WhipReach/", gold = PopupPath() + "Outfits/OutfitGold/";
+    const int goldPrice = OutfitRow("Gold").Price();
+    ASSERT_GT(goldPrice, 151) << "the table below wants the outfit dearer than the first reach";
+    // A payable price: a coloured live button, the price in its own colour; else a grey dead one
+    // with the price in red.
+    auto expectLook = [&](const std::string& row, const char* button, const char* price, bool payable) {
+        const Button& b = Get<Button>(row + button);
+        const Color c = Get<Image>(row + button).color, p = Get<Text>(row + price).color;
+        EXPECT_EQ(b.interactable, payable) << row;
+        const float spread = std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+        EXPECT_EQ(spread < 0.02f, !payable) << row << " grey";
+        const bool red = p.r > 0.8f && p.g < 0.5f && p.b < 0.5f;
+        EXPECT_EQ(red, !payable) << row << " price in red";
+    };
+    const struct {
+        const char* what;
+        int change;  // added to the wallet while the shop is open
+        bool reachPayable, goldPayable;
+    } steps[] = {
+        {"nothing in the wallet", 0, false, false},
+        {"the first reach's price exactly", 150, true, false},
+        {"one gem short of it", -1, false, false},
+        {"enough for both", goldPrice, true, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.change > 0) GameManager::Instance()->AddToGem(step.change);
+        if (step.change < 0) GameManager::Instance()->DecreaseGem(-step.change);
+        expectLook(reach, "BuyButton", "BuyButton/Price", step.reachPayable);
+        expectLook(gold, "Button", "Button/State", step.goldPayable);
+        if (!step.reachPayable) {
+            const int gems = Gems();
+            BuyReach().Press();
+            EXPECT_EQ(Gems(), gems) << "a press on a price not payable spends nothing";
+            EXPECT_EQ(flow.prefs().GetInt(prefs::kWhipReachLevel), 0);
+        }
+    }
+    const Color green = Get<Image>(reach + "BuyButton").color;
+    EXPECT_GT(green.g, green.r + 0.3f) << "back to its own green";
 }
 
 TEST_F(ShopTest, APurchaseIsOneWriteAndOneThatCannotBeSavedDoesNotCount) {
