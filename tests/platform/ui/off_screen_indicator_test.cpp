@@ -46,6 +46,34 @@ TEST(EdgeArrowPlacement, SitsWhereTheLineFromTheCentreCrossesTheAreaAndPointsAlo
     }
 }
 
+TEST(EdgeArrowPlacement, StepsAsideAlongItsEdgeToTheNearerSpotClearOfTheBoxesKeptClear) {
+    const Vec2 lo{40, 40}, hi{500, 800};
+    const float half = 20;
+    const PixelBox hint{{0, 400}, {540, 520}}, gemBox{{380, 780}, {540, 840}}, countBox{{0, 780}, {150, 840}};
+    struct Case {
+        const char* what;
+        Vec2 at;
+        std::vector<PixelBox> boxes;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        {"clear of every box: stays", {500, 300}, {hint, gemBox}, {500, 300}},
+        {"on the right side in the hint's lower part: below it, a gap apart", {500, 430}, {hint}, {500, 376}},
+        {"in its upper part: above it", {500, 500}, {hint}, {500, 544}},
+        {"its own half size counts", {500, 385}, {hint}, {500, 376}},
+        {"just clear by its half size", {500, 379}, {hint}, {500, 379}},
+        {"on the top edge under a box: across to the free side", {420, 800}, {gemBox}, {356, 800}},
+        {"a second box in the way is passed too", {490, 800}, {gemBox, PixelBox{{300, 780}, {380, 840}}}, {276, 800}},
+        {"no room on its edge either way: stays", {500, 460}, {PixelBox{{0, 0}, {540, 960}}}, {500, 460}},
+        {"in a corner: the nearer of both edges", {40, 800}, {countBox}, {40, 756}},
+    };
+    for (const Case& c : cases) {
+        const Vec2 got = StepAsideAlongEdge(c.at, half, lo, hi, c.boxes.data(), static_cast<int>(c.boxes.size()));
+        EXPECT_NEAR(got.x, c.expected.x, 0.01f) << c.what;
+        EXPECT_NEAR(got.y, c.expected.y, 0.01f) << c.what;
+    }
+}
+
 class OffScreenIndicatorTest : public UiFixture {
 protected:
     void SetUp() override {
@@ -54,7 +82,10 @@ protected:
           {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
             {"name":"Indicator","components":[
               {"type":"RectTransform","fields":{"anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}},
-              {"type":"OffScreenIndicator","fields":{"margin":50}}]}]},
+              {"type":"OffScreenIndicator","fields":{"margin":50,"keepClearOf":["Canvas/Hint"]}}]},
+            {"name":"Hint","active":false,"components":[
+              {"type":"RectTransform","fields":{"anchorMin":[1,0],"anchorMax":[1,0],"pivot":[1,0],
+                "sizeDelta":[200,100],"anchoredPosition":[0,440]}}]}]},
           {"name":"Seen","position":[0,0,0],"components":[{"type":"OffScreenTarget"}]},
           {"name":"Right","position":[40,0,0],"components":[{"type":"OffScreenTarget","fields":{"color":[0,1,0,1]}}]},
           {"name":"Behind","position":[0,0,-30],"components":[{"type":"OffScreenTarget"}]}]})");
@@ -94,6 +125,19 @@ TEST_F(OffScreenIndicatorTest, OneArrowPerTargetOutOfViewAndNoneOnceTheyAreSwitc
     Find("Seen").transform().SetPosition({0, -60, 0});  // below the view
     Frame();
     EXPECT_EQ(indicator().ShownArrows(), 2);
+}
+
+TEST_F(OffScreenIndicatorTest, AnArrowKeepsClearOfABoxWhileItIsShown) {
+    const float natural = ShownArrows().at(0)->transform().Position().y;
+    ASSERT_NEAR(natural, 480, 0.5f);
+    Find("Canvas/Hint").SetActive(true);  // y 440 to 540 at the right edge
+    Frame();
+    const Vec3 at = ShownArrows().at(0)->transform().Position();
+    EXPECT_NEAR(at.x, 540 - 50, 0.5f) << "still on its edge";
+    EXPECT_NEAR(at.y, 440 - 32 - 4, 0.5f) << "below the box, the nearer way, by half its size and a gap";
+    Find("Canvas/Hint").SetActive(false);
+    Frame();
+    EXPECT_NEAR(ShownArrows().at(0)->transform().Position().y, natural, 0.5f);
 }
 
 }  // namespace

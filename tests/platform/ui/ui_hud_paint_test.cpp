@@ -2,6 +2,7 @@
 // layout puts them, the joystick's base and knob, at the phone's two usual sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "flow/flow_fixture.h"
@@ -65,8 +66,12 @@ TEST_F(HudPaintTest, LevelLabelAndGemTotalAreDrawnInTheirRectanglesAtBothSizes) 
         EXPECT_NEAR(label.MidX(), (level[0] + level[2]) / 2, 2 + 3 * scale);
         EXPECT_NEAR(label.MidY(), (level[1] + level[3]) / 2, 2 + 8 * scale);
         EXPECT_NEAR(label.maxY - label.minY, 52 * scale, 3 + 4 * scale) << "cap height of a 72-unit font";
-        // Nothing white between the label and the boxes beside it, nor below the label.
-        EXPECT_EQ(BrightIn(r, {level[0], level[1] - 200 * scale, level[2], level[1] - 10 * scale}).count, 0);
+        // Nothing white between the label and the boxes beside it, nor below the label down to
+        // the level's name banner.
+        const float bannerTop = ScreenRect("Canvas/HUD/LevelTitle")[3];
+        ASSERT_LT(bannerTop, level[1] - 60 * scale) << "the banner keeps clear of the label";
+        const float belowTo = std::max(level[1] - 200 * scale, bannerTop + 1);
+        EXPECT_EQ(BrightIn(r, {level[0], belowTo, level[2], level[1] - 10 * scale}).count, 0);
         // The gem total "0" sits left-aligned after the gem icon inside its box.
         const auto gemText = ScreenRect("Canvas/HUD/TotalGemBox/TotalGemText");
         const Ink total = BrightIn(r, gemText);
