@@ -4,7 +4,9 @@
 // server and the pointer events meant for one window reach the other. Windowed tests therefore
 // take turns through one lock file. flock holds the lock itself (-o: the X server and the game
 // do not inherit it), so an X server left behind by a killed test cannot keep every later
-// windowed test waiting.
+// windowed test waiting. Within one CTest run the same tests also hold CTest's `xvfb` resource
+// lock (tests/CMakeLists.txt lists them), so none of them spends its timeout in this queue; a test
+// that opens a window belongs on that list.
 namespace lf::test {
 inline constexpr const char* kXvfbRun = "flock -o /tmp/lashfall-xvfb.lock xvfb-run -a";
 }  // namespace lf::test
