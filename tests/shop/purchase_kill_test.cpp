@@ -47,12 +47,16 @@ nlohmann::json ShopScene() {
     return {{"name", "Shop"}, {"objects", objects}};
 }
 
-// The child: buys everything in turn, an upgrade level then a look, until killed or done.
-[[noreturn]] void BuyUntilKilled(const std::filesystem::path& dir) {
+// The child: buys everything in turn, an upgrade level then a look, until killed or done. It
+// writes a byte to `ready` once the shop is open, so the kill's delay counts from the first
+// purchase however slowly a loaded machine starts the child.
+[[noreturn]] void BuyUntilKilled(const std::filesystem::path& dir, int ready) {
     World world;
     world.SetPreferences(std::make_unique<FilePreferences>(dir));
     if (!world.LoadSceneJson(ShopScene(), "shop", 1).Ok()) _exit(3);
     world.Step(1.0f / 60);
+    const char byte = 1;
+    (void)!::write(ready, &byte, 1);
     FightUpgrade* upgrade = world.Find("Throw")->GetComponent<FightUpgrade>();
     for (int i = 0; i < kLevels || i < kLooks; ++i) {
         if (!upgrade->IsMaxed()) (void)upgrade->BuyNextLevel(upgrade->NextPrice());
@@ -84,7 +88,16 @@ TEST(PurchaseKill, AKillInTheMiddleOfAPurchaseLeavesTheOldStateOrTheNewNeverGems
     int bought = 0;  // purchases on disk over all runs
     for (int run = 0; run < 40; ++run) {
         const int delay = std::uniform_int_distribution<int>(500, 40000)(random);
-        const ChildEnd end = RunChildUntilKilled([&] { BuyUntilKilled(dir); }, [&](pid_t) { usleep(delay); });
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const ChildEnd end = RunChildUntilKilled([&] { BuyUntilKilled(dir, ready[1]); },
+                                                 [&](pid_t) {
+                                                     ::close(ready[1]);
+                                                     char byte = 0;
+                                                     (void)!::read(ready[0], &byte, 1);  // 0 bytes: it ended first
+                                                     usleep(delay);
+                                                 });
+        ::close(ready[0]);
         if (!end.killed) {
             ASSERT_TRUE(end.finished) << "the buyer failed";
         }
