@@ -50,7 +50,9 @@ in vec3 vSunlit;
 in vec3 vLight;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vShade.rgb + vSunlit * texture(uShadowMap, vLight), vShade.a);
+    // Points beyond the map's far side are lit. GL clamps the compared depth to the map's range,
+    // but not every WebGL back end does, and there they read as shadowed.
+    fragColor = vec4(vShade.rgb + vSunlit * texture(uShadowMap, vec3(vLight.xy, min(vLight.z, 1.0))), vShade.a);
 }
 )";
 
