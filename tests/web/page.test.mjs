@@ -15,8 +15,7 @@ after(() => server.close());
 // The joystick's rest position on a 390x844 screen, in CSS pixels.
 const stick = {x: 195, y: 692};
 
-// The arena's far edge: the first row, down the screen's middle, of the arena's teal floor. The
-// camera follows the player, so the edge moves when the player walks.
+// The arena's far edge: the first row, down the screen's middle, of the arena's teal floor.
 function arenaEdge(shot) {
   const x = Math.floor(shot.width / 2);
   for (let y = 0; y < shot.height; y++) {
@@ -24,6 +23,21 @@ function arenaEdge(shot) {
     if (g > 150 && g - r > 30) return y;
   }
   return -1;
+}
+
+// How far down the screen the player (its blue shirt and ring) stands below the arena's far
+// edge. Walking forward shrinks it whether the camera follows or not: the camera may move the
+// edge, the player, or both. The joystick's hand below the arena is blue too, so only the rows
+// above the middle of the screen's lower half are read.
+function playerBelowEdge(shot) {
+  const edge = arenaEdge(shot);
+  let rows = 0, count = 0;
+  for (let y = Math.max(edge, 0); y < shot.height * 0.55; y += 2)
+    for (let x = 0; x < shot.width; x += 2) {
+      const [r, g, b] = shot.pixel(x, y);
+      if (b > 170 && b - r > 80 && b - g > 30) rows += y, count++;
+    }
+  return count ? rows / count - edge : -1;
 }
 
 async function withPhone(run) {
@@ -55,15 +69,16 @@ test('the first frame is drawn and is not blank', () => withPhone(async (phone) 
                'nothing to scroll');
 }));
 
-// The level opens with the camera gliding in behind the player: the arena's edge once it is still.
-async function settledEdge(phone) {
+// The level opens with the camera gliding in behind the player: where the player stands below
+// the far edge once the picture is still.
+async function settledGap(phone) {
   let still = -1;
   for (const until = Date.now() + 30000; ;) {
     await phone.sleep(0.5);
-    const edge = arenaEdge(await phone.screenshot());
-    if (Math.abs(edge - still) <= 2) return edge;
-    assert.ok(Date.now() < until, `the camera settles (edge at ${edge})`);
-    still = edge;
+    const gap = playerBelowEdge(await phone.screenshot());
+    if (Math.abs(gap - still) <= 2) return gap;
+    assert.ok(Date.now() < until, `the camera settles (the player ${gap} px below the far edge)`);
+    still = gap;
   }
 }
 
@@ -71,7 +86,7 @@ test('a finger dragging the joystick walks the player', () => withPhone(async (p
   // --verbose: the game logs the player's state at every release.
   await phone.page.goto(server.url + 'index.html?verbose');
   await phone.line(/^lashfall: first frame drawn$/, 60);
-  const still = await settledEdge(phone);
+  const still = await settledGap(phone);
   const from = phone.lines.length;
   const touch = phone.page.touchscreen;
   await touch.touchStart(stick.x, stick.y);
@@ -80,9 +95,10 @@ test('a finger dragging the joystick walks the player', () => withPhone(async (p
     await phone.sleep(0.03);
   }
   await phone.sleep(1.2);
-  const walked = arenaEdge(await phone.screenshot());
+  const walked = playerBelowEdge(await phone.screenshot());
   await touch.touchEnd();
-  assert.ok(walked > still + 60, `walking forward brings the arena's far edge down the screen (${still} -> ${walked})`);
+  assert.ok(walked >= 0 && walked < still - 60,
+            `walking forward brings the player towards the arena's far edge (${still} -> ${walked} px below it)`);
   // The release lashes the whip, and the game says so.
   await phone.line(/^PlayerState: /, 5, from);
 }));
@@ -91,7 +107,7 @@ test('a second finger neither takes nor stops the joystick', () => withPhone(asy
   // --record: the game writes every pointer event it is handed, with the pointer's number.
   await phone.page.goto(server.url + 'index.html?verbose&record=/tmp/input.jsonl');
   await phone.line(/^lashfall: first frame drawn$/, 60);
-  const still = await settledEdge(phone);
+  const still = await settledGap(phone);
   // Touch events as the phone sends them: every finger down, each event with the one that changed.
   const cdp = await phone.page.createCDPSession();
   const finger = (id, x, y) => ({id, x, y, radiusX: 4, radiusY: 4, force: 1});
@@ -107,19 +123,19 @@ test('a second finger neither takes nor stops the joystick', () => withPhone(asy
   await touch('touchStart', finger(1, stick.x, stick.y));
   await touch('touchMove', steer);
   await phone.sleep(0.6);
-  const before = arenaEdge(await phone.screenshot());
+  const before = playerBelowEdge(await phone.screenshot());
   await touch('touchStart', steer, other);
   await touch('touchMove', steer, {...other, y: other.y + 40});
   await phone.sleep(0.6);
-  const withTwo = arenaEdge(await phone.screenshot());
+  const withTwo = playerBelowEdge(await phone.screenshot());
   await touch('touchEnd', {...other, y: other.y + 40});
   await phone.sleep(0.6);
-  const afterLift = arenaEdge(await phone.screenshot());
+  const afterLift = playerBelowEdge(await phone.screenshot());
   assert.equal(releases(from), 0, 'the joystick is not released while its finger holds it');
   await touch('touchEnd', steer);
   await phone.line(/^PlayerState: /, 5, from);
-  assert.ok(before > still + 5 && withTwo > before + 10 && afterLift > withTwo + 10,
-            `the player walks on under the first finger (edge ${still} -> ${before} -> ${withTwo} -> ${afterLift})`);
+  assert.ok(afterLift >= 0 && before < still - 5 && withTwo < before - 10 && afterLift < withTwo - 10,
+            `the player walks on under the first finger (px below the far edge ${still} -> ${before} -> ${withTwo} -> ${afterLift})`);
 
   // The other finger is down first and lifts while the joystick's finger holds on.
   await phone.sleep(1.5);
