@@ -31,7 +31,6 @@ void UpgradeOffer::Reflect(Reflector& r) {
     r.State("offered", offered_);
     r.State("panelShown", panelShown_);
     r.State("bought", bought_);
-    r.State("shownGems", shownGems_);
     r.Method("Buy", &UpgradeOffer::OnBuyPressed);
 }
 
@@ -52,6 +51,12 @@ void UpgradeOffer::Start() {
     std::vector<FightUpgrade*> found;
     LevelUpgrades(found);
     for (FightUpgrade* u : found) upgrades_.emplace_back(u);
+    // A purchase in the shop over the panel, or gems counted in, changes what can be paid for.
+    if (GameManager* game = GameManager::Instance()) game->OnGemsChanged.Add<&UpgradeOffer::OnGemsChanged>(this);
+}
+
+void UpgradeOffer::OnGemsChanged() {
+    if (panelShown_) Refresh();
 }
 
 void UpgradeOffer::Update() {
@@ -64,10 +69,7 @@ void UpgradeOffer::Update() {
             Refresh();
         else
             SetContentShown(false);
-        return;
     }
-    // A purchase in the shop over the panel changes the wallet.
-    if (shown && GameManager::GemAmount() != shownGems_) Refresh();
 }
 
 FightUpgrade* UpgradeOffer::Offered() const { return panelShown_ && !bought_ ? offered_.Get() : nullptr; }
@@ -84,7 +86,6 @@ void UpgradeOffer::SetContentShown(bool shown) {
 void UpgradeOffer::Refresh() {
     if (bought_) return;  // it keeps saying what was bought
     const int gems = GameManager::GemAmount();
-    shownGems_ = gems;
     affordable_.clear();
     for (const Ref<FightUpgrade>& ref : upgrades_)
         if (FightUpgrade* u = ref.Get(); u && !u->IsMaxed() && OfferPrice(u->NextPrice(), discountPercent) <= gems)
@@ -106,11 +107,13 @@ void UpgradeOffer::Refresh() {
 bool UpgradeOffer::Buy() {
     FightUpgrade* offer = Offered();
     if (!offer || offer->IsMaxed()) return false;
+    // Bought before the wallet tells of its change, so the offer keeps saying what was bought.
+    bought_ = true;
     if (!offer->BuyNextLevel(OfferPrice(offer->NextPrice(), discountPercent))) {
+        bought_ = false;
         Refresh();  // the wallet or the store said no: show what is on offer now
         return false;
     }
-    bought_ = true;
     Show(priceText, boughtText);
     Show(fullPriceText, "");
     if (Button* button = buyButton.Get()) button->interactable = false;

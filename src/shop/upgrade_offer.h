@@ -47,6 +47,7 @@ public:
     FightUpgrade* Offered() const;
     // Chooses the offer anew from the wallet and the upgrades, and shows it or hides.
     void Refresh();
+    void OnGemsChanged();
     // The button: buys the offer; false when nothing was bought.
     bool Buy();
     void OnBuyPressed() { (void)Buy(); }
@@ -62,7 +63,6 @@ private:
     Ref<FightUpgrade> offered_;
     bool panelShown_ = false;
     bool bought_ = false;
-    int shownGems_ = 0;  // the wallet the offer was chosen for
 };
 
 }  // namespace lf
