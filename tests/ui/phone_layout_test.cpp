@@ -1,12 +1,13 @@
 // The level's interface laid out on a phone-sized screen, as boxes in pixels: the desktop
 // window's 540x960 and a 390x844 phone at pixel ratio 3. The banners, hints and HUD boxes that
-// can show together never cover each other, nor do the boss's life pips during its intro; the
-// fail panel's buttons sit inside its card; every shop button is a comfortable touch size
-// (44 CSS px on the phone, 60 px in the window) inside the shop's window.
+// can show together never cover each other, nor do the boss's life pips during its intro; no
+// hint covers the player; the fail panel's buttons sit inside its card; every shop button is a
+// comfortable touch size (44 CSS px on the phone, 60 px in the window) inside the shop's window.
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "combat/player_controller.h"
 #include "opponents/boss_controller.h"
 #include "opponents/boss_intro.h"
 #include "platform/core/object_path.h"
@@ -93,10 +94,11 @@ TEST_P(PhoneLayoutTest, BannersHintsAndTheHudsBoxesNeverCoverEachOther) {
                                               "Canvas/HUD/TotalGemBox/ShopButton",
                                               "Canvas/HUD/EnemyCountBox",
                                               "Canvas/HUD/Settings/SettingsButton"};
-    // Never shown together: the two "let go" hints take turns in one place, and the drag hint
-    // belongs to the first level, which has no boss.
-    const std::vector<std::pair<std::string, std::string>> takeTurns = {{kLashHint, kRotateHint},
-                                                                        {kDragHint, kBossBand}};
+    // Never shown together: the three hints take turns in one place over the joystick, and they
+    // belong to the first level, which has no boss.
+    const std::vector<std::pair<std::string, std::string>> takeTurns = {
+        {kLashHint, kRotateHint}, {kDragHint, kLashHint}, {kDragHint, kRotateHint},
+        {kDragHint, kBossBand},   {kLashHint, kBossBand}, {kRotateHint, kBossBand}};
     for (const std::string& w : widgets) ASSERT_NO_FATAL_FAILURE(Show(w));
     flow.Steps(1);
     for (size_t i = 0; i < widgets.size(); ++i) {
@@ -109,6 +111,35 @@ TEST_P(PhoneLayoutTest, BannersHintsAndTheHudsBoxesNeverCoverEachOther) {
             EXPECT_FALSE(BoxOf(widgets[i]).Intersects(BoxOf(widgets[j])))
                 << widgets[i] << " " << BoxOf(widgets[i]) << " covers " << widgets[j] << " " << BoxOf(widgets[j]);
         }
+    }
+}
+
+// Each hint reads beside the fight, not over it: clear of the player's body (every bone under
+// its hip, padded by a limb's thickness) as the camera frames it once settled, whether the
+// player stands at the start or has walked to the arena's near edge or its far corner.
+TEST_P(PhoneLayoutTest, TheHintsNeverCoverThePlayersBody) {
+    ASSERT_NO_FATAL_FAILURE(LaunchLevel(1));
+    for (const char* hint : {kDragHint, kLashHint, kRotateHint}) ASSERT_NO_FATAL_FAILURE(Show(hint));
+    PlayerController* player = PlayerController::Instance();
+    ASSERT_TRUE(player && player->hip.Get());
+    const Vec3 start = player->transform().Position();
+    for (const Vec3 offset : {Vec3(0), Vec3(0, 0, -3), Vec3(4, 0, 5)}) {
+        player->transform().SetPosition(start + offset);
+        flow.Seconds(2.5f);  // the camera catches up
+        const ScreenProjection project = Camera::Main()->Projection();
+        const Transform& hip = *player->hip.Get();
+        const float pad = std::abs(project(hip.Position() + Vec3(0, 0.25f, 0)).y - project(hip.Position()).y);
+        Box body{Vec2(project(hip.Position())), Vec2(project(hip.Position()))};
+        std::vector<const Transform*> bones = {&hip};
+        for (size_t i = 0; i < bones.size(); ++i) {
+            const Vec2 at(project(bones[i]->Position()));
+            body.min = glm::min(body.min, at - Vec2(pad)), body.max = glm::max(body.max, at + Vec2(pad));
+            for (int c = 0; c < bones[i]->ChildCount(); ++c) bones.push_back(bones[i]->GetChild(c));
+        }
+        ASSERT_TRUE(body.Intersects(ScreenBox())) << "the player is in view " << body;
+        for (const char* hint : {kDragHint, kLashHint, kRotateHint})
+            EXPECT_FALSE(BoxOf(hint).Intersects(body)) << hint << " " << BoxOf(hint) << " covers the player " << body
+                                                       << " moved by " << offset.x << ", " << offset.z;
     }
 }
 
