@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/frame_clock.h"
@@ -12,6 +13,7 @@
 #include "app/options.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/core/world_module.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
@@ -36,6 +38,29 @@ void ShowFrameRate(const FrameRateMeter& meter, GlRenderer& renderer) {
 
 }  // namespace
 
+// A scene loads at the end of the frame that asked for it, after the drawing's place in the
+// frame: the frame shows the old scene as it ended, and the new one is first drawn once it has
+// started. Drawn here, the frame's picture is the old scene's, not the new one's before Start.
+class SceneEndDrawing final : public WorldModule {
+public:
+    SceneEndDrawing(World& world, GlRenderer& renderer) : world_(world), renderer_(&renderer) {}
+    void Detach() { renderer_ = nullptr; }
+    // Whether the picture of the last step is in the back buffer already; asked once a frame.
+    bool TakeDrawn() { return std::exchange(drawn_, false); }
+
+    void BeforeUpdate(float) override { drawn_ = false; }
+    void OnSceneUnloading() override {
+        if (!renderer_) return;
+        renderer_->Render(world_, Screen::Width(), Screen::Height());
+        drawn_ = true;
+    }
+
+private:
+    World& world_;
+    GlRenderer* renderer_;
+    bool drawn_ = false;
+};
+
 struct WindowSession::Parts {
     std::unique_ptr<Window> window;
     GlRenderer renderer;
@@ -43,12 +68,15 @@ struct WindowSession::Parts {
     std::function<bool(const SDL_Event&)> handleInput;
     FrameClock clock{WallSeconds()};
     FrameRateMeter meter;
+    SceneEndDrawing* sceneEnd = nullptr;  // the world's module, told when the renderer goes
 };
 
 WindowSession::WindowSession(GameRunner& game, const Options& options, FrameLog& frameLog, FramePacing pacing)
     : game_(game), options_(options), frameLog_(frameLog), pacing_(pacing) {}
 
-WindowSession::~WindowSession() = default;
+WindowSession::~WindowSession() {
+    if (parts_ && parts_->sceneEnd) parts_->sceneEnd->Detach();
+}
 
 int WindowSession::Open() {
     std::string error;
@@ -81,6 +109,7 @@ int WindowSession::Open() {
     Screen::SetSize(parts->window->DrawableWidth(), parts->window->DrawableHeight());
     parts->clock = FrameClock(WallSeconds());
     if (options_.fps) ShowFrameRate(parts->meter, parts->renderer);
+    parts->sceneEnd = &game_.world().AddModule<SceneEndDrawing>(game_.world(), parts->renderer);
     parts_ = std::move(parts);
     return 0;
 }
@@ -105,7 +134,7 @@ bool WindowSession::Frame() {
         }
     }
     done_ = done_ || events.quit || game_.Over() || game_.RecordingPlayed();
-    p.renderer.Render(world, Screen::Width(), Screen::Height());
+    if (!p.sceneEnd->TakeDrawn()) p.renderer.Render(world, Screen::Width(), Screen::Height());
     if (done_ && !options_.screenshotFile.empty()) {
         // The back buffer still holds this frame until it is swapped.
         int w = 0, h = 0;

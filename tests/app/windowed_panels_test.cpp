@@ -1,9 +1,9 @@
 // The game in a real window (under Xvfb, with Mesa's software OpenGL): a level won through the
 // death zone's win sequence shows the reward panel, a lost one the fail panel, as the GL renderer
-// draws them. The game runs as its own process and ends through its normal shutdown, as a
-// player's session does, with every sanitizer check on. Its levels are the first level with the
-// opponents (or the player) placed in the death zone, in a build list of the test's own, so the
-// win or the loss comes at once. Skipped where there is no xvfb-run.
+// draws them, and the frame that loads a scene shows the one it ended. The game runs as its own process and ends
+// through its normal shutdown, as a player's session does, with every sanitizer check on. Its levels are the first
+// level with the opponents (or the player) placed in the death zone, in a build list of the test's own, so the win or
+// the loss comes at once. Skipped where there is no xvfb-run.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kWidth = 540, kHeight = 960;
-// Build indices of the test's list: 0 the game's loader, then the two levels.
-constexpr int kWonLevel = 1, kLostLevel = 2;
+// Build indices of the test's list: 0 the game's loader, then the three levels.
+constexpr int kWonLevel = 1, kLostLevel = 2, kPlainLevel = 3;
 // A window's first frames are long (the level's load counts, up to the frame clock's limit of a
 // quarter second each), so the fall comes up to this much later in game time than headless.
 constexpr float kLate = 0.6f;
@@ -69,20 +69,27 @@ protected:
         fs::create_directories(dir);
         std::ofstream(dir / "won.json") << FirstLevelWithFallen(true, false).dump();
         std::ofstream(dir / "lost.json") << FirstLevelWithFallen(false, true).dump();
-        std::ofstream(dir / "build.json") << json::array({(FindAssetsDir() / "scenes" / "loader.json").string(), "won.json", "lost.json"}).dump();
+        std::ofstream(dir / "plain.json") << FirstLevelWithFallen(false, false).dump();
+        std::ofstream(dir / "build.json") << json::array({(FindAssetsDir() / "scenes" / "loader.json").string(),
+                                                          "won.json", "lost.json", "plain.json"})
+                                                 .dump();
     }
     void TearDown() override { fs::remove_all(dir); }
 
     // Plays build index `scene` in a window for `seconds` of game time and reads back the game's
     // screenshot of its last frame; false (with the game's log) when the game did not end well.
     ::testing::AssertionResult Play(int scene, float seconds, const std::string& name) {
+        return Run("--scene " + std::to_string(scene) + " --seconds " + std::to_string(seconds), name);
+    }
+    // Runs the game in a window with the run's limits (`--frames 2`, `--scene 1 --seconds 3`).
+    ::testing::AssertionResult Run(const std::string& limits, const std::string& name) {
         const fs::path data = dir / (name + "_data"), shot = dir / (name + ".png"), log = dir / (name + ".log");
         fs::create_directories(data);
-        const std::string command = std::string(test::kXvfbRun) + " -s '-screen 0 " + std::to_string(kWidth + 64) + "x" +
-                                    std::to_string(kHeight + 64) + "x24' env SDL_AUDIODRIVER=dummy " + LASHFALL_BINARY +
-                                    " --build " + (dir / "build.json").string() + " --scene " + std::to_string(scene) +
-                                    " --seconds " + std::to_string(seconds) + " --seed 3 --width " + std::to_string(kWidth) +
-                                    " --height " + std::to_string(kHeight) + " --data-dir " + data.string() + " --screenshot " +
+        const std::string command = std::string(test::kXvfbRun) + " -s '-screen 0 " + std::to_string(kWidth + 64) +
+                                    "x" + std::to_string(kHeight + 64) + "x24' env SDL_AUDIODRIVER=dummy " +
+                                    LASHFALL_BINARY + " --build " + (dir / "build.json").string() + " " + limits +
+                                    " --seed 3 --width " + std::to_string(kWidth) + " --height " +
+                                    std::to_string(kHeight) + " --data-dir " + data.string() + " --screenshot " +
                                     shot.string() + " >" + log.string() + " 2>&1";
         const int status = std::system(command.c_str());
         lastLog = WholeFile(log);
@@ -151,6 +158,20 @@ TEST_F(WindowedPanelsTest, ALostLevelDrawsTheFailPanel) {
     ASSERT_TRUE(Play(kLostLevel, kLate + 2.2f, "windowed_fail_panel"));
     const auto replay = MeanColour(replayButton);
     EXPECT_GT(replay[0], replay[2] + 0.3f) << "the orange replay button is drawn";
+}
+
+// The loader opens the level at the end of the first frame: that frame's picture is the loader's
+// empty sky, as the player saw it, and not the level before it has started; the next frame
+// shows the level with its joystick.
+TEST_F(WindowedPanelsTest, TheFrameThatLoadsASceneShowsTheSceneItEnded) {
+    const std::array<float, 4> knob = LaidOut(kPlainLevel, 0.05f, "Canvas/Joystick/Background/Handle");
+    const std::string level = " --level " + std::to_string(kPlainLevel);
+    ASSERT_TRUE(Run("--frames 1" + level, "windowed_load_frame"));
+    const auto loading = MeanColour(knob);
+    ASSERT_TRUE(Run("--frames 2" + level, "windowed_first_level_frame"));
+    const auto started = MeanColour(knob);
+    EXPECT_LT(loading[0] + loading[1] + loading[2], 1.2f) << "no joystick before the level started";
+    EXPECT_GT(started[0] + started[1] + started[2], 2.0f) << "the level's light joystick knob";
 }
 
 }  // namespace
