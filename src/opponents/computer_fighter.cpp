@@ -174,6 +174,13 @@ void ComputerFighter::ReturnToNormal() {
     if (ownState && !isRagdoll_) state_ = CharacterState::Normal;
 }
 
+void ComputerFighter::MakeRagdoll(bool ragdoll) {
+    // Caught or blasted before its whip landed, that lash is over: left on, the grab clip would
+    // play it out as the body stands up, a lash with no wind-up shown.
+    if (ragdoll) SetGrab(false);
+    Super::MakeRagdoll(ragdoll);
+}
+
 void ComputerFighter::OnStoodUp() {
     if (knockedOut_) ComeTo();
     Invoke("MakeNormal", normalAfterStanding);

@@ -51,6 +51,7 @@ public:
     Color windUpFlash{1, 0.25f, 0.15f, 0.55f};
 
     void MakeDead() override;
+    void MakeRagdoll(bool ragdoll) override;
     bool KnockedOut() const { return knockedOut_; }
 
     // The whip's straight length when it is lashed at nothing.

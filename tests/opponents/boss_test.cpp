@@ -82,6 +82,13 @@ TEST_F(Boss, AttacksEveryHalfSecondFromStart) {
     EXPECT_FLOAT_EQ(boss().AttackPeriod(), 0.5f);
 }
 
+TEST_F(Boss, CaughtBeforeItsWhipLandsItStandsUpWithoutALashAndThenLashesAgain) {
+    Load();
+    StartGame();
+    hunter().walkSpeed = 0;
+    ExpectACatchInTheWindUpEndsItsLash(boss());
+}
+
 TEST_F(Boss, AHitSpinsASecondLaterForExactly1_2SecondsWhateverItTurns) {
     std::vector<int> turns;
     for (std::uint64_t seed : {3u, 11u, 40u}) {

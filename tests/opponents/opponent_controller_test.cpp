@@ -220,6 +220,11 @@ TEST_F(Opponent, AFlungOpponentStandsUpTwoSecondsAfterLandingAndIsNormalASecondL
     EXPECT_NEAR(normal - stood, 1.0, dt + 1e-6);
 }
 
+TEST_F(Opponent, CaughtBeforeItsWhipLandsItStandsUpWithoutALashAndThenLashesOnItsRhythm) {
+    StartGame();
+    ExpectACatchInTheWindUpEndsItsLash(red());
+}
+
 TEST_F(Opponent, OneThatTouchedTheEdgeOnItsWayOutDoesNotStandUpInMidAirButDoesOnceItLands) {
     StartGame();
     red().SetState(S::Ragdoll);

@@ -47,6 +47,24 @@ protected:
         o.GetComponent<RagdollBody>()->ResetPosition();
     }
 
+    // `fighter`, winding up a lash at a body in reach, is caught by a holder whose whip lands
+    // first and lets it go soon after: it gets up with no lash out of the pose it was caught
+    // in, then winds up its next one on its rhythm, and that one lands.
+    void ExpectACatchInTheWindUpEndsItsLash(ComputerFighter& fighter) {
+        auto lashing = [&] { return fighter.State() == CharacterState::GrabbedOpponent; };
+        auto struck = [&] { return fighter.GrabReady() || fighter.State() == CharacterState::Throw; };
+        ASSERT_GT(StepUntil(lashing, 2), 0);
+        ASSERT_FALSE(fighter.GrabReady());
+        fighter.SetState(CharacterState::IsGrabbed);
+        fighter.MakeRagdoll(true);
+        Step(5);
+        fighter.SetState(CharacterState::Ragdoll);
+        ASSERT_GT(StepUntil([&] { return !fighter.IsRagdoll(); }, 4), 0);
+        EXPECT_LT(StepUntil(struck, 0.9), 0) << "a lash without its wind-up";
+        ASSERT_GT(StepUntil(lashing, 2), 0) << "back on its rhythm";
+        EXPECT_GT(StepUntil(struck, 1), 0) << "the lash lands";
+    }
+
     OpponentController& red() { return Get<OpponentController>("OpponentManager/Red"); }
     AgentMoveController& mover() { return Get<AgentMoveController>("OpponentManager/Red"); }
     NavMeshAgent& agent() { return Get<NavMeshAgent>("OpponentManager/Red"); }
