@@ -285,9 +285,9 @@ TEST_F(GameRunTest, PlayKeepsTheConsoleQuietUnlessVerbose) {
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return ReadFile(dir / "out.txt");
     };
-    const std::string quiet = console("");
-    EXPECT_EQ(quiet.find("PlayerState: "), std::string::npos) << quiet;
+    EXPECT_EQ(console(""), "") << "nothing at the load, at a release or at a catch";
     const std::string verbose = console(" --verbose");
+    EXPECT_NE(verbose.find("navmesh: "), std::string::npos) << verbose;
     EXPECT_NE(verbose.find("PlayerState: Normal"), std::string::npos) << verbose;
     EXPECT_NE(verbose.find("PlayerState: GrabbedOpponent"), std::string::npos) << verbose;
 }

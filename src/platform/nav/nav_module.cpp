@@ -55,8 +55,8 @@ bool NavModule::Rebuild(World& world) {
         return false;
     }
     const NavMeshStats& st = mesh_.Stats();
-    Log::Info("navmesh: " + std::to_string(st.polygonCount) + " polygons from " + std::to_string(st.triangleCount) +
-              " triangles in " + std::to_string(st.buildMs) + " ms");
+    Log::Detail("navmesh: " + std::to_string(st.polygonCount) + " polygons from " + std::to_string(st.triangleCount) +
+                " triangles in " + std::to_string(st.buildMs) + " ms");
     return true;
 }
 
