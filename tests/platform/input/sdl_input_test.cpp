@@ -76,7 +76,8 @@ TEST_F(SdlInputTest, DirectionKeysPressSteerAndReleaseTheJoystick) {
         {"space up while A is held keeps the hold", SDLK_SPACE, false, false, -1, 0, 4, 3},
         {"A up releases", SDLK_a, false, false, 0, 0, 4, 4},
     };
-    const float radius = 200 * 0.5f;  // the base's half size at the 540x960 scale
+    // How far the knob travels: a share of the base's half size at the 540x960 scale.
+    const float radius = 200 * 0.5f * Joystick::Instance()->HandleRange();
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         Key(s.key, s.down, s.repeat);

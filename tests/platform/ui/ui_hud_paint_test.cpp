@@ -91,11 +91,13 @@ TEST_F(HudPaintTest, KnobSitsOnTheBaseAndFollowsADrag) {
         const float background = r.Luma(5, 5);
         EXPECT_GT(r.Luma(int(cx), int(cy)), 0.8f) << "the knob is white";
         EXPECT_LT(r.Luma(int(cx + radius * 0.53f), int(cy + radius * 0.53f)), background - 0.05f) << "the base is darker than the scene";
-        // A press at twice the radius to the right puts the knob on the rim.
+        // A press at twice the radius to the right moves the knob as far as it goes: to the
+        // ring's inner edge, all of it still inside the base.
         EventSystem::For(world).QueuePointer(PointerEventType::Down, {cx + 2 * radius, cy});
         r = Paint(w, h, ("knob_dragged_" + std::to_string(w)).c_str());
-        EXPECT_GT(r.Luma(int(cx + radius), int(cy)), 0.8f);
+        EXPECT_GT(r.Luma(int(cx + 0.6f * radius), int(cy)), 0.8f);
         EXPECT_LT(r.Luma(int(cx), int(cy)), 0.6f) << "the centre shows the base again";
+        EXPECT_LT(r.Luma(int(cx + 1.05f * radius), int(cy)), 0.6f) << "nothing of the knob outside the base";
         EventSystem::For(world).QueuePointer(PointerEventType::Up, {cx + 2 * radius, cy});
         r = Paint(w, h, "knob_released");
         EXPECT_GT(r.Luma(int(cx), int(cy)), 0.8f) << "released, the knob is back in the middle";
