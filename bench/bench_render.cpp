@@ -6,6 +6,7 @@
 // wall clock's pace, as a player sees it (hitches).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/mesh_cache.h"
+#include "platform/render/png_file.h"
 #include "platform/render/ui_batch.h"
 #include "platform/render/window.h"
 #include "platform/ui/screen.h"
@@ -95,8 +97,45 @@ std::unique_ptr<Window> OpenBenchWindow(std::string& error) {
     return Window::Open(wo, error);
 }
 
+// The process's threads' time on a core and time ready to run but waiting for one, summed
+// (Linux's schedstat, nanoseconds); zero where it cannot be read.
+struct CoreTime {
+    double runMs = 0, waitMs = 0;
+    int threads = 0;
+};
+
+CoreTime ReadCoreTime() {
+    CoreTime t;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r");
+        if (!f) continue;
+        unsigned long long run = 0, wait = 0;
+        if (std::fscanf(f, "%llu %llu", &run, &wait) == 2) {
+            t.runMs += static_cast<double>(run) / 1e6;
+            t.waitMs += static_cast<double>(wait) / 1e6;
+            ++t.threads;
+        }
+        std::fclose(f);
+    }
+    return t;
+}
+
+// Where a frame's wall time goes, per measured frame, in milliseconds.
+struct FramePhases {
+    std::vector<double> frame, step, render, swap;
+    CoreTime cores;  // over all measured frames: per frame, once divided by their count
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // The whole windowed frame (world step, drawing, swap) on the level, vsync off.
-bool MeasureWindowed(int scene, double& frameMs, double& renderMs, double& glAllocs) {
+bool MeasureWindowed(int scene, int warmup, int measured, const std::string& screenshot, FramePhases& phases,
+                     double& glAllocs) {
     std::string error;
     auto window = OpenBenchWindow(error);
     if (!window) {
@@ -111,15 +150,15 @@ bool MeasureWindowed(int scene, double& frameMs, double& renderMs, double& glAll
     GameRunner game(LevelOptions(scene));
     if (game.Start() != 0) return false;
     Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-    for (int i = 0; i < kWarmup; ++i) {
+    for (int i = 0; i < warmup; ++i) {
         game.StepFrame();
         renderer.Render(game.world(), Screen::Width(), Screen::Height());
         window->Swap();
     }
     renderer.WaitForGpu();
-    std::vector<double> frames, renders;
     std::uint64_t allocs = 0;
-    for (int i = 0; i < kMeasured; ++i) {
+    const CoreTime coresBefore = ReadCoreTime();
+    for (int i = 0; i < measured; ++i) {
         const double start = WallSeconds();
         game.StepFrame();
         const double drawStart = WallSeconds();
@@ -127,15 +166,28 @@ bool MeasureWindowed(int scene, double& frameMs, double& renderMs, double& glAll
         renderer.Render(game.world(), Screen::Width(), Screen::Height());
         renderer.WaitForGpu();
         allocs += bench::AllocationCount() - before;
-        renders.push_back((WallSeconds() - drawStart) * 1000);
+        const double swapStart = WallSeconds();
         window->Swap();
-        frames.push_back((WallSeconds() - start) * 1000);
+        const double end = WallSeconds();
+        phases.frame.push_back((end - start) * 1000);
+        phases.step.push_back((drawStart - start) * 1000);
+        phases.render.push_back((swapStart - drawStart) * 1000);
+        phases.swap.push_back((end - swapStart) * 1000);
     }
-    std::sort(frames.begin(), frames.end());
-    std::sort(renders.begin(), renders.end());
-    frameMs = frames[frames.size() / 2];
-    renderMs = renders[renders.size() / 2];
-    glAllocs = static_cast<double>(allocs) / kMeasured;
+    const CoreTime coresAfter = ReadCoreTime();
+    phases.cores = {(coresAfter.runMs - coresBefore.runMs) / measured,
+                    (coresAfter.waitMs - coresBefore.waitMs) / measured, coresAfter.threads};
+    glAllocs = static_cast<double>(allocs) / measured;
+    if (!screenshot.empty()) {
+        // The last measured frame drawn again (the same frame of the same game in every run),
+        // read before the swap leaves the back buffer undefined.
+        renderer.Render(game.world(), Screen::Width(), Screen::Height());
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> pixels;
+        const Result<> written = renderer.ReadPixels(w, h, pixels) ? WritePngBottomUp(screenshot, w, h, pixels)
+                                                                   : Result<>(Failure("cannot read the frame"));
+        if (!written.Ok()) std::fprintf(stderr, "bench_render: %s\n", written.Message().c_str());
+    }
     return true;
 }
 
@@ -168,10 +220,82 @@ bool MeasureBotInWindow(int scene, std::vector<double>& frames) {
     return true;
 }
 
+// Options for looking into the figures by hand: `--scene N` measures that level's windowed frame
+// alone (no sweep, no minute of play), `--warmup N` sets the frames before it is measured,
+// `--frames N` how many are measured, `--trace FILE` writes every measured frame's phases and
+// `--screenshot FILE` the last one as PNG (a headless game's frames: the same in every run).
+struct BenchArgs {
+    int scene = 0;
+    int warmup = kWarmup;
+    int measured = kMeasured;
+    std::string trace, screenshot;
+};
+
+bool ParseArgs(int argc, char** argv, BenchArgs& args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "bench_render: %s needs a value\n", a.c_str());
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (a == "--scene") {
+            args.scene = std::atoi(value.c_str());
+        } else if (a == "--warmup") {
+            args.warmup = std::atoi(value.c_str());
+        } else if (a == "--frames") {
+            args.measured = std::max(1, std::atoi(value.c_str()));
+        } else if (a == "--screenshot") {
+            args.screenshot = value;
+        } else if (a == "--trace") {
+            args.trace = value;
+        } else {
+            std::fprintf(stderr,
+                         "bench_render: unknown option %s (--scene N, --warmup N, --frames N, --trace FILE, "
+                         "--screenshot FILE)\n",
+                         a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void WriteTrace(const std::string& path, const FramePhases& p) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return;
+    std::fprintf(f, "frame step render swap\n");
+    for (size_t i = 0; i < p.frame.size(); ++i)
+        std::fprintf(f, "%.3f %.3f %.3f %.3f\n", p.frame[i], p.step[i], p.render[i], p.swap[i]);
+    std::fclose(f);
+}
+
+void ReportWindowed(const BenchArgs& args, int scene) {
+    FramePhases phases;
+    double glAllocs = 0;
+    if (!MeasureWindowed(scene, args.warmup, args.measured, args.screenshot, phases, glAllocs)) return;
+    bench::Report("frame_ms_llvmpipe", Median(phases.frame), "ms",
+                  "<= 6, goal <= 4 at 540x960 on the busiest level (median frame: step, draw, swap)");
+    bench::Report("render_ms_llvmpipe", Median(phases.render), "ms", "the drawing's share of the frame");
+    bench::Report("render_allocs_per_frame_with_gl", glAllocs, "allocations", "0 (ours and the GL driver's)");
+    std::fprintf(stderr,
+                 "bench_render: level %d median step %.2f ms, draw %.2f ms, swap %.2f ms; per frame %d threads ran "
+                 "%.2f ms and waited %.2f ms for a core\n",
+                 scene, Median(phases.step), Median(phases.render), Median(phases.swap), phases.cores.threads,
+                 phases.cores.runMs, phases.cores.waitMs);
+    if (!args.trace.empty()) WriteTrace(args.trace, phases);
+}
+
 }  // namespace
 }  // namespace lf
 
-int main() {
+int main(int argc, char** argv) {
+    using namespace lf;
+    BenchArgs args;
+    if (!ParseArgs(argc, argv, args)) return 2;
+    if (args.scene) {
+        ReportWindowed(args, args.scene);
+        return 0;
+    }
     using namespace lf;
     // Every level of the build list (index 0 is the loader); the busiest one is the one reported.
     LevelFigures busiest;
@@ -192,13 +316,7 @@ int main() {
     bench::Report("draw_calls_per_frame", busiest.drawCalls, "calls",
                   "<= 25, goal <= 15 on the busiest level (the UI included)");
     bench::Report("render_allocs_per_frame", worstAllocs, "allocations", "0 in steady frames");
-    double frameMs = 0, renderMs = 0, glAllocs = 0;
-    if (busiest.scene && MeasureWindowed(busiest.scene, frameMs, renderMs, glAllocs)) {
-        bench::Report("frame_ms_llvmpipe", frameMs, "ms",
-                      "<= 6, goal <= 4 at 540x960 on the busiest level (median frame: step, draw, swap)");
-        bench::Report("render_ms_llvmpipe", renderMs, "ms", "the drawing's share of the frame");
-        bench::Report("render_allocs_per_frame_with_gl", glAllocs, "allocations", "0 (ours and the GL driver's)");
-    }
+    if (busiest.scene) ReportWindowed(args, busiest.scene);
     if (std::vector<double> frames; MeasureBotInWindow(kBotLevel, frames) && !frames.empty()) {
         std::sort(frames.begin(), frames.end());
         bench::Report("frame_p99_ms_llvmpipe", frames[frames.size() * 99 / 100], "ms",
