@@ -8,6 +8,13 @@ namespace {
 
 constexpr float kTau = 6.28318530718f;
 
+// Round shapes thinner than this (a fighter's limbs and eyes, a few pixels across on a phone)
+// take fewer segments: every triangle costs vertex and setup work twice a frame (the shadow and
+// the screen), and at that size the extra sides are not seen.
+constexpr float kThinRadius = 0.1f;
+
+bool IsThin(const Vec3& size) { return std::min(size.x, size.z) * 0.5f < kThinRadius; }
+
 class PartBuilder {
 public:
     explicit PartBuilder(MeshPart& part) : part_(part) {}
@@ -127,16 +134,17 @@ void Capsule(MeshPart& part, const Vec3& size) {
     const float r = std::min(size.x, size.z) * 0.5f;
     const float half = std::max(size.y * 0.5f - r, 0.0f);
     std::vector<Vec4> profile;
-    constexpr int kCap = 4;
-    for (int i = 0; i <= kCap; ++i) {  // lower cap, pole to equator
-        const float t = -kTau / 4 + kTau / 4 * static_cast<float>(i) / kCap;
+    const bool thin = IsThin(size);
+    const int cap = thin ? 3 : 4;
+    for (int i = 0; i <= cap; ++i) {  // lower cap, pole to equator
+        const float t = -kTau / 4 + kTau / 4 * static_cast<float>(i) / static_cast<float>(cap);
         profile.push_back({std::cos(t), -half + std::sin(t) * r, std::cos(t) * r, std::sin(t)});
     }
-    for (int i = 0; i <= kCap; ++i) {  // upper cap, equator to pole
-        const float t = kTau / 4 * static_cast<float>(i) / kCap;
+    for (int i = 0; i <= cap; ++i) {  // upper cap, equator to pole
+        const float t = kTau / 4 * static_cast<float>(i) / static_cast<float>(cap);
         profile.push_back({std::cos(t), half + std::sin(t) * r, std::cos(t) * r, std::sin(t)});
     }
-    Revolve(part, profile, 12, size.x * 0.5f, size.z * 0.5f);
+    Revolve(part, profile, thin ? 8 : 12, size.x * 0.5f, size.z * 0.5f);
 }
 
 void Cylinder(MeshPart& part, const Vec3& size, int around) {
@@ -244,7 +252,9 @@ MeshData GenerateMesh(MeshKind kind, const Vec3& rawSize) {
     MeshData mesh;
     switch (kind) {
     case MeshKind::Box: Box(mesh.parts.emplace_back(), size); break;
-    case MeshKind::Sphere: Sphere(mesh.parts.emplace_back(), size, 8, 12); break;
+    case MeshKind::Sphere:
+        Sphere(mesh.parts.emplace_back(), size, IsThin(size) ? 4 : 8, IsThin(size) ? 8 : 12);
+        break;
     case MeshKind::Capsule: Capsule(mesh.parts.emplace_back(), size); break;
     case MeshKind::Cylinder: Cylinder(mesh.parts.emplace_back(), size, 16); break;
     case MeshKind::Plane: {

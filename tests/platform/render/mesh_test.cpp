@@ -68,6 +68,22 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedMesh, ::testing::Values(
     MeshCase{MeshKind::Cone, {1, 1, 1}, 1, {1, 1, 1}},
     MeshCase{MeshKind::Platform, {16, 1.6f, 16}, 2, {16, 1.6f, 16}}));
 
+// A fighter's forearm and eye: thin, so built with fewer segments, still their full size.
+const MeshCase kThinShapes[] = {
+    {MeshKind::Capsule, {0.11f, 0.42f, 0.11f}, 1, {0.11f, 0.42f, 0.11f}},
+    {MeshKind::Sphere, {0.055f, 0.07f, 0.05f}, 1, {0.055f, 0.07f, 0.05f}},
+};
+INSTANTIATE_TEST_SUITE_P(ThinShapes, GeneratedMesh, ::testing::ValuesIn(kThinShapes));
+
+TEST(GeneratedMeshes, OnlyThinRoundShapesTakeFewerTriangles) {
+    auto triangles = [](MeshKind kind, Vec3 size) { return GenerateMesh(kind, size).parts[0].indices.size() / 3; };
+    // A radius of 0.1 m is the first that keeps every segment.
+    EXPECT_LT(triangles(MeshKind::Capsule, {0.19f, 1, 0.19f}), triangles(MeshKind::Capsule, {0.2f, 1, 0.2f}));
+    EXPECT_EQ(triangles(MeshKind::Capsule, {0.2f, 1, 0.2f}), triangles(MeshKind::Capsule, {0.4f, 1, 0.27f}));
+    EXPECT_LT(triangles(MeshKind::Sphere, {0.19f, 0.5f, 0.5f}), triangles(MeshKind::Sphere, {0.2f, 0.5f, 0.5f}));
+    EXPECT_EQ(triangles(MeshKind::Sphere, {0.2f, 0.2f, 0.2f}), triangles(MeshKind::Sphere, {1, 1, 1}));
+}
+
 TEST(GeneratedMeshes, APlaneLiesFlatFacingUpAndTinySizesStayUsable) {
     const MeshData plane = GenerateMesh(MeshKind::Plane, {4, 9, 2});
     ASSERT_EQ(plane.parts.size(), 1u);
