@@ -55,6 +55,7 @@ void ComputerFighter::Start() {
             reachMarker_ = marker->gameObject().GetComponent<SpriteRenderer>();
     if (Animator* a = anim_.Get()) a->SetTrigger("HappyIdle");
     attackDelay_.seconds = attackInterval;
+    KeepOwnColours();  // room for them, so that keeping them at a knock-out allocates nothing
     StartCoroutine(AttackRoutine());
 }
 
@@ -239,10 +240,13 @@ void ComputerFighter::ComeTo() {
 }
 
 void ComputerFighter::KeepOwnColours() {
-    ownColours_.clear();
-    for (const Ref<Renderer>& ref : meshes) {
-        const Renderer* mesh = ref.Get();
-        ownColours_.push_back(mesh ? mesh->materials : std::vector<Material>{});
+    // Copied into the storage kept since the start: a knock-out in play allocates nothing.
+    ownColours_.resize(meshes.size());
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        if (const Renderer* mesh = meshes[i].Get())
+            ownColours_[i] = mesh->materials;
+        else
+            ownColours_[i].clear();
     }
 }
 
