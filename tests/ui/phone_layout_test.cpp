@@ -88,8 +88,7 @@ TEST_P(PhoneLayoutTest, BannersHintsAndTheHudsBoxesNeverCoverEachOther) {
                                               kDragHint,
                                               kLashHint,
                                               kRotateHint,
-                                              "Canvas/HUD/LevelText",
-                                              "Canvas/HUD/BestLevelText",
+                                              "Canvas/HUD/LevelBox",
                                               "Canvas/HUD/TotalGemBox",
                                               "Canvas/HUD/TotalGemBox/ShopButton",
                                               "Canvas/HUD/EnemyCountBox",
@@ -101,6 +100,10 @@ TEST_P(PhoneLayoutTest, BannersHintsAndTheHudsBoxesNeverCoverEachOther) {
         {kDragHint, kBossBand},   {kLashHint, kBossBand}, {kRotateHint, kBossBand}};
     for (const std::string& w : widgets) ASSERT_NO_FATAL_FAILURE(Show(w));
     flow.Steps(1);
+    // The level's number and best sit on a box of their own, as the counts beside them do, so
+    // that they read over a bright pillar or sky.
+    for (const char* text : {"Canvas/HUD/LevelText", "Canvas/HUD/BestLevelText"})
+        EXPECT_TRUE(BoxOf(text).Inside(BoxOf("Canvas/HUD/LevelBox"))) << text << " " << BoxOf(text);
     for (size_t i = 0; i < widgets.size(); ++i) {
         EXPECT_TRUE(BoxOf(widgets[i]).Inside(ScreenBox())) << widgets[i] << " " << BoxOf(widgets[i]);
         for (size_t j = i + 1; j < widgets.size(); ++j) {
