@@ -21,8 +21,9 @@ namespace {
 
 constexpr int kShadowSize = kShadowMapTexels;
 constexpr int kCloudTexels = 128;
-// The void's grid over the screen, in cells across and up (a portrait screen's proportions).
-constexpr int kVoidColumns = 24, kVoidRows = 40;
+// The void's grid over the screen, in cells across and up: cells about 15 pixels square on a
+// portrait phone, small enough that blending colours across them shows no facets in the clouds.
+constexpr int kVoidColumns = 36, kVoidRows = 60;
 // The clouds' drift repeats after this many seconds (each bank moves a whole number of tiles
 // in it), so the clock can wrap before a float loses the precision to move them smoothly.
 constexpr double kCloudPeriod = 500;
@@ -262,14 +263,19 @@ bool GlRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    // The grid's corners come from gl_VertexID; only the triangles between them are stored.
+    // The grid's corners come from gl_VertexID; only the triangles between them are stored. The
+    // cells are split along alternate diagonals, so what blending leaves of their edges does not
+    // line up into long streaks.
     std::vector<std::uint32_t> cells;
     cells.reserve(static_cast<size_t>(kVoidColumns * kVoidRows * 6));
     for (int row = 0; row < kVoidRows; ++row)
         for (int column = 0; column < kVoidColumns; ++column) {
             const auto corner = static_cast<std::uint32_t>(row * (kVoidColumns + 1) + column);
             const std::uint32_t above = corner + kVoidColumns + 1;
-            cells.insert(cells.end(), {corner, corner + 1, above + 1, corner, above + 1, above});
+            if ((row + column) % 2 == 0)
+                cells.insert(cells.end(), {corner, corner + 1, above + 1, corner, above + 1, above});
+            else
+                cells.insert(cells.end(), {corner, corner + 1, above, corner + 1, above + 1, above});
         }
     glGenVertexArrays(1, &s.voidVao);
     glBindVertexArray(s.voidVao);
