@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "ui/pendulum.h"
 #include "ui/ui_manager.h"
@@ -33,6 +34,7 @@ void EndLevelPanel::Reflect(Reflector& r) {
     r.Field("baseMultiplier", baseMultiplier, FieldRange::AtLeast(0));
     r.Field("nextLevelGemAmountText", nextLevelGemAmountText);
     r.Field("plainRewardMultiplier", plainRewardMultiplier, FieldRange::AtLeast(0));
+    r.Field("spentAlpha", spentAlpha, FieldRange::Between(0, 1));
     r.State("rewardMultiplier", rewardMultiplier_);
     r.Method("ActiveNextLevelButton", &EndLevelPanel::ActiveNextLevelButton);
     r.Method("ActiveClaimWithAdButton", &EndLevelPanel::ActiveClaimWithAdButton);
@@ -82,12 +84,18 @@ int EndLevelPanel::GetMultiply() const {
 }
 
 void EndLevelPanel::ActiveNextLevelButton() {
-    if (Button* b = nextLevelButton.Get()) b->gameObject().SetActive(true);
+    if (Button* b = nextLevelButton.Get()) {
+        b->gameObject().SetActive(true);
+        ShowSpentIfClaimed(b);
+    }
 }
 
 void EndLevelPanel::ActiveClaimWithAdButton() {
     if (LevelReward() <= 0) return;
-    if (Button* b = claimWithAdButton.Get()) b->gameObject().SetActive(true);
+    if (Button* b = claimWithAdButton.Get()) {
+        b->gameObject().SetActive(true);
+        ShowSpentIfClaimed(b);
+    }
     if (GameObject* box = progressBox.Get()) box->SetActive(true);
 }
 
@@ -95,10 +103,24 @@ void EndLevelPanel::PlayReward() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->reward);
 }
 
-void EndLevelPanel::DisableButtons() {
+void EndLevelPanel::DisableButtons(Button* taken) {
     // Both stay in view; only the first claim counts.
-    if (Button* b = claimWithAdButton.Get()) b->interactable = false;
-    if (Button* b = nextLevelButton.Get()) b->interactable = false;
+    if (!taken_) taken_ = taken;
+    for (Button* b : {claimWithAdButton.Get(), nextLevelButton.Get()}) {
+        if (!b) continue;
+        b->interactable = false;
+        ShowSpentIfClaimed(b);
+    }
+}
+
+void EndLevelPanel::ShowSpentIfClaimed(Button* button) const {
+    if (taken_ && button != taken_.Get()) ShowSpent(button);
+}
+
+void EndLevelPanel::ShowSpent(Button* button) const {
+    CanvasGroup* group = button->GetComponent<CanvasGroup>();
+    if (!group) group = button->gameObject().AddComponent<CanvasGroup>();
+    group->alpha = spentAlpha;
 }
 
 void EndLevelPanel::FlyGemsFrom(const Button* button) {
@@ -121,7 +143,7 @@ void EndLevelPanel::LoadNextLevel() {
 
 void EndLevelPanel::OnNextLevelButtonClicked() {
     PlayReward();
-    DisableButtons();
+    DisableButtons(nextLevelButton.Get());
     StartCoroutine(ClaimGemRoutine());
 }
 
@@ -141,7 +163,7 @@ void EndLevelPanel::OnClaimWithAdButtonClicked() {
 }
 
 void EndLevelPanel::OnClaimWithAdReward() {
-    DisableButtons();
+    DisableButtons(claimWithAdButton.Get());
     StartCoroutine(ClaimWithAdRewardRoutine());
 }
 

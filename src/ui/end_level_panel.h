@@ -34,6 +34,9 @@ public:
     // written on nextLevelGemAmountText when there is one.
     int plainRewardMultiplier = 1;
     Ref<Text> nextLevelGemAmountText;
+    // Once a claim is taken, the claim not taken fades to this opacity, also when it comes into
+    // view only afterwards: inert, it reads as spent and not as a second offer.
+    float spentAlpha = 0.35f;
 
     void Reflect(Reflector& r) override;
     void Awake() override;
@@ -58,7 +61,10 @@ public:
 private:
     Routine ClaimGemRoutine();
     Routine ClaimWithAdRewardRoutine();
-    void DisableButtons();
+    // Both claims stop taking clicks; the one not `taken` looks spent.
+    void DisableButtons(Button* taken);
+    void ShowSpent(Button* button) const;
+    void ShowSpentIfClaimed(Button* button) const;
     void FlyGemsFrom(const Button* button);
     static int LevelReward();
     static void PlayReward();
@@ -66,6 +72,7 @@ private:
 
     int rewardMultiplier_ = 0;
     Ref<Pendulum> pendulum_;
+    Ref<Button> taken_;  // the claim taken, once there is one
 };
 
 }  // namespace lf

@@ -4,6 +4,7 @@
 
 #include "flow/loader.h"
 #include "platform/core/clock.h"
+#include "platform/ui/canvas_group.h"
 #include "ui/end_level_panel.h"
 #include "ui/panels_fixture.h"
 #include "ui/pendulum.h"
@@ -188,6 +189,41 @@ TEST_F(EndLevelPanelTest, ASecondTapOnEitherButtonDoesNothing) {
         Seconds(2.05f);
         EXPECT_EQ(flow.ActiveIndex(), 2);
         EXPECT_EQ(Gems(), 100 + c.paid) << "nothing paid twice across the load";
+    }
+}
+
+// The claim not taken fades, whether it was in view at the claim or comes into view after it;
+// the one taken stays as it was.
+TEST_F(EndLevelPanelTest, TheClaimNotTakenReadsSpentEvenWhenItComesAfterTheClaim) {
+    auto opacity = [](Button& b) {
+        const CanvasGroup* group = b.GetComponent<CanvasGroup>();
+        return group ? group->alpha : 1.0f;
+    };
+    struct Case {
+        const char* what;
+        float claimAfter;  // seconds after the panel shows; the plain claim comes at 1.5
+        bool plain;
+    };
+    const Case cases[] = {{"multiplied, before the plain one shows", 0.6f, false},
+                          {"multiplied, both in view", 1.7f, false},
+                          {"plain", 1.7f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c == cases) {
+            ASSERT_NO_FATAL_FAILURE(Win());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(WinAgain());
+        }
+        Seconds(c.claimAfter);
+        EXPECT_FLOAT_EQ(opacity(Claim()), 1) << "an offer, before any claim";
+        (c.plain ? Next() : Claim()).Press();
+        Seconds(1.6f - c.claimAfter + 0.3f);  // the plain claim in view in every case
+        ASSERT_TRUE(Active(std::string(P) + "/NextLevelButton"));
+        Button& taken = c.plain ? Next() : Claim();
+        Button& other = c.plain ? Claim() : Next();
+        EXPECT_FLOAT_EQ(opacity(taken), 1);
+        EXPECT_FLOAT_EQ(opacity(other), panel->spentAlpha);
+        EXPECT_LT(panel->spentAlpha, 0.5f);
     }
 }
 
