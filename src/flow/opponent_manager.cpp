@@ -44,6 +44,18 @@ Transform* OpponentManager::GetRandomOpponent() {
     return c ? c->HipTransform() : nullptr;
 }
 
+Transform* OpponentManager::GetRandomOpponentBut(const ICharacterController& asker) {
+    const auto listed = std::find_if(opponents.begin(), opponents.end(),
+                                     [&](const Ref<ICharacterController>& r) { return r.Get() == &asker; });
+    const int others = static_cast<int>(opponents.size()) - (listed != opponents.end() ? 1 : 0);
+    if (others <= 0) return nullptr;
+    // One draw over the others: the asker's place is skipped.
+    int index = Random::Range(0, others);
+    if (listed != opponents.end() && index >= listed - opponents.begin()) ++index;
+    ICharacterController* c = opponents[static_cast<size_t>(index)].Get();
+    return c ? c->HipTransform() : nullptr;
+}
+
 bool OpponentManager::Remove(const ICharacterController* character) {
     const auto it = std::find_if(opponents.begin(), opponents.end(),
                                  [&](const Ref<ICharacterController>& r) { return r.Get() == character; });

@@ -21,6 +21,9 @@ public:
     // The hip of a character drawn uniformly from the list: the asker itself, a limp or a
     // held one included. Null when the list is empty or the drawn character is gone.
     Transform* GetRandomOpponent();
+    // The same, drawn among the others than `asker`: a hunter never draws itself. Null when
+    // nobody else is listed or the drawn character is gone.
+    Transform* GetRandomOpponentBut(const ICharacterController& asker);
     // Lists a character made a child of the roster after the scene was created.
     void Join(ICharacterController& character) { opponents.emplace_back(&character); }
     // Removes the first entry equal to `character`; false when it is not listed.

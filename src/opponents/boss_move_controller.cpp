@@ -70,8 +70,11 @@ bool BossMoveController::ReaimDue(float passed) {
 
 void BossMoveController::Aim(float passed) {
     if (quarry == BossQuarry::RandomCharacter) {
+        // Never itself: a boss that drew its own hip would stand still for good.
         if (!target_)
-            if (OpponentManager* roster = OpponentManager::Instance()) target_ = roster->GetRandomOpponent();
+            if (OpponentManager* roster = OpponentManager::Instance())
+                target_ =
+                    myController_ ? roster->GetRandomOpponentBut(*myController_.Get()) : roster->GetRandomOpponent();
         if (!ReaimDue(passed)) return;
         if (const Transform* hip = target_.Get()) SetDestination(hip->Position());
         return;

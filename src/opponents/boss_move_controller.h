@@ -6,7 +6,7 @@
 // position. It works on one frame in five, like the opponents' mover.
 //
 // The quarry is the player (the "boss" template: re-aimed every 0.5 s, the first run aims at
-// once) or a random character of the roster, possibly the boss itself, hunted until it is
+// once) or a random character of the roster other than the boss itself, hunted until it is
 // destroyed and then drawn again (the "boss2" template: every 5 s).
 #include <cstdint>
 

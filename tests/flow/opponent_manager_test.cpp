@@ -63,6 +63,29 @@ TEST_F(RosterTest, RandomDrawsCoverEveryListedHip) {
     }
 }
 
+TEST_F(RosterTest, DrawsButTheAskerCoverEveryOtherHipAndNeverTheAskers) {
+    // The asker first, in the middle and last in the list; then one not listed at all.
+    for (const char* asker : {"OpponentManager/Player", "OpponentManager/Opponent2", "OpponentManager/Opponent4"}) {
+        SCOPED_TRACE(asker);
+        Random::InitState(11);
+        std::map<Transform*, int> hits;
+        for (int i = 0; i < 3000; ++i) ++hits[roster->GetRandomOpponentBut(*Character(asker))];
+        EXPECT_EQ(hits.size(), 3u);
+        EXPECT_FALSE(hits.count(Character(asker)->HipTransform()));
+        for (const auto& [hip, n] : hits) EXPECT_NEAR(n, 1000, 150) << (hip ? hip->gameObject().name : "none");
+    }
+    ASSERT_TRUE(roster->Remove(Character("OpponentManager/Opponent4")));
+    std::map<Transform*, int> hits;
+    for (int i = 0; i < 3000; ++i) ++hits[roster->GetRandomOpponentBut(*Character("OpponentManager/Opponent4"))];
+    EXPECT_EQ(hits.size(), 3u) << "an asker off the list draws among all of it";
+}
+
+TEST_F(RosterTest, AnAskerAloneOnTheListDrawsNothing) {
+    for (const char* p : {"OpponentManager/Opponent1", "OpponentManager/Opponent2", "OpponentManager/Opponent4"})
+        ASSERT_TRUE(roster->Remove(Character(p)));
+    EXPECT_EQ(roster->GetRandomOpponentBut(*Character("OpponentManager/Player")), nullptr);
+}
+
 TEST_F(RosterTest, DetachingLowersTheHeadCountButNotTheList) {
     // A blast's knock-out detaches the opponent and leaves it listed.
     world.Find("OpponentManager/Opponent1")->transform().SetParent(nullptr);

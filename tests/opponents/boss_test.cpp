@@ -270,6 +270,19 @@ TEST_F(Stalker, KeepsItsQuarryAndDrawsAnotherWhenItIsDestroyed) {
     EXPECT_EQ(hunter().Target(), &other);
 }
 
+class RandomHunterSeed : public Boss, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomHunterSeed, NeverDrawsItselfThoughListed) {
+    // A boss that drew its own hip stood still for good; one in three draws did, with three listed.
+    Random::InitState(static_cast<std::uint64_t>(GetParam()));
+    Load(true);
+    StartGame();
+    ASSERT_GT(StepUntil([&] { return hunter().Target() != nullptr; }, 1), 0);
+    EXPECT_NE(hunter().Target(), boss().hip.Get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomHunterSeed, ::testing::Range(0, 9));
+
 TEST_F(Boss, TheTemplateIsALargerBossInItsOwnColoursWiredToItsOwnParts) {
     Load(true);
     GameObject& root = Get("OpponentManager/Boss");
