@@ -12,6 +12,7 @@
 #include "input/joystick.h"
 #include "level_props/collectable.h"
 #include "opponents/bomb.h"
+#include "opponents/boss_controller.h"
 #include "opponents/grabbable_objects.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
@@ -219,8 +220,8 @@ const Autoplayer::RosterMember& Autoplayer::MemberOf(Transform& child, size_t hi
     // level's start, so a big one is not forgotten (and looked up again) every frame.
     if (rosterSeen_.size() >= std::max<size_t>(64, rosterSeen_.capacity())) rosterSeen_.clear();
     GameObject& o = child.gameObject();
-    return rosterSeen_.emplace_back(
-        RosterMember{&child, o.GetComponent<ICharacterController>(), o.GetComponent<Animator>()});
+    return rosterSeen_.emplace_back(RosterMember{&child, o.GetComponent<ICharacterController>(),
+                                                 o.GetComponent<Animator>(), o.GetComponent<BossController>()});
 }
 
 bool Autoplayer::Observe(World& world, bot::View& view) {
@@ -235,6 +236,8 @@ bool Autoplayer::Observe(World& world, bot::View& view) {
         const RosterMember& member = MemberOf(*child, i);
         ICharacterController* c = member.controller.Get();
         if (!c) continue;
+        // A boss on its way back after a fall is out of reach in the sky: nobody to lash or dodge.
+        if (const BossController* boss = member.boss.Get(); boss && boss->ComingBack()) continue;
         if (o.CompareTag("Player")) {
             me = c;
         } else if (Transform* hip = c->HipTransform()) {

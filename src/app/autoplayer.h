@@ -23,6 +23,7 @@ class GameObject;
 class GrabbableObjects;
 class Transform;
 class Animator;
+class BossController;
 class ICharacterController;
 class OpponentDetectorCollider;
 class RectTransform;
@@ -67,6 +68,7 @@ private:
         Ref<Transform> member;
         Ref<ICharacterController> controller;
         Ref<Animator> animator;
+        Ref<BossController> boss;  // when it is one
     };
     const RosterMember& MemberOf(Transform& child, size_t hint);
 

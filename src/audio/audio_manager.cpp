@@ -33,6 +33,7 @@ void AudioManager::Reflect(Reflector& r) {
     r.Field("footsteps", footsteps);
     r.Field("whip", whip);
     r.Field("fall", fall);
+    r.Field("thud", thud);
     r.State("sfx", sfx_);
     r.State("Vibration", vibration_);
     r.Method("PlayThrowWhip", &AudioManager::PlayThrowWhip);

@@ -46,6 +46,7 @@ public:
     std::vector<const AudioClip*> footsteps;
     std::vector<const AudioClip*> whip;
     const AudioClip* fall = nullptr;    // a body gone over the edge (the death zones)
+    const AudioClip* thud = nullptr;    // a body dropped back onto the arena (a boss's way back)
 
     // The one surviving manager.
     static inline StaticInstance<AudioManager> Instance;

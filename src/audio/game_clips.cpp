@@ -127,6 +127,23 @@ Samples Fall(int rate) {
     return s;
 }
 
+// A heavy body dropped onto the arena from high up: a low boom with a crunch of the floor.
+Samples Thud(int rate) {
+    Samples s = Silence(rate, 0.6);
+    AddTone(
+        s, rate,
+        Tone{
+            .length = 0.35, .freq = 70, .freqEnd = 32, .amp = 0.9f, .attack = 0.002f, .decay = 0.18f, .release = 0.2f});
+    AddNoise(
+        s, rate,
+        NoiseBurst{
+            .length = 0.18, .amp = 0.5f, .attack = 0.001f, .decay = 0.06f, .fromHz = 900, .toHz = 150, .seed = 307});
+    Echo(s, rate, 0.07f, 0.2f);
+    Normalize(s, 0.6f);
+    FadeEnds(s, rate);
+    return s;
+}
+
 Samples Click(int rate) {
     Samples s = Silence(rate, 0.05);
     AddTone(s, rate, Tone{.length = 0.012, .freq = 1400, .freqEnd = 900, .amp = 0.6f, .attack = 0.0005f, .decay = 0.006f,
@@ -229,6 +246,7 @@ LF_REGISTER_CLIP(FailJingle, "Fail", 1.8, Fail)
 LF_REGISTER_CLIP(RewardJingle, "Reward", 0.9, Reward)
 LF_REGISTER_CLIP(GemPickup, "CollectGem", 0.45, CollectGem)
 LF_REGISTER_CLIP(FallWhistle, "Fall", 0.75, Fall)
+LF_REGISTER_CLIP(DropThud, "Thud", 0.6, Thud)
 LF_REGISTER_CLIP(ButtonClick, "Click", 0.05, Click)
 LF_REGISTER_CLIP(ItemPopup, "NewItemPopup", 0.6, NewItemPopup)
 LF_REGISTER_CLIP(Music, "MainMusic", kMusicSeconds, MainMusic)

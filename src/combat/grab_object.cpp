@@ -14,6 +14,7 @@ void GrabObject::Reflect(Reflector& r) {
     r.Field("followingObject", followingObject);
     r.State("chController", chController);
     r.State("IsGrabbed", isGrabbed_);
+    r.State("catchable", catchable_);
 }
 
 void GrabObject::Awake() { chController = gameObject().GetComponentInParent<ICharacterController>(); }

@@ -20,6 +20,10 @@ public:
     // Set while a holder (or a blast) has caught this grab point.
     bool IsGrabbed() const { return isGrabbed_; }
     void SetIsGrabbed(bool grabbed) { isGrabbed_ = grabbed; }
+    // Off while its body cannot be caught at all (a boss on its way back to the arena): reach
+    // boxes and blasts pass it by, though it stays where they can see it.
+    bool IsCatchable() const { return catchable_; }
+    void SetCatchable(bool catchable) { catchable_ = catchable; }
 
     // One frame of the pull: an exponential approach that lands exactly on the target once
     // dt * followSpeed reaches 1.
@@ -35,6 +39,7 @@ private:
     void LetGoOfGoneHolder();
 
     bool isGrabbed_ = false;
+    bool catchable_ = true;
 };
 
 }  // namespace lf

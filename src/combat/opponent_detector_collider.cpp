@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/grab_object.h"
 #include "combat/whip_reach.h"
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
@@ -96,18 +97,30 @@ void OpponentDetectorCollider::OnTriggerExit(Collider& other) {
     if (it != detectedOpponents.end()) detectedOpponents.erase(it);
 }
 
+namespace {
+
+// A grab point that is not to be caught now, wherever it is: a body on its way back.
+bool Uncatchable(const GameObject& o) {
+    const GrabObject* point = o.GetComponent<GrabObject>();
+    return point && !point->IsCatchable();
+}
+
+}  // namespace
+
 GameObject* OpponentDetectorCollider::GetOpponent() const {
     for (const Ref<Collider>& c : detectedOpponents) {
         Collider* collider = c.Get();
         // A switched-off grab point (a spent bomb's) is out of reach: the physics reports no
         // exit for a collider that leaves by being disabled.
-        if (collider && collider->gameObject().Alive() && collider->IsActiveAndEnabled()) return &collider->gameObject();
+        if (collider && collider->gameObject().Alive() && collider->IsActiveAndEnabled() &&
+            !Uncatchable(collider->gameObject()))
+            return &collider->gameObject();
     }
     return nullptr;
 }
 
 bool OpponentDetectorCollider::IsOpponentStillInRange(const GameObject* opponent) const {
-    if (!opponent || !opponent->Alive()) return false;
+    if (!opponent || !opponent->Alive() || Uncatchable(*opponent)) return false;
     const Collider* first = opponent->GetComponent<Collider>();
     if (!first || !first->IsActiveAndEnabled()) return false;
     return std::any_of(detectedOpponents.begin(), detectedOpponents.end(),

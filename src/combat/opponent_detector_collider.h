@@ -30,7 +30,7 @@ public:
 
     // Re-derives the box and the marker from the reach.
     void UpdateColliderLength();
-    // The object of the first live candidate, or null.
+    // The object of the first live candidate that may be caught, or null.
     GameObject* GetOpponent() const;
     // Whether the first collider on `opponent` is among the candidates.
     bool IsOpponentStillInRange(const GameObject* opponent) const;

@@ -194,6 +194,20 @@ void PlayerController::PutWhipAway() {
     DisappearLine();
 }
 
+void PlayerController::LetGoOf(const ICharacterController& body) {
+    if (aController_.Get() != &body || !(lashing_ || HoldsCaptive())) return;
+    // The body is gone from the whip's end: nothing to pull in, nothing to throw.
+    lashing_ = false;
+    grabObject_.Reset();
+    grabObjectGrab_.Reset();
+    grabObjectRBody_.Reset();
+    aController_.Reset();
+    grabReady_ = false;
+    SetAnimBool("Grab", false);
+    DisappearLine();
+    if (state_ == CharacterState::GrabbedOpponent) state_ = CharacterState::Normal;
+}
+
 void PlayerController::MakeRagdoll(bool ragdoll) {
     // Caught (or blasted) in the middle of a lash: its whip will never arrive.
     if (ragdoll && lashing_) CancelLash();

@@ -71,6 +71,8 @@ public:
     // Adds `metres` to the reach, the detection box and its marker following at once.
     void LengthenWhip(float metres);
 
+    void LetGoOf(const ICharacterController& body) override;
+
     void DrawLocalLine() { whip.DrawLocalLine(WhipLine::StraightLength(whipLength)); }
     void DisappearLine() { whip.DisappearLine(); }
 

@@ -103,6 +103,11 @@ void RagdollBody::ResetPosition() {
     TeleportBodies();
 }
 
+void RagdollBody::MoveTo(const Vec3& position) {
+    transform().SetPosition(position);
+    TeleportBodies();
+}
+
 bool RagdollBody::GroundBelow() const {
     const Transform* h = hip.Get();
     if (!h) return false;

@@ -37,6 +37,9 @@ public:
     // the root where it keeps the hip's creation offset. The limp parts keep their places
     // relative to the hip.
     void ResetPosition();
+    // Puts the root of a standing body at `position`, its limbs and grab point carried along
+    // at once rather than swept through whatever lies between.
+    void MoveTo(const Vec3& position);
     // Whether "Ground" lies under the hip, close enough to stand on, or right beside it (a hip
     // lying over a crack between two floor pieces): a body flung past the arena's edge must
     // not stand up in the air where its fall happened to be.

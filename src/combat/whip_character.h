@@ -58,6 +58,13 @@ public:
     // Draws the whip curve to a world point.
     void DrawLine(const Vec3& target) { whip.DrawLine(target); }
 
+    // A body fallen off the arena that is not out: it pays what the fall costs and comes back
+    // into the fight (a boss with lives to spare). False: the fall puts it out.
+    [[nodiscard]] virtual bool ComeBackFromFall() { return false; }
+    // Lets go of `body` when this whip holds it or is on its way to it, without a throw: the
+    // body is taken away (it left the arena and comes back elsewhere), and this fighter is free.
+    virtual void LetGoOf(const ICharacterController& body) = 0;
+
     void Reflect(Reflector& r) override;
     void Awake() override;
     void OnEnable() override;

@@ -77,7 +77,9 @@ void DeathZone::PlayerFell() {
     if (DecideOutcome(LevelOutcome::Lost)) StartCoroutine(FailGameRoutine());
 }
 
-void DeathZone::OpponentFell(ICharacterController& opponent) {
+void DeathZone::OpponentFell(WhipCharacter& opponent) {
+    // A boss with a life to spare pays for the fall and comes back: not out, no win yet.
+    if (opponent.ComeBackFromFall()) return;
     if (!CountOut(opponent)) return;
     PlayFallSound();
     gameObject().GetWorld()->Destroy(&opponent.GetTransform().gameObject(), opponentRemovalDelay);

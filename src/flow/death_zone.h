@@ -2,12 +2,14 @@
 // A trigger volume under or around the arena: a body that falls in is out of the level. The
 // player's fall loses the level; the last opponent's fall wins it. Each body counts once
 // however many of its limbs come in, and the first outcome of a level stands: a later fall
-// no longer starts the other outcome's sequence. Bosses are counted out like opponents.
+// no longer starts the other outcome's sequence. Bosses are counted out like opponents, but a
+// boss with a life to spare is not out: it pays for the fall and comes back.
 #include "platform/core/component.h"
 
 namespace lf {
 
 class ICharacterController;
+class WhipCharacter;
 
 class DeathZone : public Component {
     LF_COMPONENT(DeathZone, Component)
@@ -47,7 +49,7 @@ private:
     // The whistle of a body going over the edge, player or opponent.
     static void PlayFallSound();
     void PlayerFell();
-    void OpponentFell(ICharacterController& opponent);
+    void OpponentFell(WhipCharacter& opponent);
     // Out of the head count and the roster, the player's whip longer. False when it was out already.
     static bool CountOut(ICharacterController& opponent);
     static void WinIfNoOpponentLeftInAnyZone();

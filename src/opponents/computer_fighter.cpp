@@ -166,6 +166,23 @@ void ComputerFighter::GoToNormalState() {
     }
 }
 
+void ComputerFighter::LetGoOf(const ICharacterController& body) {
+    if (grabReady_ && aController_.Get() == &body) DropCaptive();
+}
+
+void ComputerFighter::DropCaptive() {
+    if (!grabReady_) return;
+    Tween::Kill(transform());  // the spin: no fling comes
+    SetGrab(false);
+    grabReady_ = false;
+    GoToNormalState();
+    if (GrabObject* point = grabObjectGrab_.Get()) point->followingObject.Reset();
+    // Let go for good: a later return to Normal must not touch that grab point again.
+    grabObjectGrab_.Reset();
+    grabObjectRBody_.Reset();
+    aController_.Reset();
+}
+
 void ComputerFighter::EndThrowAnimation() { ReturnToNormal(); }
 
 void ComputerFighter::ReturnToNormal() {

@@ -53,6 +53,7 @@ public:
     void MakeDead() override;
     void MakeRagdoll(bool ragdoll) override;
     bool KnockedOut() const { return knockedOut_; }
+    void LetGoOf(const ICharacterController& body) override;
 
     // The whip's straight length when it is lashed at nothing.
     virtual float StraightWhipLength() const = 0;
@@ -93,6 +94,9 @@ protected:
 
     void OnGroundDetected() override;
     void OnStoodUp() override;
+    // Lets the captive go where it hangs, limp, without the fling, and stops the spin: the
+    // whip is empty and retracted.
+    void DropCaptive();
 
 private:
     Routine AttackRoutine();

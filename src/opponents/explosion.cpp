@@ -49,15 +49,21 @@ void Explosion::Explode() {
     // kinematic until it goes limp, and a limb found before its grab point would take no push.
     for (Collider* c : found_) {
         Log::Detail(c->gameObject().name);
-        if (c != self && c->CompareTag("GrabbableObject")) KnockOut(*c);
+        if (c != self && c->CompareTag("GrabbableObject") && Catchable(*c)) KnockOut(*c);
     }
     // A body with several colliders in the sphere takes one impulse for each.
     for (Collider* c : found_) {
-        if (c == self || !c->Alive()) continue;
+        if (c == self || !c->Alive() || !Catchable(*c)) continue;
         Rigidbody* rb = c->AttachedRigidbody();
         if (!rb) continue;
         rb->AddExplosionForce(power, centre, radius, upForce, ForceMode::Impulse);
     }
+}
+
+bool Explosion::Catchable(const Collider& c) {
+    // A body on its way back to the arena (its grab point out of play) is beyond the blast.
+    const GrabObject* point = c.GetComponent<GrabObject>();
+    return !point || point->IsCatchable();
 }
 
 void Explosion::KnockOut(Collider& grabPoint) {

@@ -42,6 +42,7 @@ public:
 
 private:
     void KnockOut(Collider& grabPoint);
+    static bool Catchable(const Collider& c);
     static void ShakeMainCamera();
 
     std::vector<Collider*> found_;   // the last blast's colliders, reused
