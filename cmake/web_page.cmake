@@ -15,6 +15,10 @@ target_link_options(lashfall PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  # The optimiser would fold every large function with a single caller into it: Recast's whole
+  # build into one 90 kB function, which the browser's optimising compiler then takes some 0.4 s
+  # to recompile on a first visit, competing with the game for the processor.
+  -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=500
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
