@@ -209,6 +209,9 @@ void BossController::DropFromSky(const Vec3& spot) {
         toward.y = 0;
         if (glm::length(toward) > 1e-3f) transform().SetRotation(math::LookRotation(glm::normalize(toward)));
     }
+    // Its grab point rides the drop fixed to the body: left to its joint it would trail behind
+    // and end up under the floor, out of every whip's reach.
+    if (Rigidbody* point = selfGrabObject.Get()) point->SetIsKinematic(true);
     const Vec3 sky = spot + math::Up * comebackHeight;
     if (RagdollBody* b = body_.Get())
         b->MoveTo(sky);
@@ -223,6 +226,11 @@ void BossController::LandBack(const Vec3& spot) {
         b->MoveTo(spot);
     else
         transform().SetPosition(spot);
+    if (Rigidbody* point = selfGrabObject.Get()) {
+        point->SetIsKinematic(false);
+        point->SetVelocity(Vec3(0));
+        point->SetAngularVelocity(Vec3(0));
+    }
     if (NavMeshAgent* agent = GetComponent<NavMeshAgent>()) agent->Warp(spot);
     if (HitFeedback* feel = HitFeedback::Instance()) feel->Landing(spot, comebackThud);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(audio->thud);

@@ -87,6 +87,7 @@ TEST_F(BossComeback, AFallWithLivesLeftCostsOneAndTheBossLandsBackOnTheFloorAndF
     // The player 4.5 m off the spawn: clear of it, and in the reach of a boss that faces it.
     Arena(3, {0, 0, -4.5f}, {{"Blue", {-6, 0, 6}, 0, true}});
     EXPECT_EQ(Count(), "2");
+    const Vec3 grabPointAtRest = bossGrabPoint().transform().Position();
     ThrowOff();
     ASSERT_TRUE(RunUntil([&] { return boss().ComingBack(); }, 0.2f));
     EXPECT_EQ(boss().LivesLeft(), 2);
@@ -112,6 +113,9 @@ TEST_F(BossComeback, AFallWithLivesLeftCostsOneAndTheBossLandsBackOnTheFloorAndF
     EXPECT_FALSE(boss().IsRagdoll());
     EXPECT_EQ(boss().State(), CharacterState::Normal);
     EXPECT_TRUE(Catchable());
+    Frames(30);
+    EXPECT_LT(glm::distance(bossGrabPoint().transform().Position(), grabPointAtRest), 0.3f)
+        << "its grab point came back with it, where whips reach it";
     EXPECT_FLOAT_EQ(player().whipLength, 7.0f) << "not out: the player's whip stays as it was";
     EXPECT_EQ(GameManager::Instance()->Outcome(), LevelOutcome::None);
     // It came down facing the player, who is in its reach: it lashes at once.
@@ -195,7 +199,8 @@ TEST_F(BossComeback, ABlastThatSendsItOverCostsOneLifeAndItComesBack) {
 }
 
 TEST_F(BossComeback, ThePlayersWhipLetsGoOfABossThatFallsFromIt) {
-    Arena(3, {0, 0, -4});
+    Arena(3, {0, 0, -4.5f});       // clear of the spawn, which is in its reach
+    boss().attackInterval = 1000;  // it lands facing the player: no catch of its own here
     Frames(5);
     stick().Press();
     stick().Release();  // the lash
@@ -211,11 +216,13 @@ TEST_F(BossComeback, ThePlayersWhipLetsGoOfABossThatFallsFromIt) {
     ASSERT_TRUE(Back());
     Frames(60);
     EXPECT_GT(GroundDistance(boss().hip->Position(), PlayerAt()), 3.0f) << "not pulled back to the player's hold";
-    // The next release lashes anew rather than throwing what is gone.
+    // The next release lashes anew rather than throwing what is gone, and catches it again.
+    ASSERT_EQ(player().State(), CharacterState::Normal);
     stick().Press();
     stick().Release();
-    Frames(2);
-    EXPECT_NE(player().State(), CharacterState::Normal);
+    EXPECT_EQ(player().GrabTarget(), &bossGrabPoint().gameObject());
+    player().ThrowWhipAndGrab();
+    EXPECT_TRUE(player().GrabReady());
 }
 
 TEST_F(BossComeback, AnOpponentHoldingTheBossLetsGoAndNeverFlingsIt) {
