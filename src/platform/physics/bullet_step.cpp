@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_slots.h"
+#include "platform/physics/narrowphase_gate.h"
 
 namespace lf {
 
@@ -38,6 +39,10 @@ void BulletWorld::Step(float dt) {
 }
 
 void BulletWorld::SetIslandWalkInternal(bool on) { impl_->world.SetIslandWalk(on); }
+
+void BulletWorld::SetNarrowphaseGateInternal(bool on) {
+    impl_->dispatcher.setNearCallback(on ? &NarrowphaseWhereBoxesMeet : &btCollisionDispatcher::defaultNearCallback);
+}
 
 // A drive's force is capped by lowering its stiffness where the error is large.
 void BulletWorld::CapDriveForces() {

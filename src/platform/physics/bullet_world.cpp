@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/bullet_slots.h"
+#include "platform/physics/narrowphase_gate.h"
 
 namespace lf {
 
@@ -19,6 +20,7 @@ bool TransformFinite(const Vec3& p, const Quat& q) { return math::IsFinite(p) &&
 
 BulletWorld::Impl::Impl() {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&NarrowphaseWhereBoxesMeet);
     world.setGravity(btVector3(0, -9.81f, 0));
     // Our step is the fixed step; Bullet must not interpolate or sub-step on its own.
     world.setLatencyMotionStateInterpolation(false);

@@ -147,6 +147,9 @@ public:
     // default) or by Bullet's own scan of the whole list per island: the same results either
     // way, for tests and benchmarks to compare.
     void SetIslandWalkInternal(bool on);
+    // Whether a step passes by the pairs whose boxes are apart and that hold no points (the
+    // default) or runs the narrowphase on every pair the broadphase keeps, as Bullet does.
+    void SetNarrowphaseGateInternal(bool on);
     const std::vector<ContactData>& Contacts() const { return contacts_; }
     // Points, normal and impact speed of Contacts()[index] (only ids are gathered by Step).
     void FillContactDetails(size_t index);
