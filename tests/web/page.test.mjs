@@ -82,6 +82,16 @@ async function settledGap(phone) {
   }
 }
 
+// Waits, while a finger steers, until the player has come `by` px nearer the far edge than
+// `from`: a slow browser plays fewer frames in a given real time, so a fixed wait could miss.
+async function walkedOn(phone, from, by) {
+  for (const until = Date.now() + 8000; ;) {
+    await phone.sleep(0.15);
+    const gap = playerBelowEdge(await phone.screenshot());
+    if ((gap >= 0 && gap < from - by) || Date.now() >= until) return gap;
+  }
+}
+
 test('a finger dragging the joystick walks the player', () => withPhone(async (phone) => {
   // --verbose: the game logs the player's state at every release.
   await phone.page.goto(server.url + 'index.html?verbose');
@@ -94,8 +104,7 @@ test('a finger dragging the joystick walks the player', () => withPhone(async (p
     await touch.touchMove(stick.x, stick.y - 9 * i);
     await phone.sleep(0.03);
   }
-  await phone.sleep(1.2);
-  const walked = playerBelowEdge(await phone.screenshot());
+  const walked = await walkedOn(phone, still, 60);
   await touch.touchEnd();
   assert.ok(walked >= 0 && walked < still - 60,
             `walking forward brings the player towards the arena's far edge (${still} -> ${walked} px below it)`);
@@ -122,15 +131,12 @@ test('a second finger neither takes nor stops the joystick', () => withPhone(asy
   const steer = finger(1, stick.x, stick.y - 28), other = finger(2, 330, 330);
   await touch('touchStart', finger(1, stick.x, stick.y));
   await touch('touchMove', steer);
-  await phone.sleep(0.6);
-  const before = playerBelowEdge(await phone.screenshot());
+  const before = await walkedOn(phone, still, 5);
   await touch('touchStart', steer, other);
   await touch('touchMove', steer, {...other, y: other.y + 40});
-  await phone.sleep(0.6);
-  const withTwo = playerBelowEdge(await phone.screenshot());
+  const withTwo = await walkedOn(phone, before, 10);
   await touch('touchEnd', {...other, y: other.y + 40});
-  await phone.sleep(0.6);
-  const afterLift = playerBelowEdge(await phone.screenshot());
+  const afterLift = await walkedOn(phone, withTwo, 10);
   assert.equal(releases(from), 0, 'the joystick is not released while its finger holds it');
   await touch('touchEnd', steer);
   await phone.line(/^PlayerState: /, 5, from);
