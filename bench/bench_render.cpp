@@ -125,6 +125,7 @@ CoreTime ReadCoreTime() {
 struct FramePhases {
     std::vector<double> frame, step, render, swap;
     CoreTime cores;  // over all measured frames: per frame, once divided by their count
+    RenderStats last;  // what the last measured frame drew
 };
 
 double Median(std::vector<double> v) {
@@ -175,6 +176,7 @@ bool MeasureWindowed(int scene, int warmup, int measured, const std::string& scr
         phases.swap.push_back((end - swapStart) * 1000);
     }
     const CoreTime coresAfter = ReadCoreTime();
+    phases.last = renderer.Stats();
     phases.cores = {(coresAfter.runMs - coresBefore.runMs) / measured,
                     (coresAfter.waitMs - coresBefore.waitMs) / measured, coresAfter.threads};
     glAllocs = static_cast<double>(allocs) / measured;
@@ -279,9 +281,10 @@ void ReportWindowed(const BenchArgs& args, int scene) {
     bench::Report("render_allocs_per_frame_with_gl", glAllocs, "allocations", "0 (ours and the GL driver's)");
     std::fprintf(stderr,
                  "bench_render: level %d median step %.2f ms, draw %.2f ms, swap %.2f ms; per frame %d threads ran "
-                 "%.2f ms and waited %.2f ms for a core\n",
+                 "%.2f ms and waited %.2f ms for a core; the last frame drew %d triangles on screen and %d in "
+                 "the sun's map\n",
                  scene, Median(phases.step), Median(phases.render), Median(phases.swap), phases.cores.threads,
-                 phases.cores.runMs, phases.cores.waitMs);
+                 phases.cores.runMs, phases.cores.waitMs, phases.last.screenTriangles, phases.last.shadowTriangles);
     if (!args.trace.empty()) WriteTrace(args.trace, phases);
 }
 

@@ -512,6 +512,8 @@ void GlRenderer::Render(World& world, int width, int height) {
     const auto cloudTime = static_cast<float>(std::fmod(world.clock().unscaledTime, kCloudPeriod));
     const State::Draws draws{s.stream.Casters(), s.stream.Opaque(), s.stream.Transparent(),
                              fx.size(),          uiIndices,         cloudTime};
+    s.stats.screenTriangles = static_cast<int>((draws.opaque.count + draws.transparent.count) / 3);
+    s.stats.shadowTriangles = static_cast<int>(draws.casters.count / 3);
     s.DrawPasses(s.list.View(), s.list.Light(), draws, width, height);
     s.lastWidth = width;
     s.lastHeight = height;

@@ -19,6 +19,8 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int uiVertices = 0;
+    int screenTriangles = 0;  // meshes' triangles in the lit passes, opaque and see-through
+    int shadowTriangles = 0;  // in the sun's depth map
 };
 
 class GlRenderer {
